@@ -1,0 +1,19 @@
+# Cross toolchain: 64-bit Windows programs built on Linux with mingw-w64.
+# The posix thread model gives std::thread and std::mutex (winpthreads is linked statically).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(VS_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VS_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VS_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${VS_MINGW}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VS_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Only DLLs that ship with Windows: the C++ runtime and winpthreads go into each program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

@@ -1,0 +1,230 @@
+"""Private Windows test environments for the end-to-end tests.
+
+A WinEnv is one virtual screen (Xvfb), one PulseAudio server with a null sink
+whose monitor is the default source, and one Wine prefix copied from a pristine
+template. Everything it starts it ends itself, by process id, and the prefix's
+own wineserver is the only one it stops.
+
+Run with /usr/bin/python3 (Debian's numpy and PIL live there).
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import numpy as np
+from PIL import Image
+
+ROOT = Path(__file__).resolve().parents[2]
+BIN = Path(os.environ.get("VS_BIN", ROOT / "build" / "windows" / "bin"))
+ANALYSER = BIN / "analyser.exe"
+SAVER = BIN / "saver.scr"
+SETTINGS_KEY = r"HKCU\Software\Quorvane\Tolmira"
+SCREEN = (1280, 1024)
+
+WINE_ENV = {
+    "WINEDEBUG": "-all",
+    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+}
+
+
+def wait_until(condition, timeout, interval=0.1, message="condition"):
+    """Polls condition() until it returns a true value; raises on the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {message}")
+        time.sleep(interval)
+
+
+def make_template_prefix(directory):
+    """Creates a fresh Wine prefix in directory (6 to 15 s) and waits for it to settle."""
+    env = dict(os.environ, WINEPREFIX=str(directory), **WINE_ENV)
+    env.pop("DISPLAY", None)
+    subprocess.run(["wineboot", "-i"], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+    subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
+
+
+def make_tone(path, hz=1000, seconds=30, volume=0.5):
+    subprocess.run(["sox", "-n", "-r", "48000", "-c", "1", "-b", "16", str(path),
+                    "synth", str(seconds), "sine", str(hz), "vol", str(volume)], check=True)
+
+
+class WinEnv:
+    """One private screen, audio server and Wine prefix. Use as a context manager."""
+
+    def __init__(self, template, audio=True, screen=SCREEN):
+        self.root = Path(tempfile.mkdtemp(prefix="vs-e2e."))
+        os.chmod(self.root, 0o700)
+        self.prefix = self.root / "prefix"
+        shutil.copytree(template, self.prefix, symlinks=True)
+        self.screen = screen
+        self.audio = audio
+        self.procs = []          # everything started here, ended in close()
+        self.xvfb = None
+        self.pulse = None
+        self.tone_loop = None
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), **WINE_ENV)
+        self.env["XDG_RUNTIME_DIR"] = str(self.root / "run")
+        os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
+        self.env["HOME"] = str(self.root)
+        self.env["PULSE_SERVER"] = f"unix:{self.root}/run/pulse/native"
+
+    # --- life -------------------------------------------------------------
+    def __enter__(self):
+        self._start_screen()
+        if self.audio:
+            self.start_audio()
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        self.stop_tone()
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+        for p in reversed(self.procs):
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        subprocess.run(["wineserver", "-k"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def _start_screen(self):
+        n = 120
+        while Path(f"/tmp/.X{n}-lock").exists() or Path(f"/tmp/.X11-unix/X{n}").exists():
+            n += 1
+        w, h = self.screen
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", f":{n}", "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env["DISPLAY"] = f":{n}"
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   20, message="Xvfb")
+
+    # --- audio ------------------------------------------------------------
+    def start_audio(self):
+        """Starts the private PulseAudio server (null sink "out", its monitor the default source)."""
+        self.pulse = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+             "-L", "module-native-protocol-unix", "-L", "module-null-sink sink_name=out"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.pulse)
+        wait_until(lambda: self.pactl("info").returncode == 0, 20, message="PulseAudio")
+        self.pactl("set-default-source", "out.monitor")
+
+    def kill_audio(self):
+        """Ends the audio server abruptly, as a crash would."""
+        self.stop_tone()
+        if self.pulse and self.pulse.poll() is None:
+            self.pulse.send_signal(signal.SIGKILL)
+            self.pulse.wait()
+
+    def pactl(self, *args):
+        return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True)
+
+    def start_tone(self, hz=1000, volume=0.5, wav=None):
+        """Plays a sine (or the given wav file) into the sink, looping until stop_tone()."""
+        self.stop_tone()
+        if wav is None:
+            wav = self.root / f"tone-{hz}.wav"
+            if not wav.exists():
+                make_tone(wav, hz, volume=volume)
+        self.tone_loop = subprocess.Popen(
+            ["bash", "-c", f'while true; do paplay -d out "{wav}" || sleep 0.5; done'],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+
+    def stop_tone(self):
+        if self.tone_loop and self.tone_loop.poll() is None:
+            os.killpg(self.tone_loop.pid, signal.SIGTERM)
+            self.tone_loop.wait()
+        self.tone_loop = None
+
+    # --- programs ---------------------------------------------------------
+    def start(self, program, *args):
+        """Starts a Windows program under Wine; returns its Popen (exit code = the program's)."""
+        p = subprocess.Popen(["wine", str(program), *args], env=self.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def run(self, program, *args, timeout=60):
+        """Runs a Windows program to its end; returns its exit code."""
+        p = self.start(program, *args)
+        return p.wait(timeout=timeout)
+
+    def wait_idle(self):
+        """Waits until the prefix's wineserver has ended (registry written to disk)."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+
+    # --- screen and input ---------------------------------------------------
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                              capture_output=True, text=True)
+
+    def find_window(self, name, timeout=60):
+        """The X window id of the visible window whose title is exactly name."""
+        def look():
+            r = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$")
+            ids = r.stdout.split()
+            return ids[0] if ids else None
+        return wait_until(look, timeout, message=f"window {name!r}")
+
+    def window_geometry(self, wid):
+        """(x, y, width, height) of an X window on the screen."""
+        r = self.xdotool("getwindowgeometry", "--shell", wid)
+        g = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def key(self, *keys, window=None):
+        if window:
+            self.xdotool("windowactivate", "--sync", window)
+        return self.xdotool("key", *keys)
+
+    def screenshot(self, path=None):
+        """The whole screen as an RGB numpy array (height, width, 3); also saved if path is given."""
+        out = Path(path) if path else self.root / "shot.png"
+        subprocess.run(["import", "-window", "root", str(out)], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return np.asarray(Image.open(out).convert("RGB"))
+
+    # --- registry ---------------------------------------------------------
+    def reg_query(self, key=SETTINGS_KEY):
+        """Values under key as {name: (type, text)}; an empty dict when the key is missing."""
+        r = subprocess.run(["wine", "reg", "query", key], env=self.env,
+                           capture_output=True, text=True, errors="replace")
+        values = {}
+        for line in r.stdout.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = (parts[1], parts[2].strip() if len(parts) > 2 else "")
+        return values
+
+    def reg_dword(self, name, key=SETTINGS_KEY):
+        v = self.reg_query(key).get(name)
+        if not v or v[0] != "REG_DWORD":
+            return None
+        return int(v[1], 16)
+
+    def reg_add(self, name, value, kind="REG_DWORD", key=SETTINGS_KEY):
+        subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f"],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_idle()

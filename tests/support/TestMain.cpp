@@ -1,0 +1,10 @@
+#include "app/AppState.h"
+
+#include <gtest/gtest.h>
+
+const char* const ProgramHelpText = AnalyserHelpText;
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

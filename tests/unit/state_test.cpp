@@ -1,0 +1,46 @@
+#include "app/AppState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// A fresh record, as the program holds it at load time.
+TEST(AppState, StartsWithTheDocumentedValues) {
+    const AppState& s = App;
+    EXPECT_EQ(s.FftSize, 8192);
+    EXPECT_EQ(s.SampleRate, 48000);
+    EXPECT_EQ(s.CaptureBlockLength, 8192);
+    EXPECT_EQ(s.XStep, 2);
+    EXPECT_EQ(s.AutoGain.load(), 1);
+    EXPECT_EQ(s.WorkMode.load(), 1);
+    EXPECT_EQ(s.RequestedMode, 1);
+    EXPECT_EQ(s.LargeSpectrum.load(), 1);
+    EXPECT_EQ(s.ColorMode, 0);
+    EXPECT_EQ(s.TextLevel, 0);
+    EXPECT_EQ(s.RowCount, 600);
+    for (const auto* flag : {&s.ModeChangePending, &s.GeometryDirty, &s.ResizePending,
+                             &s.AboutRequested, &s.GeometryBusy, &s.CaptureClosing})
+        EXPECT_EQ(flag->load(), 0);
+    EXPECT_EQ(s.MainWindow, nullptr);
+    EXPECT_EQ(s.Device, nullptr);
+    EXPECT_EQ(s.Direct3D, nullptr);
+    EXPECT_EQ(s.Font, nullptr);
+    EXPECT_EQ(s.GdiFont, nullptr);
+    EXPECT_EQ(s.WaveIn, nullptr);
+    for (auto* buffer : s.RowBuffers) EXPECT_EQ(buffer, nullptr);
+    EXPECT_TRUE(s.SpectrumLine.empty());
+    EXPECT_TRUE(s.ScopeSamples.empty());
+    EXPECT_TRUE(s.History.empty());
+    EXPECT_STREQ(s.HelpText,
+                 "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
+                 "'h' - hide text, 's' - skin change, 'a' - about");
+    EXPECT_STREQ(s.WebShortcutName, "Web.url");
+    EXPECT_EQ(std::strlen(s.ModuleDirectory), 0u);
+    EXPECT_EQ(sizeof(s.ModuleDirectory), 260u);
+}
+
+TEST(AppState, SharedValuesAreLockFree32BitAtomics) {
+    EXPECT_TRUE(App.GeometryDirty.is_always_lock_free);
+    EXPECT_EQ(sizeof(App.GeometryDirty), 4u);
+    EXPECT_EQ(sizeof(App.WorkMode), 4u);
+}
