@@ -1,0 +1,13 @@
+#pragma once
+// The main window's class and window, shared by the analyser and the saver's
+// full-screen run, which differ in procedure and size only.
+
+#include <windows.h>
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// "TOLMIRA_CLASS" with the given procedure; false when registration fails.
+bool RegisterMainClass(HINSTANCE instance, WNDPROC procedure);
+void UnregisterMainClass(HINSTANCE instance);
+// "Varnelscope", WS_OVERLAPPEDWINDOW at (0, 0) with the given outer size.
+HWND CreateMainWindow(HINSTANCE instance, int width, int height);
