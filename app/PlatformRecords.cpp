@@ -1,0 +1,3 @@
+#include "app/PlatformRecords.h"
+
+PlatformRecords Platform;
