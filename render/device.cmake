@@ -1,0 +1,1 @@
+# Device, text renderer, frame composition, matrices and label layout.

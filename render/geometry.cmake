@@ -1,0 +1,1 @@
+# Display geometry: row arithmetic, BuildGeometry and DrawRows.
