@@ -1,0 +1,196 @@
+#include "render/Device.h"
+
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+#include "render/DeviceLoss.h"
+#include "render/Matrix.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD RowVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+constexpr UINT RowVertexSize = 16;
+
+int32_t ClientWidth() {
+    return App.ClientRect.right - App.ClientRect.left;
+}
+
+int32_t ClientHeight() {
+    return App.ClientRect.bottom - App.ClientRect.top;
+}
+
+void FillWindowedPresentParams(D3DFORMAT displayFormat) {
+    D3DPRESENT_PARAMETERS& params = Platform.PresentParams;
+    params = {};
+    params.BackBufferWidth = static_cast<UINT>(std::max(ClientWidth(), 0));
+    params.BackBufferHeight = static_cast<UINT>(std::max(ClientHeight(), 0));
+    params.BackBufferFormat = displayFormat;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.Windowed = TRUE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+}
+
+DWORD VertexProcessingFlag() {
+    D3DCAPS9 caps{};
+    if (FAILED(App.Direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps)))
+        return D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    return caps.VertexProcessingCaps != 0 ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                          : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+}
+
+void CreateGdiFont() {
+    if (App.GdiFont) return;   // made once, kept to the end of the process
+    LOGFONTA description{};
+    description.lfHeight = -16;
+    description.lfWeight = 400;
+    lstrcpynA(description.lfFaceName, "Times New Roman", LF_FACESIZE);
+    App.GdiFont = CreateFontIndirectA(&description);
+}
+
+// A zero-filled buffer for one row, or null when the device cannot make or fill
+// one: a slot is never left holding a buffer of unknown contents.
+IDirect3DVertexBuffer9* CreateRowBuffer(UINT bytes) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (FAILED(App.Device->CreateVertexBuffer(bytes, 0, RowVertexFormat, D3DPOOL_DEFAULT,
+                                              &buffer, nullptr)))
+        return nullptr;
+    void* data = nullptr;
+    if (FAILED(buffer->Lock(0, 0, &data, 0)) || !data) {
+        buffer->Release();
+        return nullptr;
+    }
+    std::fill_n(static_cast<unsigned char*>(data), bytes, static_cast<unsigned char>(0));
+    buffer->Unlock();
+    return buffer;
+}
+
+void CreateRowBuffers() {
+    const int32_t vertices = VerticesPerRow();
+    if (vertices < MinVerticesPerRow) return;
+    const UINT bytes = static_cast<UINT>(vertices) * RowVertexSize;
+    for (int32_t row = 0; row < App.RowCount; ++row) App.RowBuffers[row] = CreateRowBuffer(bytes);
+}
+
+void ReleaseRowBuffers() {
+    // Every slot, not only those below RowCount: nothing may outlive a reset.
+    for (IDirect3DVertexBuffer9*& slot : App.RowBuffers) {
+        if (slot) slot->Release();
+        slot = nullptr;
+    }
+}
+
+D3DMATRIX ToD3D(const Matrix4& matrix) {
+    D3DMATRIX out;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) out.m[i][j] = matrix.m[i][j];
+    return out;
+}
+
+// Client pixels with the origin at the bottom-left corner and y upward; z = 0
+// lies halfway into the depth range. An empty client area keeps the matrices
+// finite.
+void SetTransforms() {
+    const float w = static_cast<float>(std::max(ClientWidth(), 1));
+    const float h = static_cast<float>(std::max(ClientHeight(), 1));
+    const D3DMATRIX projection = ToD3D(MatrixMultiply(MatrixTranslation(-w * 0.5f, -h * 0.5f, 0.0f),
+                                                      MatrixOrthoLH(w, h, -100.0f, 100.0f)));
+    const D3DMATRIX identity = ToD3D(MatrixIdentity());
+    App.Device->SetTransform(D3DTS_PROJECTION, &projection);
+    App.Device->SetTransform(D3DTS_WORLD, &identity);
+    App.Device->SetTransform(D3DTS_VIEW, &identity);
+}
+
+void ZeroHistory() {
+    App.History.assign(static_cast<size_t>(App.RowCount) * static_cast<size_t>(App.FftSize), 0);
+}
+
+template <typename T>
+void ReleaseObject(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
+
+}  // namespace
+
+long InitDevice() {
+    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!App.Direct3D) return E_FAIL;
+
+    D3DDISPLAYMODE mode{};
+    App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    FillWindowedPresentParams(mode.Format);
+
+    IDirect3DDevice9* device = nullptr;
+    const HRESULT created =
+        App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, App.MainWindow,
+                                   VertexProcessingFlag(), &Platform.PresentParams, &device);
+    if (FAILED(created) || !device) return FAILED(created) ? created : E_FAIL;
+    App.Device = device;
+
+    FinishDeviceSetup();
+    return created;
+}
+
+void FinishDeviceSetup() {
+    {
+        // The capture thread may already publish into these (the saver opens
+        // capture late, but nothing here relies on that).
+        std::lock_guard<std::mutex> hold(App.AnalysisLock);
+        App.SpectrumLine.assign(static_cast<size_t>(App.FftSize), 0.0f);
+        App.ScopeSamples.assign(static_cast<size_t>(App.FftSize), 0);
+    }
+    ZeroHistory();
+    CreateGdiFont();
+    ClearDeviceLost();
+    RestoreDeviceObjects();
+}
+
+void RestoreDeviceObjects() {
+    if (!App.Device) return;
+    App.RowCount = RowCountFor(ClientHeight());
+    CreateRowBuffers();
+
+    App.Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    App.Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    SetTransforms();
+
+    ZeroHistory();
+    App.GeometryDirty.store(1, std::memory_order_release);
+}
+
+void ReleaseDeviceObjects() {
+    ReleaseRowBuffers();
+}
+
+void ResetDevice() {
+    if (!App.Device) return;
+    RECT client{};
+    if (GetClientRect(App.MainWindow, &client))
+        App.ClientRect = {client.left, client.top, client.right, client.bottom};
+
+    ReleaseDeviceObjects();
+    Platform.PresentParams.BackBufferWidth = static_cast<UINT>(std::max(ClientWidth(), 0));
+    Platform.PresentParams.BackBufferHeight = static_cast<UINT>(std::max(ClientHeight(), 0));
+
+    if (FAILED(App.Device->Reset(&Platform.PresentParams))) {
+        // Nothing may be made on a device that did not reset; the frames ask
+        // the device again and request another reset when it is ready.
+        MarkDeviceLost();
+        return;
+    }
+    ClearDeviceLost();
+    RestoreDeviceObjects();
+    App.GeometryDirty.store(1, std::memory_order_release);
+}
+
+void ShutdownDevice() {
+    ReleaseDeviceObjects();
+    ReleaseObject(App.Device);
+    ReleaseObject(App.Direct3D);
+    App.History.clear();
+    App.History.shrink_to_fit();
+    ClearDeviceLost();
+}
