@@ -1,0 +1,123 @@
+#pragma once
+// The arithmetic of the display rows, free of any device: the vertex record, the
+// colour schemes, the vertices of the spectrogram, waterfall and oscilloscope rows,
+// and the straightforward rebuild that rewrites every row for every block.
+//
+// Geometry space is client pixels with the origin at the bottom-left corner and y
+// upward. The colour and position arithmetic is single precision throughout
+// (float, with log10 taken on a float).
+
+#include "app/AppState.h"
+
+#include <cstdint>
+#include <vector>
+
+struct LineVertex {
+    float x;
+    float y;
+    float z;
+    uint32_t diffuse;   // ARGB: alpha in the top byte, then red, green, blue
+};
+static_assert(sizeof(LineVertex) == 16, "the device reads LineVertex with a stride of 16");
+
+inline constexpr float RowLeft = 10.0f;     // x of vertex 0
+inline constexpr float RowStep = 2.0f;      // pixels between neighbouring vertices
+inline constexpr float RowBottom = 20.0f;   // y of row 0 before its levels
+inline constexpr uint32_t BaselineColour = 0xFF7F7F7F;
+inline constexpr uint32_t SilentWaterfallColour = 0xFF010101;
+
+// The three ways a row is drawn. Every work mode other than 1 and 2 draws as a
+// spectrogram.
+enum class RowMode : int32_t { Spectrogram = 0, Waterfall = 1, Scope = 2 };
+RowMode RowModeOf(int32_t workMode);
+// 0 red, 1 green, anything else blue.
+int32_t SchemeOf(int32_t colorMode);
+
+// Alpha 255 and, per component, the low 8 bits of the integer part of component x 255.
+uint32_t PackColour(float red, float green, float blue);
+uint32_t SolidColour(int32_t scheme);
+uint32_t SpectrogramColour(int32_t level, int32_t scheme);
+// A waterfall row that is no longer the newest one.
+uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme);
+
+// A spectrum magnitude as a history level: truncated toward zero, kept within
+// int32_t (NaN gives 0).
+int32_t LevelOf(float magnitude);
+
+// Row vertices as they lie at history row `row`. levels holds the row's history
+// entries; vertex 0 always uses the level 1.
+void WriteSpectrogramRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
+                         int32_t scheme);
+void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
+                       int32_t scheme, bool newest);
+void WriteSpectrumRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
+                      RowMode mode, int32_t scheme);
+
+// The oscilloscope. samples holds sampleCount entries; reads past the end give 0.
+struct ScopeLayout {
+    int32_t Baseline;   // y of the baseline, 20 pixels above the middle
+    int32_t Scale;      // client height - 40
+};
+ScopeLayout ScopeLayoutOf(const IntRect& client);
+int32_t ScopeOffset(int32_t sample, int32_t scale);
+// First even j < 2 x count at which s(j) and s(j + 2) lie on different sides of
+// zero (an offset of 0 counts as non-negative); 0 when there is none.
+int32_t FindTrigger(const int32_t* samples, int32_t sampleCount, int32_t count, int32_t scale);
+void WriteBaseline(LineVertex* out, int32_t count, int32_t baseline);
+void WriteTrace(LineVertex* out, const int32_t* samples, int32_t sampleCount, int32_t count,
+                const ScopeLayout& layout, int32_t start, int32_t scheme);
+
+// Where the rows are written. On Windows these are the device's vertex buffers; in
+// tests and benchmarks plain memory.
+class RowStore {
+public:
+    // Identifies the buffer in slot `buffer`; null when the slot holds none. A
+    // different value means a different buffer, whose contents are unknown.
+    virtual const void* Identity(int32_t buffer) const = 0;
+    // The buffer's vertices, writable until Close; null when it cannot be written now.
+    virtual LineVertex* Open(int32_t buffer) = 0;
+    virtual void Close(int32_t buffer) = 0;
+
+protected:
+    ~RowStore() = default;
+};
+
+// The settings and sizes one rebuild works with, read once from the program's state.
+struct RowSetup {
+    int32_t WorkMode = 1;
+    int32_t ColorMode = 0;
+    int32_t RowCount = 0;   // rows and buffers in use
+    int32_t Vertices = 0;   // vertices per row
+    int32_t FftSize = 0;    // length of a history row and of the sample array
+    IntRect ClientRect;
+};
+
+// The limits that keep every read and write inside its array: RowCount within the
+// buffer table, Vertices within a history row, no rows at all below two vertices.
+RowSetup BoundedSetup(RowSetup setup);
+// History must hold RowCount x FftSize entries; rows are not touched otherwise.
+bool HistoryFits(const RowSetup& setup, const std::vector<int32_t>& history);
+
+// The oscilloscope rows: baseline into buffer baselineSlot, trace into traceSlot
+// (either may be missing, given as -1). scope holds FftSize samples.
+void BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
+                    int32_t baselineSlot, int32_t traceSlot);
+
+// The rebuild as written: scroll History by one row, store spectrum (Vertices
+// magnitudes) as row 0 and rewrite every row's buffer; in the oscilloscope mode
+// rewrite buffers 0 and 1 from scope. History row r lies at r x FftSize.
+void BuildRowsStraight(const RowSetup& setup, const float* spectrum, const int32_t* scope,
+                       std::vector<int32_t>& history, RowStore& store);
+
+// One line strip of a frame: the buffer and the translation it is drawn with.
+struct RowDraw {
+    int32_t Buffer;
+    float ShiftX;
+    float ShiftY;
+};
+
+// The frame's strips for buffers built by BuildRowsStraight, in drawing order:
+// the trace then the baseline in the oscilloscope mode, otherwise the oldest row
+// first and row 0 last. Missing buffers are left out.
+void PlanRowDrawsStraight(const RowSetup& setup, const RowStore& store,
+                          std::vector<RowDraw>& draws);
