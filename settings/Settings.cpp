@@ -1,0 +1,43 @@
+// The three display settings as REG_DWORD values of the program's key. The key
+// is opened and closed around every value, and every failure is silent: an
+// unreadable value reads as its fallback, an unwritable one is not written.
+
+#include "settings/Settings.h"
+
+#include "app/AppState.h"
+#include "settings/SettingsKey.h"
+#include "settings/SettingsRules.h"
+
+#include <windows.h>
+
+uint32_t ReadSetting(const char* name, uint32_t fallback) {
+    HKEY key = OpenSettingsKeyForReading();
+    if (!key) return fallback;
+    StoredValue stored;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    stored.Queried = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                     ERROR_SUCCESS;
+    RegCloseKey(key);
+    stored.Type = type;
+    stored.Size = size;
+    stored.Value = value;
+    return StoredOrFallback(stored, fallback);
+}
+
+void WriteSetting(const char* name, uint32_t value) {
+    HKEY key = OpenSettingsKeyForWriting();
+    if (!key) return;
+    const DWORD data = value;
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+    RegCloseKey(key);
+}
+
+void LoadSettings() {
+    LoadSettingsInto(App, ReadSetting);
+}
+
+void SaveSettings() {
+    SaveSettingsFrom(App, WriteSetting);
+}

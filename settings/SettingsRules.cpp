@@ -1,0 +1,38 @@
+#include "settings/SettingsRules.h"
+
+#include "app/AppState.h"
+
+uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback) {
+    const bool readable = stored.Queried && stored.Type == StoredDwordType && stored.Size == sizeof(uint32_t);
+    return readable ? stored.Value : fallback;
+}
+
+int32_t AcceptWorkMode(uint32_t read, int32_t current) {
+    return read <= 2 ? static_cast<int32_t>(read) : current;
+}
+
+int32_t AcceptLargeSpectrum(uint32_t read) {
+    return read != 0 ? 1 : 0;
+}
+
+int32_t AcceptColorMode(uint32_t read, int32_t current) {
+    return read <= 2 ? static_cast<int32_t>(read) : current;
+}
+
+void LoadSettingsInto(AppState& state, SettingReader read) {
+    state.WorkMode = AcceptWorkMode(read(WorkModeName, DefaultWorkMode), state.WorkMode);
+    state.RequestedMode = state.WorkMode;
+    state.LargeSpectrum = AcceptLargeSpectrum(read(LargeSpectrumName, DefaultLargeSpectrum));
+    state.ColorMode = AcceptColorMode(read(ColorModeName, DefaultColorMode), state.ColorMode);
+}
+
+void SaveSettingsFrom(const AppState& state, SettingWriter write) {
+    write(WorkModeName, static_cast<uint32_t>(state.WorkMode.load()));
+    write(LargeSpectrumName, static_cast<uint32_t>(state.LargeSpectrum.load()));
+    write(ColorModeName, static_cast<uint32_t>(state.ColorMode));
+}
+
+bool PlacementUsable(uint32_t queriedSize, uint32_t lengthField, uint32_t showState) {
+    return queriedSize == PlacementRecordSize && lengthField == PlacementRecordSize &&
+           showState == NormalShowState;
+}

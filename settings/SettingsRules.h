@@ -1,0 +1,56 @@
+#pragma once
+// What the stored settings mean once read: which stored values count, and how
+// each one is taken into the state. Portable, so the rules are tested natively;
+// the registry itself is in Settings.cpp and WindowPlacement.cpp.
+
+#include <cstdint>
+
+struct AppState;
+
+inline constexpr char SettingsKeyPath[] = "SOFTWARE\\Quorvane\\Tolmira";
+inline constexpr char WorkModeName[] = "WorkMode";
+inline constexpr char LargeSpectrumName[] = "LargeSpectrum";
+inline constexpr char ColorModeName[] = "ColorMode";
+inline constexpr char WindowPlacementName[] = "WindowPlacement";
+
+// What a missing or unreadable value reads as.
+inline constexpr uint32_t DefaultWorkMode = 1;
+inline constexpr uint32_t DefaultLargeSpectrum = 1;
+inline constexpr uint32_t DefaultColorMode = 1;
+
+inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
+inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
+inline constexpr uint32_t PlacementRecordSize = 44;
+inline constexpr uint32_t NormalShowState = 1;
+
+// The outcome of querying one setting into a 4-byte buffer.
+struct StoredValue {
+    bool Queried = false;  // the key opened and the query succeeded
+    uint32_t Type = 0;     // the stored registry type
+    uint32_t Size = 0;     // bytes the query returned
+    uint32_t Value = 0;
+};
+
+// A setting is readable only as a 4-byte REG_DWORD; anything else reads as the
+// fallback.
+uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback);
+
+// Values as ReadSetting returns them (the fallback already applied), taken into
+// a field: an out-of-range mode keeps the field's current value.
+int32_t AcceptWorkMode(uint32_t read, int32_t current);
+int32_t AcceptLargeSpectrum(uint32_t read);
+int32_t AcceptColorMode(uint32_t read, int32_t current);
+
+using SettingReader = uint32_t (*)(const char* name, uint32_t fallback);
+using SettingWriter = void (*)(const char* name, uint32_t value);
+
+// Reads WorkMode, LargeSpectrum and ColorMode in that order into the state.
+// RequestedMode follows the loaded WorkMode: the first resize installs
+// RequestedMode, and would otherwise replace a stored mode with the default.
+void LoadSettingsInto(AppState& state, SettingReader read);
+// Writes WorkMode, LargeSpectrum and ColorMode in that order.
+void SaveSettingsFrom(const AppState& state, SettingWriter write);
+
+// A stored window placement is applied only when the query returned the whole
+// record, the record names its own size, and it is in the normal show state.
+bool PlacementUsable(uint32_t queriedSize, uint32_t lengthField, uint32_t showState);

@@ -1,0 +1,353 @@
+// The settings and the window placement on the real registry of a fresh Wine
+// prefix. Every test starts from a registry without the program's key.
+
+#include "settings/Settings.h"
+
+#include "app/AppState.h"
+#include "settings/SettingsRules.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char VendorKeyPath[] = "SOFTWARE\\Quorvane";
+
+struct RawValue {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+bool KeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void WriteRaw(const char* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+std::optional<RawValue> ReadRaw(const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    RawValue raw;
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(key, name, nullptr, &raw.type, nullptr, &size);
+    if (status == ERROR_SUCCESS) {
+        raw.data.resize(size);
+        status = RegQueryValueExA(key, name, nullptr, &raw.type, raw.data.data(), &size);
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    return raw;
+}
+
+class Settings : public testing::Test {
+protected:
+    void SetUp() override {
+        LONG status = RegDeleteTreeA(HKEY_CURRENT_USER, VendorKeyPath);
+        ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << status;
+        ASSERT_FALSE(KeyExists());
+        App.WorkMode = 1;
+        App.RequestedMode = 1;
+        App.LargeSpectrum = 1;
+        App.ColorMode = 0;
+    }
+    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, VendorKeyPath); }
+
+    static void ExpectState(int32_t workMode, int32_t largeSpectrum, int32_t colorMode) {
+        EXPECT_EQ(App.WorkMode.load(), workMode);
+        EXPECT_EQ(App.RequestedMode, workMode);
+        EXPECT_EQ(App.LargeSpectrum.load(), largeSpectrum);
+        EXPECT_EQ(App.ColorMode, colorMode);
+    }
+};
+
+TEST_F(Settings, FirstRunGivesTheDefaultsAndCreatesNothing) {
+    LoadSettings();
+    ExpectState(1, 1, 1);
+    EXPECT_FALSE(KeyExists()) << "reading must not create the key";
+}
+
+struct StoredCase {
+    const char* what;
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+    int32_t workMode, largeSpectrum, colorMode;
+};
+
+std::vector<BYTE> Dword(uint32_t v) {
+    return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+}
+
+TEST_F(Settings, StoredValuesFollowTheAcceptanceRules) {
+    // Zero bytes where a wrong reading would show: a zero taken as a mode is
+    // in range and would replace the default.
+    const StoredCase cases[] = {
+        {"work mode 0", "WorkMode", REG_DWORD, Dword(0), 0, 1, 1},
+        {"work mode 2", "WorkMode", REG_DWORD, Dword(2), 2, 1, 1},
+        {"work mode 7 keeps 1", "WorkMode", REG_DWORD, Dword(7), 1, 1, 1},
+        {"work mode as a string", "WorkMode", REG_SZ, {'0', 0}, 1, 1, 1},
+        {"work mode as 8 binary bytes", "WorkMode", REG_BINARY, std::vector<BYTE>(8, 0), 1, 1, 1},
+        {"work mode as a qword", "WorkMode", REG_QWORD, std::vector<BYTE>(8, 0), 1, 1, 1},
+        {"work mode as 4 binary bytes", "WorkMode", REG_BINARY, Dword(0), 1, 1, 1},
+        {"work mode as 2 dword bytes", "WorkMode", REG_DWORD, {0, 0}, 1, 1, 1},
+        {"large spectrum 0", "LargeSpectrum", REG_DWORD, Dword(0), 1, 0, 1},
+        {"large spectrum 5 is 1", "LargeSpectrum", REG_DWORD, Dword(5), 1, 1, 1},
+        {"large spectrum as a string", "LargeSpectrum", REG_SZ, {'0', 0}, 1, 1, 1},
+        {"colour mode 0", "ColorMode", REG_DWORD, Dword(0), 1, 1, 0},
+        {"colour mode 2", "ColorMode", REG_DWORD, Dword(2), 1, 1, 2},
+        {"colour mode 7 keeps 0", "ColorMode", REG_DWORD, Dword(7), 1, 1, 0},
+        {"colour mode as a string is missing", "ColorMode", REG_SZ, {'0', 0}, 1, 1, 1},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteRaw(c.name, c.type, c.bytes.data(), DWORD(c.bytes.size()));
+        LoadSettings();
+        ExpectState(c.workMode, c.largeSpectrum, c.colorMode);
+    }
+}
+
+TEST_F(Settings, SavedSettingsAreFourByteDwordsThatLoadBack) {
+    struct Case {
+        int32_t workMode, largeSpectrum, colorMode;
+    };
+    for (const Case& c : {Case{0, 0, 2}, Case{2, 1, 0}, Case{1, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.workMode << c.largeSpectrum << c.colorMode);
+        App.WorkMode = c.workMode;
+        App.LargeSpectrum = c.largeSpectrum;
+        App.ColorMode = c.colorMode;
+        SaveSettings();
+        const std::pair<const char*, int32_t> stored[] = {
+            {"WorkMode", c.workMode}, {"LargeSpectrum", c.largeSpectrum}, {"ColorMode", c.colorMode}};
+        for (auto [name, value] : stored) {
+            std::optional<RawValue> raw = ReadRaw(name);
+            ASSERT_TRUE(raw) << name;
+            EXPECT_EQ(raw->type, DWORD(REG_DWORD)) << name;
+            EXPECT_EQ(raw->data, Dword(uint32_t(value))) << name;
+        }
+        App.WorkMode = 1;
+        App.RequestedMode = 1;
+        App.LargeSpectrum = 1;
+        App.ColorMode = 0;
+        LoadSettings();
+        ExpectState(c.workMode, c.largeSpectrum, c.colorMode);
+    }
+}
+
+TEST_F(Settings, ReadSettingGivesTheStoredDwordOrTheFallback) {
+    EXPECT_EQ(ReadSetting("Anything", 42u), 42u) << "no key";
+    WriteSetting("Anything", 0xDEADBEEFu);
+    EXPECT_EQ(ReadSetting("Anything", 42u), 0xDEADBEEFu);
+    EXPECT_EQ(ReadSetting("Other", 42u), 42u) << "key without the value";
+    const char text[] = "12345678";
+    WriteRaw("Text", REG_SZ, text, sizeof text);
+    EXPECT_EQ(ReadSetting("Text", 42u), 42u) << "a longer value of another type";
+}
+
+// A plain top-level window of the test's own, as the main window would be.
+class TestWindow {
+public:
+    TestWindow(int x, int y, int width, int height) {
+        static const ATOM windowClass = [] {
+            WNDCLASSEXA wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = "SETTINGS_TEST_WINDOW";
+            return RegisterClassExA(&wc);
+        }();
+        window_ = CreateWindowExA(0, MAKEINTATOM(windowClass), "Settings test", WS_OVERLAPPEDWINDOW, x, y, width,
+                                  height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(window_, SW_SHOWNORMAL);
+    }
+    ~TestWindow() { DestroyWindow(window_); }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    WINDOWPLACEMENT Placement() const {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        EXPECT_TRUE(GetWindowPlacement(window_, &placement));
+        return placement;
+    }
+    RECT NormalRect() const { return Placement().rcNormalPosition; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Showing and destroying a window are slow under Wine without a window
+// manager, so each test moves one window about instead of making new ones.
+void MoveTo(const TestWindow& window, int x, int y, int width, int height) {
+    ASSERT_TRUE(SetWindowPos(window.Handle(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE));
+}
+
+WINDOWPLACEMENT StoredPlacement() {
+    WINDOWPLACEMENT stored{};
+    std::optional<RawValue> raw = ReadRaw("WindowPlacement");
+    EXPECT_TRUE(raw);
+    if (!raw) return stored;
+    EXPECT_EQ(raw->type, DWORD(REG_BINARY));
+    EXPECT_EQ(raw->data.size(), sizeof stored);
+    std::memcpy(&stored, raw->data.data(), std::min(raw->data.size(), sizeof stored));
+    return stored;
+}
+
+TEST_F(Settings, NormalPlacementRoundTrips) {
+    TestWindow window(0, 0, 400, 300);
+    ASSERT_TRUE(window.Handle());
+    MoveTo(window, 150, 120, 500, 350);
+    SaveWindowPlacement(window.Handle());
+    WINDOWPLACEMENT stored = StoredPlacement();
+    EXPECT_EQ(stored.length, 44u);
+    EXPECT_EQ(stored.showCmd, UINT(SW_SHOWNORMAL));
+    EXPECT_EQ(Describe(stored.rcNormalPosition), "150,120,650,470");
+
+    MoveTo(window, 10, 20, 400, 300);
+    RestoreWindowPlacement(window.Handle());
+    EXPECT_EQ(Describe(window.NormalRect()), "150,120,650,470");
+    RECT actual;
+    GetWindowRect(window.Handle(), &actual);
+    EXPECT_EQ(Describe(actual), "150,120,650,470");
+}
+
+TEST_F(Settings, MaximisedOrMinimisedIsStoredButNotApplied) {
+    TestWindow window(0, 0, 400, 300);
+    const std::pair<int, UINT> cases[] = {{SW_MAXIMIZE, 3}, {SW_MINIMIZE, 2}};
+    for (auto [showCommand, storedShowState] : cases) {
+        SCOPED_TRACE(storedShowState);
+        ShowWindow(window.Handle(), SW_RESTORE);
+        MoveTo(window, 150, 120, 500, 350);
+        ShowWindow(window.Handle(), showCommand);
+        SaveWindowPlacement(window.Handle());
+        WINDOWPLACEMENT stored = StoredPlacement();
+        EXPECT_EQ(stored.showCmd, storedShowState);
+        EXPECT_EQ(Describe(stored.rcNormalPosition), "150,120,650,470");
+
+        ShowWindow(window.Handle(), SW_RESTORE);
+        MoveTo(window, 10, 20, 400, 300);
+        RestoreWindowPlacement(window.Handle());
+        EXPECT_EQ(Describe(window.NormalRect()), "10,20,410,320");
+        EXPECT_FALSE(IsZoomed(window.Handle()));
+        EXPECT_FALSE(IsIconic(window.Handle()));
+    }
+}
+
+TEST_F(Settings, IncompletePlacementRecordsAreNotApplied) {
+    TestWindow window(150, 120, 500, 350);
+    const WINDOWPLACEMENT valid = window.Placement();
+    ASSERT_EQ(valid.showCmd, UINT(SW_SHOWNORMAL));
+    std::vector<BYTE> whole(sizeof valid);
+    std::memcpy(whole.data(), &valid, sizeof valid);
+
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        bool applied;
+    };
+    std::vector<BYTE> noLength = whole;
+    noLength[0] = 0;
+    std::vector<BYTE> longer = whole;
+    longer.resize(48, 0);
+    const Case cases[] = {
+        {"the whole record", whole, true},
+        {"a 40-byte record", std::vector<BYTE>(whole.begin(), whole.begin() + 40), false},
+        {"length field 0", noLength, false},
+        {"a 48-byte value", longer, false},
+        {"an empty value", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRaw("WindowPlacement", REG_BINARY, c.bytes.data(), DWORD(c.bytes.size()));
+        MoveTo(window, 10, 20, 400, 300);
+        RestoreWindowPlacement(window.Handle());
+        EXPECT_EQ(Describe(window.NormalRect()), c.applied ? "150,120,650,470" : "10,20,410,320");
+    }
+}
+
+void PressShift(bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_SHIFT;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+}
+
+// Waits for the asynchronous key state to show the injected key, with a deadline.
+bool ShiftStateBecomes(bool down) {
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    while (GetTickCount64() < deadline) {
+        if ((GetAsyncKeyState(VK_SHIFT) != 0) == down) return true;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(10);
+    }
+    return false;
+}
+
+TEST_F(Settings, HoldingShiftSkipsTheStoredPlacement) {
+    TestWindow next(150, 120, 500, 350);
+    SaveWindowPlacement(next.Handle());
+    MoveTo(next, 10, 20, 400, 300);
+    PressShift(true);
+    ASSERT_TRUE(ShiftStateBecomes(true)) << "the injected Shift never showed in the key state";
+    RestoreWindowPlacement(next.Handle());
+    PressShift(false);
+    ASSERT_TRUE(ShiftStateBecomes(false));
+    EXPECT_EQ(Describe(next.NormalRect()), "10,20,410,320");
+
+    RestoreWindowPlacement(next.Handle());
+    EXPECT_EQ(Describe(next.NormalRect()), "150,120,650,470") << "without Shift the placement applies";
+}
+
+// A volatile parent key cannot hold a non-volatile child, so the program's key
+// cannot be created: saving must then store nothing, fail quietly and return.
+TEST_F(Settings, AKeyThatCannotBeCreatedStoresNothing) {
+    HKEY vendor = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, VendorKeyPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr,
+                              &vendor, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(vendor);
+
+    App.WorkMode = 0;
+    App.LargeSpectrum = 0;
+    App.ColorMode = 2;
+    SaveSettings();
+    WriteSetting("WorkMode", 2);
+    TestWindow window(150, 120, 500, 350);
+    SaveWindowPlacement(window.Handle());
+    EXPECT_FALSE(KeyExists());
+
+    App.WorkMode = 1;
+    App.LargeSpectrum = 1;
+    App.ColorMode = 0;
+    LoadSettings();
+    ExpectState(1, 1, 1);
+    MoveTo(window, 10, 20, 400, 300);
+    RestoreWindowPlacement(window.Handle());
+    EXPECT_EQ(Describe(window.NormalRect()), "10,20,410,320");
+}
+
+}  // namespace
