@@ -4,6 +4,7 @@
 #include "app/PlatformRecords.h"
 #include "render/DeviceLoss.h"
 #include "render/Matrix.h"
+#include "render/TextFont.h"
 
 #include <algorithm>
 
@@ -150,6 +151,7 @@ void FinishDeviceSetup() {
 
 void RestoreDeviceObjects() {
     if (!App.Device) return;
+    if (!App.Font) App.Font = CTextFont::Create(App.Device, App.GdiFont);
     App.RowCount = RowCountFor(ClientHeight());
     CreateRowBuffers();
 
@@ -163,6 +165,8 @@ void RestoreDeviceObjects() {
 
 void ReleaseDeviceObjects() {
     ReleaseRowBuffers();
+    delete App.Font;
+    App.Font = nullptr;
 }
 
 void ResetDevice() {

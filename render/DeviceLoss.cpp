@@ -4,7 +4,7 @@ namespace {
 bool Lost = false;
 }
 
-FrameAction DecideFrame(bool lost, long cooperativeLevel) {
+FrameAction DecideFrame(bool lost, int32_t cooperativeLevel) {
     if (!lost) return FrameAction::Draw;
     switch (cooperativeLevel) {
     case ResultOk:
@@ -18,7 +18,7 @@ FrameAction DecideFrame(bool lost, long cooperativeLevel) {
     }
 }
 
-bool LosesDevice(long result) {
+bool LosesDevice(int32_t result) {
     return result == ResultDeviceLost;
 }
 

@@ -1,13 +1,22 @@
 # Device, text renderer, frame composition, matrices and label layout.
 
-# The portable part: sizes, lost-device decisions (Matrix.cpp is listed by the folder).
+# The portable part: sizes, label layout, lost-device decisions (Matrix.cpp is
+# listed by the folder).
 target_sources(vs_render_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSizes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceLoss.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceLoss.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Labels.cpp)
 
 if(WIN32)
   add_library(vs_render STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/Device.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp)
   target_include_directories(vs_render PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vs_render PUBLIC vs_render_core vs_analysis vs_platform d3d9 gdi32 user32)
 endif()
+
+vs_core_test(matrix_test SOURCES ../tests/unit/matrix_test.cpp LIBS vs_render_core)
+vs_core_test(labels_test SOURCES ../tests/unit/labels_test.cpp LIBS vs_render_core)
+vs_core_test(device_loss_test SOURCES ../tests/unit/device_loss_test.cpp LIBS vs_render_core)
+vs_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS vs_render_core)

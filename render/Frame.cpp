@@ -1,0 +1,63 @@
+#include "render/Frame.h"
+
+#include "app/AppState.h"
+#include "render/DeviceLoss.h"
+#include "render/Geometry.h"
+#include "render/Labels.h"
+#include "render/TextFont.h"
+
+#include <windows.h>
+#include <d3d9.h>
+
+namespace {
+
+// While the device is marked lost, asks it whether it may draw again. A device
+// that can be reset is sent down the resize path, which resets it at the
+// current client size and restarts the display empty.
+bool DeviceReady() {
+    if (!DeviceMarkedLost()) return true;
+    switch (DecideFrame(true, App.Device->TestCooperativeLevel())) {
+    case FrameAction::Draw:
+        ClearDeviceLost();
+        return true;
+    case FrameAction::RequestReset:
+        App.ResizePending = 1;
+        return false;
+    case FrameAction::Skip:
+        return false;
+    }
+    return false;
+}
+
+void DrawHelpLine() {
+    RECT corner{10, 10, 10, 10};
+    App.Font->DrawTextA(App.HelpText, -1, &corner, DT_NOCLIP, HelpColour);
+}
+
+}  // namespace
+
+void RenderFrame() {
+    if (!App.Device || !DeviceReady()) return;
+    IDirect3DDevice9* device = App.Device;
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
+    const HRESULT begun = device->BeginScene();
+    if (FAILED(begun)) {
+        if (LosesDevice(begun)) MarkDeviceLost();
+        return;
+    }
+    DrawRows();
+    if (App.TextLevel != 2) DrawAxisLabels();
+    if (App.TextLevel == 0 && App.Font) DrawHelpLine();
+    device->EndScene();
+
+    if (LosesDevice(device->Present(nullptr, nullptr, nullptr, nullptr))) MarkDeviceLost();
+}
+
+void DrawAxisLabels() {
+    if (!App.Font) return;
+    for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup())) {
+        RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
+        App.Font->DrawTextA(label.Text.c_str(), -1, &box, label.Format, LabelColour);
+    }
+}

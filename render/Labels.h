@@ -1,0 +1,37 @@
+#pragma once
+// Where the axis labels go: the time axis under the oscilloscope baseline, the
+// frequency axis in the strip below the newest spectrum row. Text space is client
+// pixels with the origin at the top-left corner and y downward. Portable.
+
+#include "app/AppState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Text formats of the labels (same values as the platform's DT_ flags).
+inline constexpr uint32_t LabelLeft = 0x0;     // DT_LEFT
+inline constexpr uint32_t LabelCenter = 0x1;   // DT_CENTER
+
+struct AxisLabel {
+    std::string Text;
+    IntRect Box;
+    uint32_t Format = LabelLeft;
+};
+
+struct LabelSetup {
+    IntRect ClientRect;
+    int32_t WorkMode = 1;
+    int32_t LargeSpectrum = 1;
+    int32_t FftSize = 8192;
+    int32_t SampleRate = 48000;
+    int32_t XStep = 2;
+};
+
+// Mode 2: "0 ms", "5 ms", ... every SampleRate / (XStep x 100) pixels across
+// the client width. Other modes: six frequency labels 500 Hz apart (1000 Hz with
+// the wide spectrum).
+std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup);
+
+// The setup of the running program.
+LabelSetup CurrentLabelSetup();

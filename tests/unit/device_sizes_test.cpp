@@ -1,0 +1,52 @@
+#include "app/AppState.h"
+#include "render/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(DeviceSizes, RowsAreNineTenthsOfTheHeightWithinTheTable) {
+    struct Case {
+        int32_t height, rows;
+    };
+    const Case cases[] = {
+        {600, 540}, {700, 630}, {1080, 972}, {599, 539}, {9, 8}, {1, 0}, {0, 0}, {-5, 0},
+        {2275, 2047}, {2276, 2048},   // 2276 fills the table exactly
+        {2277, 2048}, {2300, 2048}, {100000, 2048}, {INT_MAX, 2048},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(RowCountFor(c.height), c.rows);
+    }
+}
+
+TEST(DeviceSizes, VerticesPerRowStayWithinAHistoryRow) {
+    struct Case {
+        int32_t width, fftSize, vertices;
+    };
+    const Case cases[] = {
+        {800, 8192, 390}, {1000, 8192, 490}, {1920, 8192, 950}, {801, 8192, 390},
+        {24, 8192, 2}, {23, 8192, 1}, {22, 8192, 1}, {21, 8192, 0}, {20, 8192, 0},
+        {19, 8192, 0}, {0, 8192, 0}, {-100, 8192, 0},   // never negative
+        {16404, 8192, 8192}, {16406, 8192, 8192}, {40000, 8192, 8192},   // never past a row
+        {16404, 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " / " << c.fftSize);
+        EXPECT_EQ(VerticesPerRowFor(c.width, c.fftSize), c.vertices);
+    }
+}
+
+TEST(DeviceSizes, VerticesPerRowReadsTheClientRectangle) {
+    App.ClientRect = {0, 0, 800, 600};
+    EXPECT_EQ(VerticesPerRow(), 390);
+    App.ClientRect = {100, 0, 1100, 700};   // width from left to right
+    EXPECT_EQ(VerticesPerRow(), 490);
+    App.ClientRect = {0, 0, 12, 600};
+    EXPECT_EQ(VerticesPerRow(), 0);
+    App.ClientRect = {};
+}
+
+}  // namespace
