@@ -1,0 +1,10 @@
+// Entry point of the windowed analyser. The command line is not used.
+
+#include "app/AnalyserRun.h"
+#include "app/AppState.h"
+
+const char* const ProgramHelpText = AnalyserHelpText;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    return RunAnalyser(instance, showCommand);
+}

@@ -1,0 +1,61 @@
+#include "app/AnalyserRun.h"
+
+#include "app/AppState.h"
+#include "app/FrameLoop.h"
+#include "app/MainWindow.h"
+#include "capture/Capture.h"
+#include "render/Device.h"
+#include "render/Geometry.h"
+#include "settings/Settings.h"
+
+namespace {
+
+// The device, the geometry and the frame all read ClientRect; it is taken once
+// here and afterwards by every device reset.
+void ReadClientRect() {
+    RECT client{};
+    GetClientRect(App.MainWindow, &client);
+    App.ClientRect = IntRect{client.left, client.top, client.right, client.bottom};
+}
+
+void Shutdown(HINSTANCE instance) {
+    SaveSettings();
+    CloseCapture();
+    // No capture callback may still be running when the arrays and the device
+    // objects go away.
+    Sleep(100);
+    ShutdownDevice();
+    // The window still exists, so this is its placement as the user left it.
+    SaveWindowPlacement(App.MainWindow);
+    UnregisterMainClass(instance);
+}
+
+}  // namespace
+
+int32_t RunAnalyser(HINSTANCE instance, int showCommand) {
+    if (!RegisterMainClass(instance, MainWindowProc)) return StartFailedExitCode;
+
+    const SIZE outer = AnalyserWindowSize();
+    App.MainWindow = CreateMainWindow(instance, outer.cx, outer.cy);
+    if (App.MainWindow == nullptr) return StartFailedExitCode;
+
+    RestoreWindowPlacement(App.MainWindow);
+    ShowWindow(App.MainWindow, showCommand);
+    UpdateWindow(App.MainWindow);
+    ReadClientRect();
+
+    InitDevice();
+    if (App.Device == nullptr) {
+        // Nothing was opened or loaded yet, so there is nothing to save.
+        UnregisterMainClass(instance);
+        return 0;
+    }
+
+    OpenCapture();
+    LoadSettings();
+    BuildGeometry();
+
+    const int32_t exitCode = RunFrameLoop(true);
+    Shutdown(instance);
+    return exitCode;
+}

@@ -1,0 +1,63 @@
+#include "app/AppState.h"
+#include "app/FrameLoop.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr uint32_t KeyA = 0x41;
+constexpr uint32_t KeyC = 0x43;
+constexpr uint32_t KeyH = 0x48;
+constexpr uint32_t KeyS = 0x53;
+constexpr uint32_t KeyW = 0x57;
+
+// Spectrogram, oscilloscope, waterfall, and round again.
+int32_t NextMode(int32_t mode) {
+    switch (mode) {
+    case 1: return 0;
+    case 0: return 2;
+    default: return 1;
+    }
+}
+
+int32_t NextLevel(int32_t level) {
+    return level >= 2 ? 0 : level + 1;
+}
+
+// The mode changes when the bar comes up again. The wait runs inside the
+// window procedure, so the frame loop stands still while the bar is held.
+void WaitForSpaceRelease() {
+    while (GetAsyncKeyState(VK_SPACE) != 0) Sleep(50);
+}
+
+}  // namespace
+
+bool HandleCommandKey(uint32_t virtualKey, bool aboutAllowed) {
+    switch (virtualKey) {
+    case VK_SPACE:
+        WaitForSpaceRelease();
+        App.RequestedMode = NextMode(App.WorkMode);
+        App.ModeChangePending = 1;
+        return true;
+    case KeyC:
+        App.RequestedMode = App.WorkMode;
+        App.ModeChangePending = 1;
+        App.GeometryDirty = 1;
+        return true;
+    case KeyW:
+        App.LargeSpectrum = App.LargeSpectrum ? 0 : 1;
+        return true;
+    case KeyH:
+        App.TextLevel = NextLevel(App.TextLevel);
+        return true;
+    case KeyS:
+        App.ColorMode = NextLevel(App.ColorMode);
+        return true;
+    case KeyA:
+        if (!aboutAllowed) return false;
+        App.AboutRequested = 1;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,65 @@
+#include "app/FrameLoop.h"
+
+#include "about/AboutBox.h"
+#include "analysis/BlockAnalysis.h"
+#include "app/AppState.h"
+#include "render/Device.h"
+#include "render/Frame.h"
+#include "render/Geometry.h"
+
+#include <windows.h>
+
+namespace {
+
+// Installs the requested mode on empty arrays. The mode is taken before the
+// flag is cleared so that a mode command arriving in between is not lost.
+void ModeChangeStep() {
+    const int32_t mode = App.RequestedMode;
+    App.ModeChangePending = 0;
+    App.WorkMode = mode;
+    ClearAnalysis();
+}
+
+void ShowAboutBox() {
+    CAboutBox box;
+    box.DoModal(App.MainWindow);
+}
+
+}  // namespace
+
+void IdleStep(bool aboutAllowed) {
+    // The frame comes first, so everything below shows in the next frame.
+    RenderFrame();
+
+    if (App.ResizePending.load()) {
+        App.ResizePending = 0;
+        ResetDevice();
+        ModeChangeStep();
+    } else if (App.ModeChangePending.load()) {
+        ModeChangeStep();
+    }
+
+    // Cleared before the rebuild: a block finishing during it leaves the flag
+    // up for one more rebuild in the next step.
+    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0) BuildGeometry();
+
+    if (aboutAllowed && App.AboutRequested.load()) {
+        App.AboutRequested = 0;
+        ShowAboutBox();
+    }
+}
+
+int32_t RunFrameLoop(bool aboutAllowed) {
+    MSG message{};
+    do {
+        // Polling, never waiting: the idle step must keep the frames coming.
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else {
+            IdleStep(aboutAllowed);
+        }
+        Sleep(1);
+    } while (message.message != WM_QUIT);
+    return static_cast<int32_t>(message.wParam);
+}

@@ -1,0 +1,151 @@
+#include "app/AppState.h"
+#include "app/FrameLoop.h"
+#include "tests/win/app_fakes_test.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+// Every field a key command may touch.
+struct CommandState {
+    int32_t WorkMode = 1;
+    int32_t RequestedMode = 1;
+    int32_t ModeChangePending = 0;
+    int32_t GeometryDirty = 0;
+    int32_t LargeSpectrum = 1;
+    int32_t TextLevel = 0;
+    int32_t ColorMode = 0;
+    int32_t AboutRequested = 0;
+    bool operator==(const CommandState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandState& s) {
+    return out << "{WorkMode " << s.WorkMode << ", RequestedMode " << s.RequestedMode
+               << ", ModeChangePending " << s.ModeChangePending << ", GeometryDirty "
+               << s.GeometryDirty << ", LargeSpectrum " << s.LargeSpectrum << ", TextLevel "
+               << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
+               << s.AboutRequested << "}";
+}
+
+void Install(const CommandState& s) {
+    App.WorkMode = s.WorkMode;
+    App.RequestedMode = s.RequestedMode;
+    App.ModeChangePending = s.ModeChangePending;
+    App.GeometryDirty = s.GeometryDirty;
+    App.LargeSpectrum = s.LargeSpectrum;
+    App.TextLevel = s.TextLevel;
+    App.ColorMode = s.ColorMode;
+    App.AboutRequested = s.AboutRequested;
+}
+
+CommandState Current() {
+    return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
+                        App.GeometryDirty, App.LargeSpectrum, App.TextLevel,
+                        App.ColorMode, App.AboutRequested};
+}
+
+struct CommandCase {
+    const char* Name;
+    uint32_t Key;
+    bool AboutAllowed;
+    CommandState Before;
+    bool Handled;
+    CommandState After;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.Name; }
+
+const CommandCase CommandCases[] = {
+    {"SpaceFromWaterfallAsksSpectrogram", VK_SPACE, true, {}, true,
+     {.RequestedMode = 0, .ModeChangePending = 1}},
+    {"SpaceFromSpectrogramAsksScope", VK_SPACE, true, {.WorkMode = 0}, true,
+     {.WorkMode = 0, .RequestedMode = 2, .ModeChangePending = 1}},
+    {"SpaceFromScopeAsksWaterfall", VK_SPACE, true, {.WorkMode = 2, .RequestedMode = 0}, true,
+     {.WorkMode = 2, .RequestedMode = 1, .ModeChangePending = 1}},
+    {"SpaceWorksInTheSaver", VK_SPACE, false, {}, true,
+     {.RequestedMode = 0, .ModeChangePending = 1}},
+    {"ClearKeepsTheScope", 'C', true, {.WorkMode = 2}, true,
+     {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1, .GeometryDirty = 1}},
+    {"ClearUndoesAPendingSwitch", 'C', true, {.RequestedMode = 0, .ModeChangePending = 1}, true,
+     {.RequestedMode = 1, .ModeChangePending = 1, .GeometryDirty = 1}},
+    {"WideOff", 'W', true, {}, true, {.LargeSpectrum = 0}},
+    {"WideOn", 'W', false, {.LargeSpectrum = 0}, true, {}},
+    {"TextZeroToOne", 'H', true, {}, true, {.TextLevel = 1}},
+    {"TextOneToTwo", 'H', true, {.TextLevel = 1}, true, {.TextLevel = 2}},
+    {"TextTwoToZero", 'H', false, {.TextLevel = 2}, true, {}},
+    {"SkinRedToGreen", 'S', true, {}, true, {.ColorMode = 1}},
+    {"SkinGreenToBlue", 'S', true, {.ColorMode = 1}, true, {.ColorMode = 2}},
+    {"SkinBlueToRed", 'S', false, {.ColorMode = 2}, true, {}},
+    {"AboutAsksTheDialog", 'A', true, {}, true, {.AboutRequested = 1}},
+    {"AboutIsNoCommandInTheSaver", 'A', false, {}, false, {}},
+    {"LetterX", 'X', true, {}, false, {}},
+    {"F1", VK_F1, true, {}, false, {}},
+    {"Escape", VK_ESCAPE, true, {}, false, {}},
+    {"Shift", VK_SHIFT, true, {}, false, {}},
+    {"KeypadOneIsNotLowerCaseA", VK_NUMPAD1, true, {}, false, {}},
+    {"KeypadSubtractIsNotLowerCaseM", VK_SUBTRACT, true, {}, false, {}},
+};
+
+class CommandKey : public testing::TestWithParam<CommandCase> {
+protected:
+    void SetUp() override { ResetShellState(); }
+};
+
+TEST_P(CommandKey, ChangesOnlyItsOwnSetting) {
+    const CommandCase& c = GetParam();
+    Install(c.Before);
+    EXPECT_EQ(HandleCommandKey(c.Key, c.AboutAllowed), c.Handled);
+    EXPECT_EQ(Current(), c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CommandKey, testing::ValuesIn(CommandCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CommandKeys, SpaceCycleComesBackAfterThreeModeChanges) {
+    ResetShellState();
+    int32_t seen[3];
+    for (int32_t& mode : seen) {
+        HandleCommandKey(VK_SPACE, true);
+        mode = App.RequestedMode;
+        App.WorkMode = App.RequestedMode;  // what the next idle step does
+    }
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_EQ(seen[1], 2);
+    EXPECT_EQ(seen[2], 1);
+}
+
+void SendSpace(bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_SPACE;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+}
+
+// The mode command is given only once the bar is up again, however long it is held.
+TEST(CommandKeys, SpaceWaitsForTheBarToComeUp) {
+    ResetShellState();
+    SendSpace(true);
+    if (GetAsyncKeyState(VK_SPACE) == 0) {
+        SendSpace(false);
+        GTEST_SKIP() << "this system does not report injected keys in the asynchronous state";
+    }
+    std::atomic<bool> releasing{false};
+    std::thread releaser([&] {
+        Sleep(300);
+        releasing = true;
+        SendSpace(false);
+    });
+    HandleCommandKey(VK_SPACE, true);
+    const bool releasedFirst = releasing;
+    releaser.join();
+    EXPECT_TRUE(releasedFirst);
+    EXPECT_EQ(App.RequestedMode, 0);
+    EXPECT_EQ(App.ModeChangePending.load(), 1);
+}
+
+}  // namespace
