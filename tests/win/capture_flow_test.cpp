@@ -1,0 +1,187 @@
+// How buffers circulate between the real wave-in device and the analysis, with
+// the analysis replaced by a recorder: which blocks arrive, in what order and
+// how often, and what a close leaves behind, including a close that begins
+// while a block is being analysed. Needs an audio source (scripts/with-winenv).
+
+#include "capture/Capture.h"
+
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+#include "capture/CaptureCallback.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct BlockSeen {
+    const int16_t* Data;
+    int32_t Count;
+    Clock::time_point When;
+};
+
+// What the stand-in analysis has been given, and a gate that can hold a block
+// inside the analysis until the test lets it go.
+struct Recorder {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<BlockSeen> Blocks;
+    bool HoldNext = false;
+    bool Holding = false;
+};
+
+Recorder Seen;
+
+size_t BlocksSeen() {
+    std::lock_guard<std::mutex> lock(Seen.Lock);
+    return Seen.Blocks.size();
+}
+
+bool WaitFor(const std::function<bool()>& condition, Clock::duration timeout) {
+    std::unique_lock<std::mutex> lock(Seen.Lock);
+    return Seen.Changed.wait_for(lock, timeout, condition);
+}
+
+// CloseCapture on another thread, so that a close which never returns fails the
+// test at a deadline instead of hanging it.
+bool CloseWithin(Clock::duration timeout) {
+    auto closing = std::async(std::launch::async, CloseCapture);
+    if (closing.wait_for(timeout) == std::future_status::ready) return true;
+    ADD_FAILURE() << "CloseCapture did not return";
+    closing.wait();  // nothing sensible can follow a hung close
+    return false;
+}
+
+class CaptureFlow : public testing::Test {
+protected:
+    void SetUp() override {
+        std::lock_guard<std::mutex> lock(Seen.Lock);
+        Seen.Blocks.clear();
+        Seen.HoldNext = false;
+        Seen.Holding = false;
+    }
+    void TearDown() override { CloseCapture(); }
+
+    void OpenAndWaitForBlocks(size_t count) {
+        OpenCapture();
+        ASSERT_NE(App.WaveIn, nullptr) << "no capture device; run under scripts/with-winenv";
+        ASSERT_TRUE(WaitFor([&] { return Seen.Blocks.size() >= count; }, 30s))
+            << "only " << BlocksSeen() << " blocks arrived";
+    }
+};
+
+}  // namespace
+
+// The recorder in place of the real analysis.
+void AnalyseBlock(const int16_t* samples, int32_t count) {
+    std::unique_lock<std::mutex> lock(Seen.Lock);
+    Seen.Blocks.push_back({samples, count, Clock::now()});
+    if (Seen.HoldNext) {
+        Seen.HoldNext = false;
+        Seen.Holding = true;
+        Seen.Changed.notify_all();
+        Seen.Changed.wait(lock, [] { return !Seen.Holding; });
+    }
+    Seen.Changed.notify_all();
+}
+
+TEST_F(CaptureFlow, FullBlocksArriveFromBothBuffersInTurnAtTheBlockRate) {
+    OpenCapture();
+    ASSERT_NE(App.WaveIn, nullptr) << "no capture device; run under scripts/with-winenv";
+    const int16_t* const buffers[2] = {reinterpret_cast<int16_t*>(Platform.CaptureHeaders[0].lpData),
+                                       reinterpret_cast<int16_t*>(Platform.CaptureHeaders[1].lpData)};
+    ASSERT_NE(buffers[0], nullptr);
+    ASSERT_NE(buffers[1], nullptr);
+    ASSERT_NE(buffers[0], buffers[1]);
+
+    constexpr size_t Wanted = 14;
+    ASSERT_TRUE(WaitFor([] { return Seen.Blocks.size() >= Wanted; }, 30s))
+        << "only " << BlocksSeen() << " blocks arrived";
+    ASSERT_TRUE(CloseWithin(20s));
+
+    std::vector<BlockSeen> blocks;
+    {
+        std::lock_guard<std::mutex> lock(Seen.Lock);
+        blocks = Seen.Blocks;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].Count, 8192) << "block " << i;
+        EXPECT_EQ(blocks[i].Data, buffers[i % 2]) << "block " << i << " came from the wrong buffer";
+    }
+    // The first blocks may come in a burst while the audio path fills; after
+    // that the sound card's clock paces them at 8192 / 48000 s = 170.7 ms.
+    const auto span = std::chrono::duration<double>(blocks[Wanted - 1].When - blocks[3].When).count();
+    const double period = span / (Wanted - 1 - 3);
+    EXPECT_GT(period, 0.100) << "blocks came faster than the sample rate allows";
+    EXPECT_LT(period, 0.350) << "blocks came far slower than the sample rate";
+}
+
+TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine) {
+    App.SpectrumLine.assign(App.FftSize, 1.0f);
+    OpenAndWaitForBlocks(2);
+    ASSERT_TRUE(CloseWithin(20s));
+
+    EXPECT_EQ(App.WaveIn, nullptr);
+    EXPECT_EQ(App.CaptureClosing.load(), 1);
+    for (const WAVEHDR& header : Platform.CaptureHeaders) {
+        EXPECT_EQ(header.lpData, nullptr);
+        EXPECT_EQ(header.dwFlags & (WHDR_PREPARED | WHDR_INQUEUE), 0u);
+    }
+    EXPECT_EQ(App.SpectrumLine.size(), 0u);
+    EXPECT_EQ(App.SpectrumLine.capacity(), 0u);
+
+    // Nothing may arrive once the close has returned, not even a block later.
+    const size_t atClose = BlocksSeen();
+    EXPECT_FALSE(WaitFor([&] { return Seen.Blocks.size() != atClose; }, 500ms));
+
+    // A second close finds capture closed and touches nothing.
+    App.SpectrumLine.assign(3, 2.0f);
+    CloseCapture();
+    EXPECT_EQ(App.SpectrumLine.size(), 3u);
+    EXPECT_EQ(App.CaptureClosing.load(), 1);
+}
+
+TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
+    OpenAndWaitForBlocks(1);
+    {
+        std::lock_guard<std::mutex> lock(Seen.Lock);
+        Seen.HoldNext = true;
+    }
+    ASSERT_TRUE(WaitFor([] { return Seen.Holding; }, 30s));
+    const int16_t* held = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Seen.Lock);
+        held = Seen.Blocks.back().Data;
+    }
+    const int heldIndex = held == reinterpret_cast<int16_t*>(Platform.CaptureHeaders[0].lpData) ? 0 : 1;
+
+    auto closing = std::async(std::launch::async, CloseCapture);
+    const auto deadline = Clock::now() + 20s;
+    while (App.CaptureClosing.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(App.CaptureClosing.load(), 1);
+    // The close has to wait for the analysis under way rather than finish under it.
+    EXPECT_EQ(closing.wait_for(300ms), std::future_status::timeout);
+    const size_t atRelease = BlocksSeen();
+    {
+        std::lock_guard<std::mutex> lock(Seen.Lock);
+        Seen.Holding = false;
+        Seen.Changed.notify_all();
+    }
+    ASSERT_EQ(closing.wait_for(20s), std::future_status::ready) << "CloseCapture did not return";
+
+    EXPECT_EQ(BlocksSeen(), atRelease) << "a block was analysed after the close began";
+    // Unprepared by the callback and never queued again: only the done bit is left.
+    EXPECT_EQ(Platform.CaptureHeaders[heldIndex].dwFlags, static_cast<DWORD>(WHDR_DONE));
+    EXPECT_EQ(App.WaveIn, nullptr);
+}
