@@ -1,0 +1,47 @@
+#pragma once
+// The program's own radix-2 complex FFT: in place, decimation in time, single
+// precision, unscaled, with an owned work buffer that is kept for the next call
+// of the same length.
+
+#include <cstdint>
+
+class CFft {
+public:
+    // Interleaved complex results: element k has its real part at 2k and its
+    // imaginary part at 2k + 1. Null and 0 while the object holds no buffer.
+    float* Buffer = nullptr;
+    uint32_t BufferLength = 0;  // floats in Buffer, twice the number of points
+
+    CFft() = default;
+    ~CFft();
+    CFft(const CFft&) = delete;
+    CFft& operator=(const CFft&) = delete;
+
+    // Transforms `length` points of the real input `values` (read only below
+    // both `count` and `length`; missing values count as 0.0) into Buffer, in
+    // natural order. A negative `direction` gives the negative exponent, any
+    // other value the positive one.
+    //
+    // `length` must be a power of two from 1 to 2^30 (2^31 points would not fit
+    // BufferLength). Any other length, 0 included, is rejected: the object is
+    // left empty (Buffer null, BufferLength 0) and nothing is computed. If the
+    // buffer cannot be allocated the object is likewise left empty, so a caller
+    // that finds Buffer null after the call has no result.
+    void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction);
+
+    // Exchanges the two floats; the bit-reversal permutation is written with it.
+    static void Swap(float* a, float* b);
+
+private:
+    bool Reserve(uint32_t floats);
+    void Release();
+    void Load(const float* values, uint32_t count, uint32_t length);
+    void Permute(uint32_t length);
+    void Butterflies(uint32_t length, int32_t direction);
+};
+
+// Allocates the work buffer (`floats` floats, freed with delete[]), or returns
+// null when it cannot. Replaceable so that tests can make allocation fail.
+using FftBufferAllocator = float* (*)(uint32_t floats);
+float* AllocateFftBuffer(uint32_t floats);
+extern FftBufferAllocator FftAllocate;

@@ -1,0 +1,22 @@
+#pragma once
+// The arithmetic steps of the spectrum path of AnalyseBlock, over plain arrays,
+// so that each step can be checked on its own.
+
+#include <cstdint>
+
+inline constexpr double SpectrumCeiling = 254000.0;
+inline constexpr int32_t QuietPeakLimit = 500;
+inline constexpr double FullScalePeak = 32000.0;
+
+// Writes the Hamming-weighted samples into line[0, size): the window spans the
+// min(size, count) samples received, later entries are 0.0. Returns the largest
+// sample magnitude, with -32768 counting as 32768.
+int32_t WindowSamples(const int16_t* samples, int32_t count, float* line, int32_t size);
+
+// Stores the magnitudes of the n interleaved complex bins into line[0, n) and
+// returns the largest.
+float TakeMagnitudes(const float* bins, float* line, int32_t n);
+
+// Brings a line whose tallest bin exceeds SpectrumCeiling down to it, then
+// scales a block that is louder than QuietPeakLimit by peak / FullScalePeak.
+void NormaliseGain(float* line, int32_t n, float max, int32_t peak);

@@ -1,0 +1,131 @@
+// The program's own FFT against FFTW's single-precision complex transform on
+// the same input, and the whole per-block analysis against the time one block
+// of sound lasts.
+
+#include "analysis/BlockAnalysis.h"
+#include "analysis/Fft.h"
+#include "app/AppState.h"
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+const char* const ProgramHelpText = AnalyserHelpText;
+
+namespace {
+
+// 8192 samples at 48000 Hz.
+constexpr double BlockPeriodSeconds = 8192.0 / 48000.0;
+
+std::vector<int16_t> TestBlock() {
+    std::mt19937 rng(42);
+    std::normal_distribution<double> noise(0.0, 300.0);
+    std::vector<int16_t> s(8192);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = int16_t(std::lround(12000.0 * std::sin(2 * 3.141592653589793 * 1000.0 * double(i) / 48000.0) +
+                                   noise(rng)));
+    return s;
+}
+
+std::vector<float> TestInput(size_t n) {
+    const std::vector<int16_t> block = TestBlock();
+    return std::vector<float>(block.begin(), block.begin() + long(n));
+}
+
+void BM_CFft(benchmark::State& state) {
+    const auto n = uint32_t(state.range(0));
+    const std::vector<float> input = TestInput(n);
+    CFft fft;
+    for (auto _ : state) {
+        fft.Transform(input.data(), n, n, +1);
+        benchmark::DoNotOptimize(fft.Buffer);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Loads the same real input into complex form each time, as CFft does.
+void BM_Fftw(benchmark::State& state) {
+    const auto n = int(state.range(0));
+    const std::vector<float> input = TestInput(size_t(n));
+    auto* data = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * size_t(n)));
+    const fftwf_plan plan = fftwf_plan_dft_1d(n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+    for (auto _ : state) {
+        for (int k = 0; k < n; ++k) {
+            data[k][0] = input[size_t(k)];
+            data[k][1] = 0.0f;
+        }
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(data);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(data);
+}
+
+void BM_AnalyseBlock(benchmark::State& state) {
+    const std::vector<int16_t> block = TestBlock();
+    App.SpectrumLine.assign(8192, 0.0f);
+    App.ScopeSamples.assign(8192, 0);
+    App.WorkMode = 1;
+    App.LargeSpectrum = int32_t(state.range(0));
+    for (auto _ : state) {
+        AnalyseBlock(block.data(), 8192);
+        benchmark::ClobberMemory();
+    }
+    // Time per block as a percentage of the time the block's sound lasts.
+    state.counters["pct_of_block"] = benchmark::Counter(double(state.iterations()) * BlockPeriodSeconds / 100.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_CFft)->Arg(8192)->Arg(4096);
+BENCHMARK(BM_Fftw)->Arg(8192)->Arg(4096);
+BENCHMARK(BM_AnalyseBlock)->ArgName("LargeSpectrum")->Arg(0)->Arg(1);
+
+// Prints the usual table, then the figures the comparison is about.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        for (const char* n : {"8192", "4096"}) {
+            const double own = Get(std::string("BM_CFft/") + n), fftw = Get(std::string("BM_Fftw/") + n);
+            if (own > 0 && fftw > 0) std::printf("CFft / FFTW at %s points: %.2f\n", n, own / fftw);
+        }
+        for (const char* wide : {"0", "1"}) {
+            const double t = Get(std::string("BM_AnalyseBlock/LargeSpectrum:") + wide);
+            if (t > 0)
+                std::printf("AnalyseBlock, LargeSpectrum %s: %.3f ms, %.3f %% of the %.1f ms block period\n", wide,
+                            t * 1e3, 100.0 * t / BlockPeriodSeconds, BlockPeriodSeconds * 1e3);
+        }
+    }
+
+private:
+    double Get(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
