@@ -181,7 +181,10 @@ TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
     ASSERT_EQ(closing.wait_for(20s), std::future_status::ready) << "CloseCapture did not return";
 
     EXPECT_EQ(BlocksSeen(), atRelease) << "a block was analysed after the close began";
-    // Unprepared by the callback and never queued again: only the done bit is left.
-    EXPECT_EQ(Platform.CaptureHeaders[heldIndex].dwFlags, static_cast<DWORD>(WHDR_DONE));
+    // Unprepared by the callback and never queued again: only the done bit is
+    // left, and the block it brought is still in it.
+    const WAVEHDR& header = Platform.CaptureHeaders[heldIndex];
+    EXPECT_EQ(header.dwFlags, static_cast<DWORD>(WHDR_DONE));
+    EXPECT_EQ(header.dwBytesRecorded, CaptureBufferBytes());
     EXPECT_EQ(App.WaveIn, nullptr);
 }

@@ -1,0 +1,247 @@
+// Capture with the real analysis behind it, under Wine with a 1000 Hz tone
+// playing into the default source (scripts/with-winenv), and the per-buffer
+// steps called directly with headers in chosen states.
+
+#include "capture/Capture.h"
+
+#include "analysis/BlockAnalysis.h"
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+#include "capture/CaptureCallback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+void SizeArrays() {
+    App.SpectrumLine.assign(App.FftSize, 0.0f);
+    App.ScopeSamples.assign(App.FftSize, 0);
+    App.GeometryDirty.store(0);
+    App.GeometryBusy.store(0);
+}
+
+// Counts analysed blocks by taking GeometryDirty down as each one raises it.
+// False when fewer than count arrived before the deadline.
+bool WaitForBlocks(int count, Clock::duration timeout = 30s) {
+    const auto deadline = Clock::now() + timeout;
+    for (int seen = 0; seen < count;) {
+        if (App.GeometryDirty.exchange(0) != 0) ++seen;
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+template <typename T>
+std::vector<T> Snapshot(const std::vector<T>& shared) {
+    std::lock_guard<std::mutex> lock(App.AnalysisLock);
+    return shared;
+}
+
+int LoudestBin(const std::vector<float>& line, int from, int to) {
+    return static_cast<int>(std::max_element(line.begin() + from, line.begin() + to) - line.begin());
+}
+
+class CaptureWithTone : public testing::Test {
+protected:
+    void SetUp() override {
+        SizeArrays();
+        App.WorkMode.store(1);
+        App.LargeSpectrum.store(1);
+    }
+    void TearDown() override {
+        CloseCapture();
+        App.WorkMode.store(1);
+        App.LargeSpectrum.store(1);
+    }
+    // The first block may have begun before the test's settings took hold, so
+    // a few are let through before the newest one is looked at.
+    void CaptureSomeBlocks() {
+        OpenCapture();
+        ASSERT_NE(App.WaveIn, nullptr) << "no capture device; run under scripts/with-winenv";
+        ASSERT_TRUE(WaitForBlocks(3)) << "no blocks from the device";
+    }
+};
+
+struct ToneCase {
+    int32_t LargeSpectrum;
+    int TransformLength;
+    int ToneBin;  // 1000 Hz × TransformLength / 48000 Hz, rounded
+};
+
+class ToneBins : public CaptureWithTone, public testing::WithParamInterface<ToneCase> {};
+
+TEST_P(ToneBins, NewestSpectrumLinePeaksInTheBinOfTheTone) {
+    const ToneCase c = GetParam();
+    App.LargeSpectrum.store(c.LargeSpectrum);
+    CaptureSomeBlocks();
+    const std::vector<float> line = Snapshot(App.SpectrumLine);
+    ASSERT_EQ(line.size(), static_cast<size_t>(App.FftSize));
+
+    const int half = c.TransformLength / 2;
+    EXPECT_EQ(LoudestBin(line, 1, half), c.ToneBin);
+    // A tone, not noise: its bin stands far above the typical bin.
+    std::vector<float> sorted(line.begin() + 1, line.begin() + half);
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    EXPECT_GT(line[c.ToneBin], 100.0f * sorted[sorted.size() / 2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, ToneBins,
+                         testing::Values(ToneCase{1, 4096, 85}, ToneCase{0, 8192, 171}),
+                         [](const testing::TestParamInfo<ToneCase>& info) {
+                             return std::string(info.param.LargeSpectrum ? "Wide" : "Narrow");
+                         });
+
+TEST_F(CaptureWithTone, OscilloscopeModeFillsTheScopeWithTheTone) {
+    App.WorkMode.store(2);
+    CaptureSomeBlocks();
+    const std::vector<int32_t> scope = Snapshot(App.ScopeSamples);
+    ASSERT_EQ(scope.size(), static_cast<size_t>(App.FftSize));
+
+    int32_t amplitude = 0;
+    int crossings = 0;
+    int32_t steepest = 0;
+    for (size_t i = 0; i < scope.size(); ++i) {
+        amplitude = std::max(amplitude, std::abs(scope[i]));
+        if (i == 0) continue;
+        if ((scope[i - 1] < 0) != (scope[i] < 0)) ++crossings;
+        steepest = std::max(steepest, std::abs(scope[i] - scope[i - 1]));
+    }
+    // The tone plays at half of full scale.
+    EXPECT_GT(amplitude, 8000);
+    EXPECT_LE(amplitude, 32768);
+    // 1000 Hz over 8192 samples at 48 kHz: 170.7 periods, two crossings each.
+    EXPECT_NEAR(crossings, 341, 12);
+    // A sine moves at most amplitude × 2π × 1000 / 48000 per sample; a gap or
+    // a jump in the block would move much further.
+    EXPECT_LT(steepest, amplitude * 0.131 * 1.25);
+}
+
+// A device opened without notification, with one header prepared on it, so
+// that the per-buffer steps can be watched one call at a time.
+class CaptureCallbackSteps : public testing::Test {
+protected:
+    static constexpr double ToneHz = 3000.0;  // bin 256 of a 4096-point transform
+
+    void SetUp() override {
+        SizeArrays();
+        App.WorkMode.store(1);
+        App.LargeSpectrum.store(1);
+        App.CaptureClosing.store(0);
+        WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0};
+        ASSERT_EQ(waveInOpen(&Device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)
+            << "no capture device; run under scripts/with-winenv";
+        Samples.resize(CaptureBufferBytes() / 2);
+        for (size_t i = 0; i < Samples.size(); ++i)
+            Samples[i] = static_cast<int16_t>(10000.0 * std::sin(2.0 * std::numbers::pi * ToneHz * i / 48000.0));
+        Header.lpData = reinterpret_cast<LPSTR>(Samples.data());
+        Header.dwBufferLength = CaptureBufferBytes();
+    }
+    void TearDown() override {
+        App.CaptureClosing.store(0);
+        if (Device == nullptr) return;
+        waveInReset(Device);
+        if (Header.dwFlags & WHDR_PREPARED) waveInUnprepareHeader(Device, &Header, sizeof Header);
+        waveInClose(Device);
+    }
+
+    // Takes the header back from the device and leaves it in the state a case asks for.
+    void PutHeader(bool prepared, DWORD extraFlags, DWORD recorded) {
+        waveInReset(Device);
+        if (Header.dwFlags & WHDR_PREPARED) {
+            ASSERT_EQ(waveInUnprepareHeader(Device, &Header, sizeof Header), MMSYSERR_NOERROR);
+        }
+        Header.dwFlags = 0;
+        Header.dwBufferLength = CaptureBufferBytes();
+        if (prepared) {
+            ASSERT_EQ(waveInPrepareHeader(Device, &Header, sizeof Header), MMSYSERR_NOERROR);
+        }
+        Header.dwFlags |= extraFlags;
+        Header.dwBytesRecorded = recorded;
+    }
+
+    HWAVEIN Device = nullptr;
+    std::vector<int16_t> Samples;
+    WAVEHDR Header{};
+};
+
+TEST_F(CaptureCallbackSteps, MessagesOtherThanDataAndAnyMessageWhileClosingChangeNothing) {
+    struct Case {
+        const char* Name;
+        UINT Message;
+        int32_t Closing;
+    };
+    const Case cases[] = {
+        {"open notification", WIM_OPEN, 0},
+        {"close notification", WIM_CLOSE, 0},
+        {"output-done message", WOM_DONE, 0},
+        {"no message", 0, 0},
+        {"data while closing", WIM_DATA, 1},
+    };
+    PutHeader(true, WHDR_DONE, CaptureBufferBytes());
+    ASSERT_FALSE(HasFatalFailure());
+    const WAVEHDR before = Header;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        App.CaptureClosing.store(c.Closing);
+        CaptureCallback(Device, c.Message, 0, reinterpret_cast<DWORD_PTR>(&Header), 0);
+        EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0) << "the header was touched";
+        EXPECT_EQ(App.GeometryDirty.load(), 0) << "a block was analysed";
+        EXPECT_EQ(App.SpectrumLine, std::vector<float>(App.FftSize, 0.0f));
+    }
+}
+
+TEST_F(CaptureCallbackSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBufferAgain) {
+    struct Case {
+        const char* Name;
+        bool Prepared;
+        DWORD ExtraFlags;
+        DWORD Recorded;
+        bool Analysed;
+        bool Requeued;
+    };
+    const DWORD full = CaptureBufferBytes();
+    const Case cases[] = {
+        {"full buffer", true, WHDR_DONE, full, true, true},
+        {"nothing recorded", true, WHDR_DONE, 0, false, true},
+        {"not prepared", false, WHDR_DONE, full, false, true},
+        {"unprepare refused, still queued", true, WHDR_DONE | WHDR_INQUEUE, full, false, true},
+        {"not done", true, 0, full, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SizeArrays();
+        PutHeader(c.Prepared, c.ExtraFlags, c.Recorded);
+        if (HasFatalFailure()) return;
+
+        CaptureCallback(Device, WIM_DATA, 0, reinterpret_cast<DWORD_PTR>(&Header), 0);
+
+        EXPECT_EQ(App.GeometryDirty.load() != 0, c.Analysed);
+        if (c.Analysed) {
+            EXPECT_EQ(LoudestBin(Snapshot(App.SpectrumLine), 1, 2048), 256);
+        }
+        EXPECT_EQ((Header.dwFlags & WHDR_INQUEUE) != 0, c.Requeued);
+        EXPECT_EQ((Header.dwFlags & WHDR_PREPARED) != 0, c.Requeued);
+        EXPECT_EQ(Header.dwFlags & WHDR_DONE, 0u);
+        if (c.Requeued) {
+            EXPECT_EQ(Header.dwBufferLength, full);
+        }
+    }
+}
+
+}  // namespace
