@@ -41,7 +41,8 @@ private:
 };
 
 // Allocates the work buffer (`floats` floats, freed with delete[]), or returns
-// null when it cannot. Replaceable so that tests can make allocation fail.
+// null when it cannot. Replaceable so that tests can make allocation fail; it
+// must not be changed while a transform may be running.
 using FftBufferAllocator = float* (*)(uint32_t floats);
 float* AllocateFftBuffer(uint32_t floats);
 extern FftBufferAllocator FftAllocate;

@@ -78,9 +78,6 @@ void BM_AnalyseBlock(benchmark::State& state) {
         AnalyseBlock(block.data(), 8192);
         benchmark::ClobberMemory();
     }
-    // Time per block as a percentage of the time the block's sound lasts.
-    state.counters["pct_of_block"] = benchmark::Counter(double(state.iterations()) * BlockPeriodSeconds / 100.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_CFft)->Arg(8192)->Arg(4096);

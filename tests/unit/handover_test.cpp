@@ -65,6 +65,8 @@ bool SameAs(const std::vector<T>& v, const std::vector<T>& want) {
 }
 
 struct Reader {
+    explicit Reader(const Expectations& e) : expected(e) {}
+
     const Expectations& expected;
     long reads = 0, spectraSeen = 0, scopesSeen = 0, clears = 0, mixed = 0;
     std::string firstMix;
@@ -127,7 +129,7 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
 
     // Runs for at least the minimum time and until both paths have been seen
     // often enough; the deadline only ends a run that makes no progress.
-    Reader reader{expected};
+    Reader reader(expected);
     const auto start = Clock::now();
     const auto minimum = start + std::chrono::seconds(2);
     const auto deadline = start + std::chrono::seconds(120);
