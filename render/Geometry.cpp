@@ -3,7 +3,9 @@
 #include "analysis/BlockAnalysis.h"
 #include "app/AppState.h"
 #include "render/Device.h"
+#include "render/Matrix.h"
 #include "render/RowGeometry.h"
+#include "render/RowRing.h"
 
 #include <d3d9.h>
 
@@ -20,11 +22,23 @@ public:
     }
     LineVertex* Open(int32_t buffer) override {
         void* data = nullptr;
-        if (FAILED(App.RowBuffers[buffer]->Lock(0, 0, &data, 0))) return nullptr;
+        if (FAILED(App.RowBuffers[buffer]->Lock(0, 0, &data, 0)) || !data) return nullptr;
         return static_cast<LineVertex*>(data);
     }
     void Close(int32_t buffer) override { App.RowBuffers[buffer]->Unlock(); }
+    bool IsBlank(int32_t buffer) const override {
+        void* data = nullptr;
+        IDirect3DVertexBuffer9* vertices = App.RowBuffers[buffer];
+        if (FAILED(vertices->Lock(0, sizeof(LineVertex), &data, D3DLOCK_READONLY)) || !data)
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        const bool blank = std::all_of(bytes, bytes + sizeof(LineVertex), [](unsigned char b) { return b == 0; });
+        vertices->Unlock();
+        return blank;
+    }
 };
+
+RowRing Ring;
 
 // What one rebuild reads of the analysis output, copied while the analysis is held off.
 std::vector<float> SpectrumCopy;
@@ -57,13 +71,53 @@ void CopyAnalysisOutput(const RowSetup& setup) {
     EndGeometryRead();
 }
 
+D3DMATRIX ToD3D(const Matrix4& matrix) {
+    D3DMATRIX out;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) out.m[i][j] = matrix.m[i][j];
+    return out;
+}
+
+// The device state DrawRows changes, put back afterwards: the text is drawn next.
+struct SavedDrawState {
+    DWORD Fvf = 0;
+    IDirect3DVertexBuffer9* Stream = nullptr;
+    UINT Offset = 0;
+    UINT Stride = 0;
+    D3DMATRIX World = ToD3D(MatrixIdentity());
+};
+
+SavedDrawState SaveDrawState(IDirect3DDevice9* device) {
+    SavedDrawState saved;
+    device->GetFVF(&saved.Fvf);
+    device->GetStreamSource(0, &saved.Stream, &saved.Offset, &saved.Stride);
+    D3DMATRIX world;
+    if (SUCCEEDED(device->GetTransform(D3DTS_WORLD, &world))) saved.World = world;
+    return saved;
+}
+
+void RestoreDrawState(IDirect3DDevice9* device, SavedDrawState& saved) {
+    device->SetTransform(D3DTS_WORLD, &saved.World);
+    device->SetStreamSource(0, saved.Stream, saved.Offset, saved.Stride);
+    if (saved.Stream) saved.Stream->Release();
+    device->SetFVF(saved.Fvf);
+}
+
 }  // namespace
 
 void BuildGeometry() {
     const RowSetup setup = CurrentSetup();
     CopyAnalysisOutput(setup);
     DeviceRowStore store;
-    BuildRowsStraight(setup, SpectrumCopy.data(), ScopeCopy.data(), App.History, store);
+    BuildRows(Ring, setup, SpectrumCopy.data(), ScopeCopy.data(), App.History, store);
+}
+
+void InvalidateGeometry() {
+    InvalidateRows(Ring);
+}
+
+void CurrentRowDraws(std::vector<RowDraw>& draws) {
+    PlanRowDraws(Ring, CurrentSetup(), DeviceRowStore{}, draws);
 }
 
 void DrawRows() {
@@ -71,23 +125,23 @@ void DrawRows() {
     if (!device) return;
     const RowSetup setup = CurrentSetup();
     static std::vector<RowDraw> draws;
-    PlanRowDrawsStraight(setup, DeviceRowStore{}, draws);
+    CurrentRowDraws(draws);
     if (draws.empty()) return;
 
-    // Text is drawn after the rows with its own vertex format and stream.
-    DWORD oldFvf = 0;
-    device->GetFVF(&oldFvf);
-    IDirect3DVertexBuffer9* oldStream = nullptr;
-    UINT oldOffset = 0, oldStride = 0;
-    device->GetStreamSource(0, &oldStream, &oldOffset, &oldStride);
-
+    SavedDrawState saved = SaveDrawState(device);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    float shiftX = 0.0f, shiftY = 0.0f;
+    D3DMATRIX world = ToD3D(MatrixIdentity());
+    device->SetTransform(D3DTS_WORLD, &world);
     for (const RowDraw& draw : draws) {
+        if (draw.ShiftX != shiftX || draw.ShiftY != shiftY) {
+            shiftX = draw.ShiftX;
+            shiftY = draw.ShiftY;
+            world = ToD3D(MatrixTranslation(shiftX, shiftY, 0.0f));
+            device->SetTransform(D3DTS_WORLD, &world);
+        }
         device->SetStreamSource(0, App.RowBuffers[draw.Buffer], 0, sizeof(LineVertex));
         device->DrawPrimitive(D3DPT_LINESTRIP, 0, static_cast<UINT>(setup.Vertices - 1));
     }
-
-    device->SetStreamSource(0, oldStream, oldOffset, oldStride);
-    if (oldStream) oldStream->Release();
-    device->SetFVF(oldFvf);
+    RestoreDrawState(device, saved);
 }

@@ -169,15 +169,19 @@ bool WriteBuffer(RowStore& store, int32_t slot, Fill fill) {
 
 }  // namespace
 
-void BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
-                    int32_t baselineSlot, int32_t traceSlot) {
+ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
+                                int32_t baselineSlot, int32_t traceSlot) {
     const int32_t n = setup.Vertices;
     const ScopeLayout layout = ScopeLayoutOf(setup.ClientRect);
-    WriteBuffer(store, baselineSlot, [&](LineVertex* out) { WriteBaseline(out, n, layout.Baseline); });
-    WriteBuffer(store, traceSlot, [&](LineVertex* out) {
+    ScopeRowsWritten written;
+    written.Baseline = WriteBuffer(store, baselineSlot, [&](LineVertex* out) {
+        WriteBaseline(out, n, layout.Baseline);
+    });
+    written.Trace = WriteBuffer(store, traceSlot, [&](LineVertex* out) {
         const int32_t start = FindTrigger(scope, setup.FftSize, n, layout.Scale);
         WriteTrace(out, scope, setup.FftSize, n, layout, start, SchemeOf(setup.ColorMode));
     });
+    return written;
 }
 
 void BuildRowsStraight(const RowSetup& given, const float* spectrum, const int32_t* scope,

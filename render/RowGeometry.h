@@ -77,6 +77,10 @@ public:
     // The buffer's vertices, writable until Close; null when it cannot be written now.
     virtual LineVertex* Open(int32_t buffer) = 0;
     virtual void Close(int32_t buffer) = 0;
+    // Whether the buffer still holds the zeros it was made with: every row written
+    // here has its first vertex at x = 10, so a zero first vertex means a new buffer
+    // even where a new one took the place (and address) of an old one.
+    virtual bool IsBlank(int32_t buffer) const = 0;
 
 protected:
     ~RowStore() = default;
@@ -100,7 +104,11 @@ bool HistoryFits(const RowSetup& setup, const std::vector<int32_t>& history);
 
 // The oscilloscope rows: baseline into buffer baselineSlot, trace into traceSlot
 // (either may be missing, given as -1). scope holds FftSize samples.
-void BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
+struct ScopeRowsWritten {
+    bool Baseline;
+    bool Trace;
+};
+ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
                     int32_t baselineSlot, int32_t traceSlot);
 
 // The rebuild as written: scroll History by one row, store spectrum (Vertices

@@ -1,12 +1,13 @@
-# Display geometry: row arithmetic in the portable core, BuildGeometry and DrawRows
-# over the device's buffers on Windows.
-target_sources(vs_render_core PRIVATE RowGeometry.cpp)
+# Display geometry: row arithmetic and the ring of kept rows in the portable core,
+# BuildGeometry and DrawRows over the device's buffers on Windows.
+target_sources(vs_render_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RowGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RowRing.cpp)
 
-if(WIN32 AND TARGET vs_render)
-  target_sources(vs_render PRIVATE Geometry.cpp)
-  if(TARGET vs_analysis)
-    target_link_libraries(vs_render PUBLIC vs_analysis)
-  endif()
+if(WIN32)
+  target_sources(vs_render PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp)
 endif()
 
 vs_core_test(geometry_rows_test SOURCES ../tests/unit/geometry_rows_test.cpp LIBS vs_render_core)
+vs_core_test(geometry_ring_test SOURCES ../tests/unit/geometry_ring_test.cpp LIBS vs_render_core)
+vs_win_test(geometry_test SOURCES ../tests/win/geometry_test.cpp LIBS vs_render)

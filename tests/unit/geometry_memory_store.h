@@ -4,6 +4,7 @@
 
 #include "render/RowGeometry.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,13 @@ public:
         Writes.assign(rows, 0);
     }
 
+    // New zero-filled buffers at the addresses of the old ones, as an allocator may
+    // hand out after a release.
+    void RemakeInPlace() {
+        for (auto& buffer : Buffers) std::fill(buffer->begin(), buffer->end(), LineVertex{});
+        Locked.assign(Buffers.size(), false);
+    }
+
     const void* Identity(int32_t buffer) const override {
         if (buffer < 0 || buffer >= static_cast<int32_t>(Buffers.size()) || Missing[buffer])
             return nullptr;
@@ -32,6 +40,10 @@ public:
         return Buffers[buffer]->data();
     }
     void Close(int32_t) override {}
+    bool IsBlank(int32_t buffer) const override {
+        const LineVertex& first = Buffers[buffer]->front();
+        return first.x == 0.0f && first.y == 0.0f && first.z == 0.0f && first.diffuse == 0;
+    }
 
     const std::vector<LineVertex>& Row(int32_t buffer) const { return *Buffers[buffer]; }
 

@@ -1,0 +1,347 @@
+// The kept-rows rebuild against the straightforward one: after every step of many
+// sequences of blocks, colour and mode changes, clears and resizes, the frame
+// draws the same strips in the same order, every vertex at the same place (after
+// its row's translation) within 1e-3 pixel and in the same colour bit for bit.
+
+#include "render/RowRing.h"
+#include "tests/unit/geometry_memory_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A small stand-in for the program: its settings, the analysis output, and two
+// sets of row buffers and histories, one per rebuild.
+struct TwinGeometry {
+    int32_t FftSize;
+    RowSetup Setup;
+    std::vector<float> Spectrum;
+    std::vector<int32_t> Scope;
+
+    MemoryRowStore StraightStore{0, 0};
+    std::vector<int32_t> StraightHistory;
+
+    MemoryRowStore RingStore{0, 0};
+    std::vector<int32_t> RingHistory;
+    RowRing Ring;
+
+    explicit TwinGeometry(int32_t fftSize, int32_t width, int32_t height, int32_t workMode)
+        : FftSize(fftSize), Spectrum(fftSize, 0.0f), Scope(fftSize, 0) {
+        Setup.WorkMode = workMode;
+        Setup.FftSize = fftSize;
+        Resize(width, height);
+    }
+
+    // What a device restore does: fresh zero-filled buffers for the new size and a
+    // zeroed history.
+    void Resize(int32_t width, int32_t height) {
+        Setup.ClientRect = {0, 0, width, height};
+        Setup.RowCount = std::min<int32_t>(std::max(height, 0) * 9 / 10, MaxRowCount);
+        Setup.Vertices = width < 20 ? 0 : std::min((width - 20) / 2, FftSize);
+        const int32_t length = std::max(Setup.Vertices, 0);
+        StraightStore.Resize(Setup.RowCount, length);
+        RingStore.Resize(Setup.RowCount, length);
+        StraightHistory.assign(static_cast<size_t>(Setup.RowCount) * FftSize, 0);
+        RingHistory.assign(static_cast<size_t>(Setup.RowCount) * FftSize, 0);
+    }
+
+    // A restore at the same size whose buffers come back at the same addresses.
+    void RemakeInPlace() {
+        StraightStore.RemakeInPlace();
+        RingStore.RemakeInPlace();
+        std::fill(StraightHistory.begin(), StraightHistory.end(), 0);
+        std::fill(RingHistory.begin(), RingHistory.end(), 0);
+    }
+
+    // The mode-change step: install the mode, zero the arrays, tell the geometry.
+    void ModeChange(int32_t mode) {
+        Setup.WorkMode = mode;
+        std::fill(Spectrum.begin(), Spectrum.end(), 0.0f);
+        std::fill(Scope.begin(), Scope.end(), 0);
+        std::fill(StraightHistory.begin(), StraightHistory.end(), 0);
+        std::fill(RingHistory.begin(), RingHistory.end(), 0);
+        InvalidateRows(Ring);
+    }
+
+    void MakeMissing(int32_t slot) {
+        if (slot >= static_cast<int32_t>(StraightStore.Missing.size())) return;
+        StraightStore.Missing[slot] = true;
+        RingStore.Missing[slot] = true;
+    }
+
+    void Build() {
+        BuildRowsStraight(Setup, Spectrum.data(), Scope.data(), StraightHistory, StraightStore);
+        BuildRows(Ring, Setup, Spectrum.data(), Scope.data(), RingHistory, RingStore);
+    }
+};
+
+struct DrawnVertex {
+    int32_t strip;
+    float x, y, z;
+    uint32_t colour;
+};
+
+std::vector<DrawnVertex> Drawn(const std::vector<RowDraw>& draws, const MemoryRowStore& store,
+                               int32_t vertices) {
+    std::vector<DrawnVertex> out;
+    for (size_t s = 0; s < draws.size(); ++s) {
+        const std::vector<LineVertex>& row = store.Row(draws[s].Buffer);
+        for (int32_t i = 0; i < vertices; ++i)
+            out.push_back({static_cast<int32_t>(s), row[i].x + draws[s].ShiftX,
+                           row[i].y + draws[s].ShiftY, row[i].z, row[i].diffuse});
+    }
+    return out;
+}
+
+// An empty string when both rebuilds draw the same frame, else the first difference.
+std::string CompareFrames(const TwinGeometry& twin) {
+    std::vector<RowDraw> straight, ring;
+    PlanRowDrawsStraight(twin.Setup, twin.StraightStore, straight);
+    PlanRowDraws(twin.Ring, twin.Setup, twin.RingStore, ring);
+    const int32_t n = BoundedSetup(twin.Setup).Vertices;
+    const auto a = Drawn(straight, twin.StraightStore, n);
+    const auto b = Drawn(ring, twin.RingStore, n);
+    std::ostringstream why;
+    if (straight.size() != ring.size()) {
+        why << "strips " << straight.size() << " vs " << ring.size();
+        return why.str();
+    }
+    for (size_t k = 0; k < a.size(); ++k) {
+        const bool near = std::fabs(a[k].x - b[k].x) <= 1e-3f && std::fabs(a[k].y - b[k].y) <= 1e-3f &&
+                          a[k].z == b[k].z;
+        if (!near || a[k].colour != b[k].colour) {
+            why << "strip " << a[k].strip << " vertex " << k % std::max(n, 1) << ": (" << a[k].x << ", "
+                << a[k].y << ", " << a[k].z << ") 0x" << std::hex << a[k].colour << std::dec << " vs ("
+                << b[k].x << ", " << b[k].y << ", " << b[k].z << ") 0x" << std::hex << b[k].colour;
+            return why.str();
+        }
+    }
+    return {};
+}
+
+// The used entries of every history row, in row order, must agree too.
+std::string CompareHistories(const TwinGeometry& twin) {
+    const RowSetup s = BoundedSetup(twin.Setup);
+    if (twin.Ring.RowCount != s.RowCount) return {};   // nothing built at this size yet
+    for (int32_t r = 0; r < s.RowCount; ++r) {
+        const int32_t* a = twin.StraightHistory.data() + static_cast<size_t>(r) * twin.FftSize;
+        const int32_t* b =
+            twin.RingHistory.data() + static_cast<size_t>(HistoryRowOf(twin.Ring, r)) * twin.FftSize;
+        if (!std::equal(a, a + s.Vertices, b)) return "history row " + std::to_string(r);
+    }
+    return {};
+}
+
+// ---- block contents ------------------------------------------------------------------
+
+void RandomBlock(TwinGeometry& twin, std::mt19937& random) {
+    std::uniform_int_distribution<int32_t> kind(0, 5);
+    std::uniform_real_distribution<float> level(0.0f, 262000.0f);
+    std::uniform_int_distribution<int32_t> sample(-32768, 32767);
+    const int32_t k = kind(random);
+    for (int32_t i = 0; i < twin.FftSize; ++i) {
+        const float x = static_cast<float>(i);
+        switch (k) {
+        case 0: twin.Spectrum[i] = level(random); break;                                 // noise
+        case 1: twin.Spectrum[i] = 0.0f; break;                                          // silence
+        case 2: twin.Spectrum[i] = 250000.0f / (1.0f + std::fabs(x - 40.0f)); break;     // one peak
+        case 3: twin.Spectrum[i] = random() % 3 == 0 ? 0.0f : level(random); break;      // sparse
+        case 4: twin.Spectrum[i] = 0.4f + static_cast<float>(i % 7); break;              // tiny levels
+        default: twin.Spectrum[i] = -1.0f * static_cast<float>(i % 5); break;            // negative
+        }
+        switch (k % 3) {
+        case 0: twin.Scope[i] = sample(random); break;
+        case 1: twin.Scope[i] = static_cast<int32_t>(16000.0f * std::sin(x * 0.05f + 1.0f)); break;
+        default: twin.Scope[i] = i < twin.FftSize - 3 ? 0 : -20000; break;   // late crossing
+        }
+    }
+}
+
+// ---- the sequences ---------------------------------------------------------------------
+
+struct Size {
+    int32_t width, height;
+};
+
+// Client areas from the smallest that draws anything to a few hundred rows, with a
+// row length past the history row (clamped) among them.
+const Size Sizes[] = {{64, 40}, {30, 3}, {24, 2}, {21, 50}, {250, 120}, {620, 30}, {100, 1}, {41, 11}};
+
+void RunSequence(uint32_t seed, int32_t steps) {
+    std::mt19937 random(seed);
+    auto pick = [&](int32_t bound) { return static_cast<int32_t>(random() % bound); };
+    const Size first = Sizes[pick(std::size(Sizes))];
+    TwinGeometry twin(256, first.width, first.height, pick(3));
+    twin.Build();   // the start-up build
+
+    for (int32_t step = 0; step < steps; ++step) {
+        const int32_t what = pick(100);
+        std::string done;
+        if (what < 55) {
+            RandomBlock(twin, random);
+            twin.Build();
+            done = "block";
+        } else if (what < 65) {
+            twin.Setup.ColorMode = pick(5) - 1;   // includes values outside 0..2
+            done = "colour";
+        } else if (what < 75) {
+            // The space bar: next mode, cleared arrays; the rebuild waits for a block.
+            const int32_t next[] = {2, 0, 1};
+            twin.ModeChange(next[std::clamp(twin.Setup.WorkMode, 0, 2)]);
+            done = "mode switch";
+        } else if (what < 80) {
+            twin.Setup.WorkMode = pick(5) - 1;   // a mode set without a clear (settings, 3, -1)
+            done = "mode set";
+        } else if (what < 87) {
+            twin.ModeChange(twin.Setup.WorkMode);   // the C key: clear, then rebuild at once
+            twin.Build();
+            done = "clear";
+        } else {
+            // A resize: reset, mode-change step and the rebuild, all in one idle step.
+            const Size size = Sizes[pick(std::size(Sizes))];
+            if (pick(3) == 0)
+                twin.RemakeInPlace();   // restored from minimised: same size, same addresses
+            else
+                twin.Resize(size.width, size.height);
+            // Now and then some buffers could not be made.
+            for (int32_t gaps = pick(3) == 0 ? 1 + pick(4) : 0; gaps > 0; --gaps)
+                twin.MakeMissing(pick(std::max(twin.Setup.RowCount, 1)));
+            twin.ModeChange(twin.Setup.WorkMode);
+            twin.Build();
+            done = "resize";
+        }
+        const std::string frame = CompareFrames(twin);
+        ASSERT_EQ(frame, "") << "seed " << seed << " step " << step << " after " << done;
+        const std::string history = CompareHistories(twin);
+        ASSERT_EQ(history, "") << "seed " << seed << " step " << step << " after " << done;
+    }
+}
+
+TEST(RowRing, DrawsWhatTheStraightRebuildDraws) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) RunSequence(seed, 150);
+}
+
+// Structured: one mode and scheme at a time, long enough for every row to scroll out.
+TEST(RowRing, LongRunsInEveryModeAndScheme) {
+    std::mt19937 random(7);
+    for (int32_t mode : {0, 1, 2, 3}) {
+        for (int32_t scheme : {0, 1, 2}) {
+            TwinGeometry twin(512, 120, 40, mode);
+            twin.Setup.ColorMode = scheme;
+            for (int32_t block = 0; block < 90; ++block) {
+                RandomBlock(twin, random);
+                twin.Build();
+                ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode << " scheme " << scheme
+                                                   << " block " << block;
+            }
+        }
+    }
+}
+
+TEST(RowRing, FullSizeWindowOverAFewBlocks) {
+    std::mt19937 random(11);
+    TwinGeometry twin(8192, 800, 600, 1);
+    for (int32_t block = 0; block < 4; ++block) {
+        RandomBlock(twin, random);
+        twin.Build();
+        ASSERT_EQ(CompareFrames(twin), "") << block;
+        ASSERT_EQ(CompareHistories(twin), "") << block;
+    }
+    twin.Setup.WorkMode = 0;
+    twin.Build();
+    ASSERT_EQ(CompareFrames(twin), "");
+}
+
+// The point of the ring: a block rewrites one row (two in the waterfall, where the
+// previous newest row loses its solid colour), not all of them.
+TEST(RowRing, ABlockWritesOnlyTheRowsThatChange) {
+    struct Case {
+        int32_t mode;
+        int32_t writesPerBlock;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 2}}) {
+        TwinGeometry twin(256, 120, 40, c.mode);
+        twin.Build();
+        twin.Build();
+        const auto before = twin.RingStore.Writes;
+        twin.Build();
+        int32_t writes = 0;
+        for (size_t p = 0; p < before.size(); ++p) writes += twin.RingStore.Writes[p] - before[p];
+        EXPECT_EQ(writes, c.writesPerBlock) << "mode " << c.mode;
+    }
+    // A scheme change rewrites everything once, then back to one row per block.
+    TwinGeometry twin(256, 120, 40, 0);
+    twin.Build();
+    twin.Setup.ColorMode = 2;
+    auto before = twin.RingStore.Writes;
+    twin.Build();
+    int32_t writes = 0;
+    for (size_t p = 0; p < before.size(); ++p) writes += twin.RingStore.Writes[p] - before[p];
+    EXPECT_EQ(writes, twin.Setup.RowCount);
+}
+
+// A buffer that could not be locked holds stale rows for a while; one good build
+// later both rebuilds agree again.
+TEST(RowRing, RecoversFromAFailedLock) {
+    std::mt19937 random(3);
+    for (int32_t mode : {0, 1}) {
+        TwinGeometry twin(256, 60, 20, mode);
+        for (int32_t block = 0; block < 5; ++block) {
+            RandomBlock(twin, random);
+            twin.Build();
+        }
+        for (int32_t slot = 0; slot < twin.Setup.RowCount; ++slot) {
+            twin.StraightStore.Locked[slot] = true;
+            twin.RingStore.Locked[slot] = true;
+            RandomBlock(twin, random);
+            twin.Build();
+            twin.StraightStore.Locked[slot] = false;
+            twin.RingStore.Locked[slot] = false;
+            RandomBlock(twin, random);
+            twin.Build();
+            ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode << " slot " << slot;
+        }
+    }
+}
+
+// Buffers made anew at the old addresses (a restore at the same size) are told by
+// their contents: the oscilloscope's build writes two of them, and the others must
+// draw untranslated, not as the rows they held before.
+TEST(RowRing, TellsBuffersMadeAnewAtTheSameAddresses) {
+    std::mt19937 random(5);
+    for (int32_t mode : {0, 1}) {
+        TwinGeometry twin(256, 60, 20, mode);
+        for (int32_t block = 0; block < 6; ++block) {
+            RandomBlock(twin, random);
+            twin.Build();
+        }
+        twin.ModeChange(2);
+        twin.Build();
+        twin.RemakeInPlace();
+        twin.ModeChange(2);
+        twin.Build();
+        twin.ModeChange(mode);   // drawn before the next block arrives
+        ASSERT_EQ(CompareFrames(twin), "") << mode;
+        RandomBlock(twin, random);
+        twin.Build();
+        ASSERT_EQ(CompareFrames(twin), "") << mode;
+    }
+}
+
+TEST(RowRing, FreshBuffersBeforeTheFirstBuildDrawAsTheyAre) {
+    TwinGeometry twin(256, 60, 20, 1);
+    EXPECT_EQ(CompareFrames(twin), "");
+    std::vector<RowDraw> draws;
+    PlanRowDraws(twin.Ring, twin.Setup, twin.RingStore, draws);
+    ASSERT_EQ(static_cast<int32_t>(draws.size()), twin.Setup.RowCount);
+    EXPECT_EQ(draws.front().Buffer, twin.Setup.RowCount - 1);
+    EXPECT_EQ(draws.back().Buffer, 0);
+}
+
+}  // namespace
