@@ -1,24 +1,22 @@
 #pragma once
 // The About dialog (template 104) and the web shortcut beside the program.
 
+#include "about/DialogWindow.h"
+
 #include <windows.h>
 
-class CAboutBox {
+class CAboutBox : public CDialogWindow {
 public:
-    CAboutBox() = default;
-    virtual ~CAboutBox() = default;
-    CAboutBox(const CAboutBox&) = delete;
-    CAboutBox& operator=(const CAboutBox&) = delete;
-
     // 1 after Close or Enter, 2 after Esc or the close box, -1 if the dialog
     // cannot start.
     INT_PTR DoModal(HWND owner);
     // Returns TRUE when handled; result receives the message result.
-    virtual BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      LRESULT& result, DWORD mapId = 0);
-
-    HWND m_hWnd = nullptr;
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
 };
 
+// Fills App.ModuleDirectory with the program's own directory, trailing
+// separator included (empty if the path cannot be had), and returns it.
 const char* GetModuleDirectory();
+// Opens App.WebShortcutName in the program's directory with the shell's "open".
 void OpenWebPage();
