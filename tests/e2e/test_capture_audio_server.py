@@ -1,0 +1,81 @@
+"""Capture against the audio server itself: none at all, one that works, and one
+that dies while capture runs. A small Windows probe (capture_probe.exe) opens
+capture, reports its progress in a status file, closes when told and exits with
+a code that says what happened.
+
+Run: VS_BIN=<windows build>/bin /usr/bin/python3 -m pytest tests/e2e/test_capture_audio_server.py
+"""
+
+import harness
+import pytest
+
+PROBE = harness.BIN / "capture_probe.exe"
+
+# The probe's exit codes.
+CLOSED_CLEANLY = 0
+NO_DEVICE = 2
+
+pytestmark = pytest.mark.skipif(not PROBE.exists(), reason=f"{PROBE} is not built")
+
+
+class Probe:
+    def __init__(self, env):
+        self.status = env.root / "capture-status"
+        self.stop_file = env.root / "capture-status.stop"
+        # Wine sees the whole Linux file system as drive Z:.
+        self.process = env.start(PROBE, f"Z:{self.status}")
+
+    def read(self):
+        """The probe's latest status as a dict; empty before the first write."""
+        try:
+            text = self.status.read_text()
+        except FileNotFoundError:
+            return {}
+        return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+
+    def number(self, key):
+        return int(self.read().get(key, -1))
+
+    def wait_for(self, key, at_least, timeout, message):
+        def reached():
+            assert self.process.poll() is None, f"the probe ended early with {self.process.returncode}"
+            return self.number(key) >= at_least
+        harness.wait_until(reached, timeout, message=message)
+
+    def close(self, timeout=60):
+        self.stop_file.touch()
+        return self.process.wait(timeout=timeout)
+
+
+def test_without_an_audio_server_capture_stays_closed_and_the_close_does_nothing(winenv_noaudio):
+    probe = Probe(winenv_noaudio)
+    assert probe.process.wait(timeout=120) == NO_DEVICE
+    assert probe.read()["state"] == "open-failed"
+
+
+def test_capture_delivers_blocks_and_closes_on_request(winenv):
+    winenv.start_tone()
+    probe = Probe(winenv)
+    probe.wait_for("blocks", 5, 60, "five analysed blocks")
+    assert probe.close() == CLOSED_CLEANLY
+    status = probe.read()
+    assert status["state"] == "closed"
+    assert int(status["blocks"]) >= 5
+
+
+def test_audio_server_dying_during_capture_neither_hangs_nor_crashes(winenv):
+    winenv.start_tone()
+    probe = Probe(winenv)
+    probe.wait_for("blocks", 3, 60, "three analysed blocks")
+    winenv.kill_audio()
+    blocks_at_kill = probe.number("blocks")
+    # Two seconds of the probe's own heartbeat after the server went away: the
+    # program keeps running with the device dead under it.
+    probe.wait_for("beats", probe.number("beats") + 8, 60, "the probe to keep running")
+    blocks_after = probe.number("blocks")
+
+    assert probe.close() == CLOSED_CLEANLY
+    status = probe.read()
+    assert status["state"] == "closed"
+    print(f"\nblocks at the kill: {blocks_at_kill}, two seconds later: {blocks_after}, "
+          f"close took {status['close_ms']} ms")

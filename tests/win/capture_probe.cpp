@@ -1,0 +1,126 @@
+// A small Windows program that the end-to-end capture tests drive:
+//
+//   capture_probe STATUS_FILE
+//
+// It opens capture, counts the analysed blocks and keeps STATUS_FILE up to
+// date with key=value lines (state, blocks, beats, last_block_ms, close_ms),
+// rewritten whole so that a reader never sees half a file. When a file named
+// STATUS_FILE.stop appears it closes capture, checks what the close left behind
+// and exits with one of the ProbeExit codes below.
+
+#include "capture/Capture.h"
+
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+const char* const ProgramHelpText = AnalyserHelpText;
+
+namespace {
+
+enum ProbeExit : int {
+    ClosedCleanly = 0,    // capture ran, and the close returned and released everything
+    NoDevice = 2,         // the open failed quietly and the close then did nothing
+    CloseLeftState = 4,   // something was still held after the close, or a second close acted
+    NeverStopped = 5,     // no stop file came within the probe's own deadline
+    Usage = 64,
+};
+
+constexpr ULONGLONG ProbeDeadlineMs = 300000;
+constexpr DWORD PollMs = 5;
+constexpr ULONGLONG BeatMs = 250;
+
+struct Progress {
+    const char* State = "capturing";
+    long Blocks = 0;
+    long Beats = 0;
+    long long LastBlockMs = -1;
+    long long CloseMs = -1;
+};
+
+void WriteStatus(const std::string& path, const Progress& p) {
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "w");
+    if (file == nullptr) return;
+    std::fprintf(file, "state=%s\nblocks=%ld\nbeats=%ld\nlast_block_ms=%lld\nclose_ms=%lld\n", p.State, p.Blocks,
+                 p.Beats, p.LastBlockMs, p.CloseMs);
+    std::fclose(file);
+    MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool BuffersReleased() {
+    for (const WAVEHDR& header : Platform.CaptureHeaders) {
+        if (header.lpData != nullptr) return false;
+    }
+    return true;
+}
+
+// A second close must find capture closed and leave the state alone.
+bool SecondCloseDoesNothing() {
+    App.SpectrumLine.assign(1, 1.0f);
+    CloseCapture();
+    return App.SpectrumLine.size() == 1;
+}
+
+int RunWithoutDevice(const std::string& status, Progress& progress) {
+    CloseCapture();
+    const bool untouched = App.WaveIn == nullptr && BuffersReleased() && App.CaptureClosing.load() == 0 &&
+                           App.SpectrumLine.size() == static_cast<size_t>(App.FftSize);
+    progress.State = "open-failed";
+    WriteStatus(status, progress);
+    return untouched ? NoDevice : CloseLeftState;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: capture_probe STATUS_FILE\n");
+        return Usage;
+    }
+    const std::string status = argv[1];
+    const std::string stop = status + ".stop";
+    Progress progress;
+
+    App.SpectrumLine.assign(App.FftSize, 0.0f);
+    App.ScopeSamples.assign(App.FftSize, 0);
+    const ULONGLONG start = GetTickCount64();
+    OpenCapture();
+    if (App.WaveIn == nullptr) return RunWithoutDevice(status, progress);
+
+    WriteStatus(status, progress);
+    ULONGLONG lastBeat = start;
+    while (!Exists(stop)) {
+        const ULONGLONG now = GetTickCount64();
+        if (now - start > ProbeDeadlineMs) return NeverStopped;
+        bool changed = false;
+        if (App.GeometryDirty.exchange(0) != 0) {
+            ++progress.Blocks;
+            progress.LastBlockMs = static_cast<long long>(now - start);
+            changed = true;
+        }
+        if (now - lastBeat >= BeatMs) {
+            ++progress.Beats;
+            lastBeat = now;
+            changed = true;
+        }
+        if (changed) WriteStatus(status, progress);
+        Sleep(PollMs);
+    }
+
+    const ULONGLONG closeStart = GetTickCount64();
+    CloseCapture();
+    progress.CloseMs = static_cast<long long>(GetTickCount64() - closeStart);
+    const bool released = App.WaveIn == nullptr && BuffersReleased() && App.SpectrumLine.empty() &&
+                          App.SpectrumLine.capacity() == 0;
+    const bool secondIdle = SecondCloseDoesNothing();
+    progress.State = released && secondIdle ? "closed" : "close-left-state";
+    WriteStatus(status, progress);
+    return released && secondIdle ? ClosedCleanly : CloseLeftState;
+}
