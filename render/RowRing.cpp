@@ -91,7 +91,7 @@ void BuildScope(RowRing& ring, const RowSetup& setup, const int32_t* scope, RowS
     const ScopeRowsWritten written = BuildScopeRows(setup, scope, store, baseline, trace);
     auto mark = [&](int32_t slot, bool done) {
         if (slot < 0) return;
-        // Even a failed write leaves the buffer no longer a spectrum row.
+        // Written or not, it no longer holds a spectrum row the next build could keep.
         ring.WrittenIn[slot] = 0;
         ring.Newest[slot] = 0;
         if (!done) return;
