@@ -20,3 +20,7 @@ vs_core_test(matrix_test SOURCES ../tests/unit/matrix_test.cpp LIBS vs_render_co
 vs_core_test(labels_test SOURCES ../tests/unit/labels_test.cpp LIBS vs_render_core)
 vs_core_test(device_loss_test SOURCES ../tests/unit/device_loss_test.cpp LIBS vs_render_core)
 vs_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS vs_render_core)
+
+vs_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS vs_render)
+vs_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS vs_render)
+vs_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS vs_render)

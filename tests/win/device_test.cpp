@@ -1,0 +1,321 @@
+// The device on the real d3d9.dll: creation, row buffers, transforms, reset to
+// new sizes, the bounds of very tall and very narrow client areas, shutdown.
+
+#include "render/Device.h"
+
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+#include "render/DeviceLoss.h"
+#include "render/Frame.h"
+#include "render/Geometry.h"
+#include "render/Matrix.h"
+#include "render/TextFont.h"
+#include "tests/win/device_test_window.h"
+
+#include <d3d9.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t RowBytesPerVertex = 16;
+
+bool AllZero(const std::vector<int32_t>& values) {
+    return std::all_of(values.begin(), values.end(), [](int32_t v) { return v == 0; });
+}
+
+// Every slot below RowCount holds a zero-filled buffer of the row's length;
+// every slot above is empty.
+void ExpectRowBuffers(int32_t rows, int32_t vertices) {
+    const UINT bytes = static_cast<UINT>(vertices * RowBytesPerVertex);
+    int32_t wrong = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        IDirect3DVertexBuffer9* buffer = App.RowBuffers[r];
+        if (!buffer) {
+            ADD_FAILURE() << "row " << r << " has no buffer";
+            return;
+        }
+        D3DVERTEXBUFFER_DESC desc{};
+        ASSERT_EQ(buffer->GetDesc(&desc), D3D_OK);
+        if (desc.Size != bytes || desc.FVF != (D3DFVF_XYZ | D3DFVF_DIFFUSE) || desc.Pool != D3DPOOL_DEFAULT ||
+            desc.Usage != 0)
+            ++wrong;
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        const auto* bytesOf = static_cast<const unsigned char*>(data);
+        if (!std::all_of(bytesOf, bytesOf + bytes, [](unsigned char b) { return b == 0; })) ++wrong;
+        buffer->Unlock();
+    }
+    EXPECT_EQ(wrong, 0) << "buffers of the wrong size, format or contents";
+    for (int32_t r = rows; r < MaxRowCount; ++r)
+        if (App.RowBuffers[r]) {
+            ADD_FAILURE() << "slot " << r << " above RowCount holds a buffer";
+            return;
+        }
+}
+
+// RowCount, buffers and History as a restore at the current client leaves them.
+void ExpectRestoredAt(const IntRect& client) {
+    const int32_t height = client.bottom - client.top;
+    const int32_t width = client.right - client.left;
+    const int32_t rows = std::min(height * 9 / 10, MaxRowCount);
+    const int32_t vertices = std::max(std::min((width - 20) / 2, App.FftSize), 0);
+    EXPECT_EQ(App.RowCount, rows);
+    EXPECT_EQ(VerticesPerRow(), vertices);
+    if (vertices >= 2)
+        ExpectRowBuffers(rows, vertices);
+    else
+        ExpectRowBuffers(0, vertices);   // too narrow for a line: no buffer at all
+    EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.FftSize);
+    EXPECT_TRUE(AllZero(App.History));
+    EXPECT_EQ(App.GeometryDirty.load(), 1);
+    EXPECT_EQ(Platform.PresentParams.BackBufferWidth, static_cast<UINT>(width));
+    EXPECT_EQ(Platform.PresentParams.BackBufferHeight, static_cast<UINT>(height));
+    EXPECT_FALSE(DeviceMarkedLost());
+}
+
+void ExpectMatrix(IDirect3DDevice9* device, D3DTRANSFORMSTATETYPE which, const Matrix4& expected) {
+    D3DMATRIX actual{};
+    ASSERT_EQ(device->GetTransform(which, &actual), D3D_OK);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(actual.m[i][j], expected.m[i][j]) << which << " " << i << j;
+}
+
+class Device : public testing::Test {
+protected:
+    void SetUp() override {
+        App.RowCount = 600;
+        App.GeometryDirty = 0;
+        App.SpectrumLine.clear();
+        App.ScopeSamples.clear();
+        App.History.clear();
+    }
+
+    void TearDown() override {
+        ShutdownDevice();
+        App.MainWindow = nullptr;
+        App.ClientRect = {};
+    }
+
+    // A device on the window, which must succeed.
+    void Start(DeviceTestWindow& window) {
+        window.MakeMainWindow();
+        InitDevice();
+        ASSERT_NE(App.Device, nullptr);
+    }
+};
+
+TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
+    DeviceTestWindow window(800, 600);
+    ASSERT_EQ(window.Client().right, 800);
+    ASSERT_EQ(window.Client().bottom, 600);
+    Start(window);
+
+    EXPECT_NE(App.Direct3D, nullptr);
+    EXPECT_NE(App.Font, nullptr);
+    EXPECT_NE(App.GdiFont, nullptr);
+    EXPECT_EQ(App.RowCount, 540);
+    EXPECT_EQ(VerticesPerRow(), 390);
+    ExpectRestoredAt(window.Client());
+    ASSERT_EQ(App.SpectrumLine.size(), 8192u);
+    ASSERT_EQ(App.ScopeSamples.size(), 8192u);
+    EXPECT_TRUE(std::all_of(App.SpectrumLine.begin(), App.SpectrumLine.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(AllZero(App.ScopeSamples));
+
+    const D3DPRESENT_PARAMETERS& p = Platform.PresentParams;
+    // Creation may write back what it chose: one back buffer, the focus window.
+    EXPECT_LE(p.BackBufferCount, 1u);
+    EXPECT_EQ(p.SwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_TRUE(p.Windowed);
+    EXPECT_TRUE(p.EnableAutoDepthStencil);
+    EXPECT_EQ(p.AutoDepthStencilFormat, D3DFMT_D16);
+    EXPECT_EQ(p.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_ONE));
+    EXPECT_EQ(p.Flags, 0u);
+    EXPECT_TRUE(p.hDeviceWindow == nullptr || p.hDeviceWindow == window.Window());
+    D3DDISPLAYMODE mode{};
+    App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    EXPECT_EQ(p.BackBufferFormat, mode.Format);
+}
+
+TEST_F(Device, StatesAndTransformsMakeClientPixels) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    DWORD lighting = 1, culling = 0;
+    App.Device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    App.Device->GetRenderState(D3DRS_CULLMODE, &culling);
+    EXPECT_EQ(lighting, static_cast<DWORD>(FALSE));
+    EXPECT_EQ(culling, static_cast<DWORD>(D3DCULL_NONE));
+    // Published form: translation(-w/2, -h/2, 0) * OrthoLH(w, h, -100, 100).
+    Matrix4 projection = MatrixIdentity();
+    projection.m[0][0] = 2.0f / 800;
+    projection.m[1][1] = 2.0f / 600;
+    projection.m[2][2] = 1.0f / 200;
+    projection.m[3][0] = -1;
+    projection.m[3][1] = -1;
+    projection.m[3][2] = 0.5f;
+    ExpectMatrix(App.Device, D3DTS_PROJECTION, projection);
+    ExpectMatrix(App.Device, D3DTS_WORLD, MatrixIdentity());
+    ExpectMatrix(App.Device, D3DTS_VIEW, MatrixIdentity());
+}
+
+TEST_F(Device, ResetFollowsTheNewClientSize) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    struct Case {
+        int width, height;
+        int32_t rows, vertices;
+    };
+    // Growing, shrinking (slots above the new count must empty), and back.
+    for (const Case& c : {Case{1000, 700, 630, 490}, Case{640, 300, 270, 310}, Case{800, 600, 540, 390}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        window.Resize(c.width, c.height);
+        std::fill(App.History.begin(), App.History.end(), 7);
+        App.GeometryDirty = 0;
+        ResetDevice();
+        ASSERT_NE(App.Device, nullptr);
+        EXPECT_EQ(App.ClientRect.right, c.width);
+        EXPECT_EQ(App.ClientRect.bottom, c.height);
+        EXPECT_EQ(App.RowCount, c.rows);
+        EXPECT_EQ(VerticesPerRow(), c.vertices);
+        ExpectRestoredAt(window.Client());
+        EXPECT_NE(App.Font, nullptr);
+    }
+}
+
+TEST_F(Device, TallClientsStayWithinTheRowTable) {
+    DeviceTestWindow window(400, 2300);
+    const IntRect client = window.Client();
+    // Larger than the 1280 x 1024 virtual screen: a popup window may still be.
+    ASSERT_EQ(client.bottom, 2300) << "the window manager limited the height";
+    Start(window);
+    EXPECT_EQ(App.RowCount, MaxRowCount);
+    ExpectRestoredAt(client);
+    RenderFrame();
+    BuildGeometry();
+    RenderFrame();
+
+    window.Resize(400, 2276);   // fills the table exactly
+    ResetDevice();
+    EXPECT_EQ(App.RowCount, 2048);
+    ExpectRestoredAt(window.Client());
+}
+
+TEST_F(Device, NarrowClientsMakeNoRowBuffers) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    struct Case {
+        int width;
+        int32_t vertices;
+        bool buffers;
+    };
+    const Case cases[] = {{24, 2, true}, {23, 1, false}, {22, 1, false}, {20, 0, false}, {12, 0, false},
+                          {1, 0, false}, {800, 390, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        window.Resize(c.width, 600);
+        ResetDevice();
+        ASSERT_EQ(App.ClientRect.right, c.width);
+        EXPECT_EQ(VerticesPerRow(), c.vertices);
+        EXPECT_EQ(App.RowBuffers[0] != nullptr, c.buffers);
+        ExpectRestoredAt(window.Client());
+        // Frames and rebuilds in every mode go on without buffers.
+        for (int32_t mode : {0, 1, 2}) {
+            App.WorkMode = mode;
+            BuildGeometry();
+            RenderFrame();
+        }
+        App.WorkMode = 1;
+    }
+}
+
+TEST_F(Device, ShutdownReleasesEverything) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    RenderFrame();
+    BuildGeometry();
+    RenderFrame();
+    // Every buffer and texture holds the device; after shutdown only this
+    // reference may be left.
+    IDirect3DDevice9* device = App.Device;
+    device->AddRef();
+    ShutdownDevice();
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(App.Device, nullptr);
+    EXPECT_EQ(App.Direct3D, nullptr);
+    EXPECT_EQ(App.Font, nullptr);
+    EXPECT_TRUE(std::all_of(std::begin(App.RowBuffers), std::end(App.RowBuffers),
+                            [](IDirect3DVertexBuffer9* b) { return b == nullptr; }));
+    EXPECT_TRUE(App.History.empty());
+    // A second shutdown and frames without a device do nothing.
+    ShutdownDevice();
+    RenderFrame();
+    ResetDevice();
+    EXPECT_EQ(App.Device, nullptr);
+}
+
+TEST_F(Device, ResetReleasesEveryDefaultPoolObject) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    // The reset fails if anything of the default pool is left alive; it leaves
+    // the device marked lost then.
+    for (int i = 0; i < 3; ++i) {
+        RenderFrame();
+        BuildGeometry();
+        ResetDevice();
+        ASSERT_FALSE(DeviceMarkedLost()) << "reset " << i;
+        ASSERT_EQ(App.Device->TestCooperativeLevel(), D3D_OK);
+    }
+}
+
+TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
+    // The saver makes its own full-screen device and then goes on as InitDevice does.
+    DeviceTestWindow window(640, 480);
+    window.MakeMainWindow();
+    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(App.Direct3D, nullptr);
+    D3DDISPLAYMODE mode{};
+    App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    Platform.PresentParams = {};
+    Platform.PresentParams.BackBufferWidth = 640;
+    Platform.PresentParams.BackBufferHeight = 480;
+    Platform.PresentParams.BackBufferFormat = mode.Format;
+    Platform.PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    Platform.PresentParams.Windowed = TRUE;
+    Platform.PresentParams.EnableAutoDepthStencil = TRUE;
+    Platform.PresentParams.AutoDepthStencilFormat = D3DFMT_D16;
+    ASSERT_EQ(App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.Window(),
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Platform.PresentParams, &App.Device),
+              D3D_OK);
+    FinishDeviceSetup();
+    EXPECT_EQ(App.SpectrumLine.size(), 8192u);
+    EXPECT_EQ(App.ScopeSamples.size(), 8192u);
+    EXPECT_NE(App.Font, nullptr);
+    ExpectRestoredAt(window.Client());
+    EXPECT_EQ(App.RowCount, 432);
+}
+
+TEST_F(Device, TheGdiFontIsTimesNewRomanSixteenPixelsMadeOnce) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    HFONT font = App.GdiFont;
+    LOGFONTA description{};
+    ASSERT_EQ(GetObjectA(font, sizeof(description), &description), static_cast<int>(sizeof(description)));
+    EXPECT_EQ(description.lfHeight, -16);
+    EXPECT_EQ(description.lfWidth, 0);
+    EXPECT_EQ(description.lfWeight, 400);
+    EXPECT_EQ(description.lfItalic, 0);
+    EXPECT_EQ(description.lfUnderline, 0);
+    EXPECT_EQ(description.lfStrikeOut, 0);
+    EXPECT_EQ(description.lfCharSet, 0);
+    EXPECT_EQ(description.lfQuality, 0);
+    EXPECT_STREQ(description.lfFaceName, "Times New Roman");
+    ShutdownDevice();
+    Start(window);
+    EXPECT_EQ(App.GdiFont, font);   // kept for the whole process
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Whole frames on the real device, read from the window after they were
+// presented: the black background, the help line, the frequency and time labels
+// at each text level.
+
+#include "render/Frame.h"
+
+#include "app/AppState.h"
+#include "render/Device.h"
+#include "render/DeviceLoss.h"
+#include "render/TextFont.h"
+#include "tests/win/device_test_pixels.h"
+#include "tests/win/device_test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bands of the 800 x 600 client where text may appear (right and bottom exclusive).
+constexpr int HelpTop = 5, HelpBottom = 36;                // help line from y = 10
+constexpr int StripTop = 575, StripBottom = 600;           // frequency labels from y = 580
+constexpr int TimeTop = 275, TimeBottom = 306;             // time labels from y = 280 (mid - 20)
+
+struct Summary {
+    Ink Help;                       // green in the help band
+    Ink StripRed, TimeRed, AllRed;  // red in the label bands and anywhere
+    int StrayLit = 0;               // lit pixels outside the three bands
+    std::vector<Ink> Labels;        // red per expected label position
+
+    std::string Describe() const {
+        std::ostringstream out;
+        out << "help " << Help.Count << " at (" << Help.Left << "," << Help.Top << ")-(" << Help.Right << ","
+            << Help.Bottom << "); red strip " << StripRed.Count << ", time band " << TimeRed.Count << ", all "
+            << AllRed.Count << "; stray " << StrayLit << "; labels";
+        for (const Ink& ink : Labels) out << " [" << ink.Count << " " << ink.Left << ".." << ink.Right << "]";
+        return out.str();
+    }
+};
+
+// Where each label's ink is looked for: columns around its centre (or from its
+// left edge for the left-aligned "0 ms").
+struct LabelSlot {
+    int Left, Right;
+};
+
+Summary Summarise(const Picture& picture, const std::vector<LabelSlot>& slots, int labelTop, int labelBottom) {
+    Summary s;
+    const int w = picture.Width, h = picture.Height;
+    s.Help = FindInk(picture, 0, HelpTop, w, HelpBottom, IsGreen);
+    s.StripRed = FindInk(picture, 0, StripTop, w, StripBottom, IsRed);
+    s.TimeRed = FindInk(picture, 0, TimeTop, w, TimeBottom, IsRed);
+    s.AllRed = FindInk(picture, 0, 0, w, h, IsRed);
+    s.StrayLit = FindInk(picture, 0, 0, w, HelpTop, IsLit).Count +
+                 FindInk(picture, 0, HelpBottom, w, TimeTop, IsLit).Count +
+                 FindInk(picture, 0, TimeBottom, w, StripTop, IsLit).Count;
+    for (const LabelSlot& slot : slots) s.Labels.push_back(FindInk(picture, slot.Left, labelTop, slot.Right, labelBottom, IsRed));
+    return s;
+}
+
+class Frame : public testing::Test {
+protected:
+    void SetUp() override {
+        window.MakeMainWindow();
+        InitDevice();
+        ASSERT_NE(App.Device, nullptr);
+        ASSERT_EQ(App.ClientRect.right, 800);
+        ASSERT_EQ(App.ClientRect.bottom, 600);
+    }
+    void TearDown() override {
+        ShutdownDevice();
+        App.MainWindow = nullptr;
+        App.ClientRect = {};
+        App.TextLevel = 0;
+        App.WorkMode = 1;
+        App.LargeSpectrum = 1;
+    }
+
+    // Renders and presents frames until the window shows what `shows` asks for
+    // (the window may take a few frames to appear on the screen); returns the
+    // last summary either way.
+    template <typename Condition>
+    Summary RenderUntil(const std::vector<LabelSlot>& slots, int labelTop, int labelBottom, Condition shows) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        Summary last;
+        do {
+            RenderFrame();
+            DeviceTestWindow::Pump();
+            last = Summarise(ReadWindow(window.Window()), slots, labelTop, labelBottom);
+            if (shows(last)) break;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return last;
+    }
+
+    DeviceTestWindow window{800, 600};
+};
+
+std::vector<LabelSlot> FrequencySlots() {
+    // Centred on 10 + 170 k; the sixth (860) lies past the right edge.
+    std::vector<LabelSlot> slots;
+    for (int k = 0; k < 5; ++k) slots.push_back({10 + 170 * k - 40, 10 + 170 * k + 40});
+    return slots;
+}
+
+std::vector<LabelSlot> TimeSlots() {
+    return {{0, 60}, {250 - 60, 250 + 60}, {490 - 60, 490 + 60}, {730 - 60, 730 + 60}};
+}
+
+bool HelpLineAtItsCorner(const Summary& s) {
+    const int width = App.Font->TextWidth(App.HelpText, -1);
+    return s.Help.Count > 200 && s.Help.Left >= 10 && s.Help.Left <= 13 && s.Help.Top >= 10 && s.Help.Top <= 16 &&
+           std::abs(s.Help.Right + 1 - (10 + width)) <= 3;
+}
+
+bool LabelsCentredOn(const Summary& s, const std::vector<int>& centres) {
+    for (size_t k = 0; k < centres.size(); ++k)
+        if (s.Labels[k].Count < 10 || std::abs(s.Labels[k].CentreX() - centres[k]) > 3) return false;
+    return true;
+}
+
+TEST_F(Frame, FrequencyLabelsAndHelpLineByTextLevel) {
+    const std::vector<int> centres = {10, 180, 350, 520, 690};
+    for (int32_t level : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "text level " << level);
+        App.WorkMode = 1;
+        App.TextLevel = level;
+        auto expected = [&](const Summary& s) {
+            const bool help = level == 0 ? HelpLineAtItsCorner(s) : s.Help.Count == 0;
+            const bool labels = level == 2 ? s.AllRed.Count == 0
+                                           : LabelsCentredOn(s, centres) && s.StripRed.Top >= 580 &&
+                                                 s.StripRed.Top <= 586 && s.AllRed.Count == s.StripRed.Count;
+            return help && labels && s.StrayLit == 0;
+        };
+        const Summary s = RenderUntil(FrequencySlots(), StripTop, StripBottom, expected);
+        EXPECT_TRUE(expected(s)) << s.Describe();
+    }
+}
+
+TEST_F(Frame, FrequencyLabelsFollowTheWideSpectrum) {
+    // Same places, other texts: "500" becomes "1000", which is wider.
+    App.TextLevel = 1;
+    const std::vector<int> centres = {10, 180, 350, 520, 690};
+    App.LargeSpectrum = 0;
+    const Summary narrow = RenderUntil(FrequencySlots(), StripTop, StripBottom,
+                                       [&](const Summary& s) { return LabelsCentredOn(s, centres); });
+    ASSERT_TRUE(LabelsCentredOn(narrow, centres)) << narrow.Describe();
+    const int narrowWidth = narrow.Labels[1].Right - narrow.Labels[1].Left;
+
+    App.LargeSpectrum = 1;
+    auto wider = [&](const Summary& s) {
+        return LabelsCentredOn(s, centres) && s.Labels[1].Right - s.Labels[1].Left > narrowWidth + 4;
+    };
+    const Summary wide = RenderUntil(FrequencySlots(), StripTop, StripBottom, wider);
+    EXPECT_TRUE(wider(wide)) << "\"500\" " << narrowWidth << " pixels; now " << wide.Describe();
+}
+
+TEST_F(Frame, TimeLabelsHangBelowTheBaselineInTheOscilloscope) {
+    for (int32_t level : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "text level " << level);
+        App.WorkMode = 2;
+        App.TextLevel = level;
+        auto expected = [&](const Summary& s) {
+            const bool help = level == 0 ? HelpLineAtItsCorner(s) : s.Help.Count == 0;
+            if (level == 2) return help && s.AllRed.Count == 0 && s.StrayLit == 0;
+            const bool zero = s.Labels[0].Count > 10 && s.Labels[0].Left >= 10 && s.Labels[0].Left <= 13;
+            const bool others = s.Labels.size() == 4 && s.Labels[1].Count > 10 && s.Labels[2].Count > 10 &&
+                                s.Labels[3].Count > 10 && std::abs(s.Labels[1].CentreX() - 250) <= 3 &&
+                                std::abs(s.Labels[2].CentreX() - 490) <= 3 && std::abs(s.Labels[3].CentreX() - 730) <= 3;
+            const bool band = s.TimeRed.Top >= 280 && s.TimeRed.Top <= 286 && s.AllRed.Count == s.TimeRed.Count;
+            return help && zero && others && band && s.StripRed.Count == 0 && s.StrayLit == 0;
+        };
+        const Summary s = RenderUntil(TimeSlots(), TimeTop, TimeBottom, expected);
+        EXPECT_TRUE(expected(s)) << s.Describe();
+    }
+}
+
+TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
+    // The device answers that it works: the frame draws and the mark goes.
+    MarkDeviceLost();
+    App.TextLevel = 0;
+    const Summary s = RenderUntil(FrequencySlots(), StripTop, StripBottom, HelpLineAtItsCorner);
+    EXPECT_FALSE(DeviceMarkedLost());
+    EXPECT_TRUE(HelpLineAtItsCorner(s)) << s.Describe();
+    EXPECT_EQ(App.ResizePending.load(), 0);
+}
+
+}  // namespace

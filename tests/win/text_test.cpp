@@ -1,0 +1,196 @@
+// The overlay's text renderer on the real device: placement, alignment, clipping,
+// colour, and the device states it must leave as it found them.
+
+#include "render/TextFont.h"
+
+#include "app/AppState.h"
+#include "render/Device.h"
+#include "tests/win/device_test_pixels.h"
+#include "tests/win/device_test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr D3DCOLOR White = 0xFFFFFFFF;
+
+class TextFont : public testing::Test {
+protected:
+    void SetUp() override {
+        window.MakeMainWindow();
+        InitDevice();
+        ASSERT_NE(App.Device, nullptr);
+        ASSERT_NE(App.Font, nullptr);
+    }
+    void TearDown() override {
+        ShutdownDevice();
+        App.MainWindow = nullptr;
+        App.ClientRect = {};
+    }
+
+    // One piece of text drawn alone on black, read back before presenting.
+    Picture Draw(const char* text, RECT rect, DWORD format, D3DCOLOR colour = White) {
+        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        App.Device->BeginScene();
+        App.Font->DrawTextA(text, -1, &rect, format, colour);
+        App.Device->EndScene();
+        return ReadBackBuffer(App.Device);
+    }
+
+    Ink InkOf(const Picture& picture) { return FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit); }
+
+    DeviceTestWindow window{800, 600};
+};
+
+TEST_F(TextFont, PlacesTheTextByItsRectangle) {
+    const char* text = "0 ms 2500 Keyboard";
+    const int width = App.Font->TextWidth(text, -1);
+    ASSERT_GT(width, 60);
+    struct Case {
+        const char* name;
+        RECT rect;
+        DWORD format;
+        int left;   // expected left edge of the text's advance box
+        int top;
+    };
+    const Case cases[] = {
+        {"left", {100, 200, 500, 260}, DT_LEFT, 100, 200},
+        {"centre", {100, 200, 500, 260}, DT_CENTER, 300 - width / 2, 200},
+        {"right", {100, 200, 500, 260}, DT_RIGHT, 500 - width, 200},
+        {"left, inverted", {40, 580, 100, 0}, DT_LEFT | DT_NOCLIP, 40, 580},
+        {"centre, inverted", {370, 300, 430, 0}, DT_CENTER | DT_NOCLIP, 400 - width / 2, 300},
+        {"empty rectangle", {10, 10, 10, 10}, DT_NOCLIP, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink ink = InkOf(Draw(text, c.rect, c.format));
+        ASSERT_GT(ink.Count, 100);
+        // Glyph ink sits inside the advance box, give or take a pixel of overhang;
+        // its top lies below the line's top by the font's internal leading.
+        EXPECT_NEAR(ink.Left, c.left, 3);
+        EXPECT_NEAR(ink.Right + 1, c.left + width, 3);
+        EXPECT_GE(ink.Top, c.top);
+        EXPECT_LE(ink.Top, c.top + 6);
+        EXPECT_LE(ink.Bottom, c.top + App.Font->LineHeight());
+        EXPECT_GE(ink.Bottom, c.top + 10);   // a 16-pixel font reaches well down
+    }
+}
+
+TEST_F(TextFont, ClipsToAProperRectangleUnlessToldNotTo) {
+    const char* text = "WWWWWWWWWW";
+    const RECT box{200, 300, 240, 308};   // narrower and lower than the text
+    const Ink clipped = InkOf(Draw(text, box, DT_LEFT));
+    ASSERT_GT(clipped.Count, 0);
+    EXPECT_GE(clipped.Left, 200);
+    EXPECT_LE(clipped.Right, 239);
+    EXPECT_GE(clipped.Top, 300);
+    EXPECT_LE(clipped.Bottom, 307);
+
+    const Ink whole = InkOf(Draw(text, box, DT_LEFT | DT_NOCLIP));
+    EXPECT_GT(whole.Right, 260);
+    EXPECT_GT(whole.Bottom, 310);
+
+    // An inverted rectangle limits nothing downward, but still clips across.
+    const Ink inverted = InkOf(Draw(text, RECT{200, 300, 240, 0}, DT_LEFT));
+    EXPECT_GT(inverted.Bottom, 310);
+    EXPECT_LE(inverted.Right, 239);
+}
+
+TEST_F(TextFont, DrawsInTheGivenColour) {
+    struct Case {
+        D3DCOLOR colour;
+        int red, green, blue;
+    };
+    for (const Case& c : {Case{0xFFFF0000, 255, 0, 0}, Case{0xFF00CC00, 0, 204, 0}, Case{0xFF3366FF, 0x33, 0x66, 0xFF}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour);
+        const Picture picture = Draw("HIIIH", RECT{50, 50, 400, 100}, DT_LEFT, c.colour);
+        // Solid stems of H and I are fully covered: exactly the colour there.
+        int solid = 0, wrong = 0;
+        for (uint32_t p : picture.Pixels) {
+            if (!IsLit(p)) continue;
+            const bool full = std::abs(Picture::Red(p) - c.red) <= 2 && std::abs(Picture::Green(p) - c.green) <= 2 &&
+                              std::abs(Picture::Blue(p) - c.blue) <= 2;
+            solid += full;
+            // Partial coverage only darkens the colour over black.
+            wrong += Picture::Red(p) > c.red + 2 || Picture::Green(p) > c.green + 2 || Picture::Blue(p) > c.blue + 2;
+        }
+        EXPECT_GT(solid, 20);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(TextFont, EveryPrintableCharacterHasAGlyph) {
+    std::string missing;
+    for (int c = 33; c <= 126; ++c) {
+        const char text[2] = {static_cast<char>(c), 0};
+        if (InkOf(Draw(text, RECT{20, 20, 100, 60}, DT_LEFT)).Count == 0) missing += static_cast<char>(c);
+    }
+    EXPECT_EQ(missing, "");
+    EXPECT_GT(App.Font->TextWidth(" ", -1), 0);   // a space advances without ink
+    EXPECT_EQ(InkOf(Draw(" ", RECT{20, 20, 100, 60}, DT_LEFT)).Count, 0);
+    EXPECT_EQ(App.Font->TextWidth("ab", 1), App.Font->TextWidth("a", -1));   // explicit length
+}
+
+TEST_F(TextFont, LeavesEveryDeviceStateAsItFoundIt) {
+    IDirect3DDevice9* device = App.Device;
+    // Values the text itself would set differently, so a missing restore shows.
+    const D3DRENDERSTATETYPE renderStates[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
+                                               D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,
+                                               D3DRS_LIGHTING, D3DRS_FILLMODE, D3DRS_ALPHATESTENABLE};
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+
+    DWORD renderBefore[std::size(renderStates)];
+    for (size_t i = 0; i < std::size(renderStates); ++i) device->GetRenderState(renderStates[i], &renderBefore[i]);
+    const D3DTEXTURESTAGESTATETYPE stageStates[] = {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                                    D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+    DWORD stageBefore[2][std::size(stageStates)];
+    for (DWORD stage = 0; stage < 2; ++stage)
+        for (size_t i = 0; i < std::size(stageStates); ++i)
+            device->GetTextureStageState(stage, stageStates[i], &stageBefore[stage][i]);
+    DWORD magBefore = 0, minBefore = 0, fvfBefore = 0;
+    device->GetSamplerState(0, D3DSAMP_MAGFILTER, &magBefore);
+    device->GetSamplerState(0, D3DSAMP_MINFILTER, &minBefore);
+    device->GetFVF(&fvfBefore);
+
+    Draw("Keyboard controls", RECT{10, 10, 10, 10}, DT_NOCLIP);
+
+    for (size_t i = 0; i < std::size(renderStates); ++i) {
+        DWORD after = 0;
+        device->GetRenderState(renderStates[i], &after);
+        EXPECT_EQ(after, renderBefore[i]) << "render state " << renderStates[i];
+    }
+    for (DWORD stage = 0; stage < 2; ++stage)
+        for (size_t i = 0; i < std::size(stageStates); ++i) {
+            DWORD after = 0;
+            device->GetTextureStageState(stage, stageStates[i], &after);
+            EXPECT_EQ(after, stageBefore[stage][i]) << "stage " << stage << " state " << stageStates[i];
+        }
+    DWORD mag = 0, min = 0, fvf = 0;
+    device->GetSamplerState(0, D3DSAMP_MAGFILTER, &mag);
+    device->GetSamplerState(0, D3DSAMP_MINFILTER, &min);
+    device->GetFVF(&fvf);
+    EXPECT_EQ(mag, magBefore);
+    EXPECT_EQ(min, minBefore);
+    EXPECT_EQ(fvf, fvfBefore);
+    IDirect3DBaseTexture9* texture = nullptr;
+    device->GetTexture(0, &texture);
+    EXPECT_EQ(texture, nullptr);
+    if (texture) texture->Release();
+}
+
+TEST_F(TextFont, IsMadeAgainAtEveryReset) {
+    window.Resize(640, 480);
+    ResetDevice();
+    ASSERT_NE(App.Font, nullptr);
+    EXPECT_GT(InkOf(Draw("500", RECT{100, 100, 160, 0}, DT_CENTER)).Count, 20);
+}
+
+}  // namespace
