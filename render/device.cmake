@@ -24,3 +24,20 @@ vs_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS 
 vs_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS vs_render)
 vs_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS vs_render)
 vs_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS vs_render)
+
+# Import tables: both programs, and the device test programs (which prove that the
+# text renderer needs no D3DX), may import only DLLs that ship with Windows.
+add_test(NAME imports_check_selftest COMMAND sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports_selftest.sh)
+set_tests_properties(imports_check_selftest PROPERTIES LABELS "core;imports")
+if(WIN32)
+  find_program(VS_OBJDUMP NAMES ${VS_MINGW}-objdump x86_64-w64-mingw32-objdump REQUIRED)
+  add_test(NAME imports_programs
+    COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VS_OBJDUMP}
+            sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports.sh
+            ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/analyser.exe ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/saver.scr)
+  add_test(NAME imports_device_tests
+    COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VS_OBJDUMP}
+            sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports.sh
+            $<TARGET_FILE:device_test> $<TARGET_FILE:text_test> $<TARGET_FILE:frame_test>)
+  set_tests_properties(imports_programs imports_device_tests PROPERTIES LABELS "win;imports")
+endif()
