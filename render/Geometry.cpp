@@ -112,10 +112,6 @@ void BuildGeometry() {
     BuildRows(Ring, setup, SpectrumCopy.data(), ScopeCopy.data(), App.History, store);
 }
 
-void InvalidateGeometry() {
-    InvalidateRows(Ring);
-}
-
 void CurrentRowDraws(std::vector<RowDraw>& draws) {
     PlanRowDraws(Ring, CurrentSetup(), DeviceRowStore{}, draws);
 }

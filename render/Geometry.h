@@ -3,11 +3,11 @@
 //
 // The rows are kept between blocks (render/RowRing.h): each buffer holds its row as
 // it lies at row 0, and DrawRows translates it to its current row with a world
-// transform (restored to what it was afterwards). So RowBuffers[r] is not row r:
-// buffers and History rows form a ring, and row r (0 the newest) lies in buffer
-// and History row (head + r) mod RowCount. Zeroing or resizing the whole of History
-// keeps it valid; anyone who zeroes or refills History must call
-// InvalidateGeometry, so that the next build rewrites every row.
+// transform (restored to what it was afterwards). So RowBuffers[r] is not row r
+// (CurrentRowDraws tells which buffer is), and History is a ring: row r (0 the
+// newest) lies in History row (head + r) mod RowCount. Zeroing or resizing the whole of History
+// (a clear, a device restore) keeps it valid, and the next build notices it and
+// rewrites every row; nothing else may write History.
 
 #include "render/RowGeometry.h"
 
@@ -15,7 +15,6 @@
 
 void BuildGeometry();        // main thread, when GeometryDirty was set
 void DrawRows();             // inside the scene, called by RenderFrame
-void InvalidateGeometry();   // after History was changed from outside (the mode-change step)
 
 // The strips DrawRows draws now, in order: buffer slot and translation of each.
 void CurrentRowDraws(std::vector<RowDraw>& draws);

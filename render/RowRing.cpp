@@ -59,6 +59,38 @@ void Adopt(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& his
     ring.FftSize = setup.FftSize;
     ring.HistoryData = history.data();
     ring.HistorySize = history.size();
+    ring.WitnessKnown = false;
+}
+
+// Whether History still holds what the ring last left in it, as far as the witness
+// tells (a zeroing always shows).
+bool HistoryUnchanged(const RowRing& ring, const std::vector<int32_t>& history) {
+    if (!ring.WitnessKnown || ring.Witness < 0) return true;
+    return history[static_cast<size_t>(ring.Witness)] == ring.WitnessValue;
+}
+
+// First non-zero used entry of history row `historyRow`, as an index into History; -1 if none.
+int64_t NonZeroEntry(const RowRing& ring, const std::vector<int32_t>& history, int32_t historyRow) {
+    const size_t start = static_cast<size_t>(historyRow) * ring.FftSize;
+    for (int32_t i = 0; i < ring.Vertices; ++i)
+        if (history[start + i] != 0) return static_cast<int64_t>(start + i);
+    return -1;
+}
+
+// After the new line went into the head row. The newest row with a non-zero entry
+// is the new row, or else the one the witness was in, unless that row was the
+// oldest and has just been overwritten: then every row is zero.
+void UpdateWitness(RowRing& ring, const std::vector<int32_t>& history) {
+    int64_t found = NonZeroEntry(ring, history, ring.HistoryHead);
+    if (found < 0 && ring.WitnessKnown && ring.Witness >= 0 &&
+        ring.Witness / ring.FftSize != ring.HistoryHead)
+        found = ring.Witness;
+    if (found < 0 && !ring.WitnessKnown)
+        for (int32_t row = 1; row < ring.RowCount && found < 0; ++row)
+            found = NonZeroEntry(ring, history, HistoryRowOf(ring, row));
+    ring.Witness = found;
+    ring.WitnessValue = found >= 0 ? history[static_cast<size_t>(found)] : 0;
+    ring.WitnessKnown = true;
 }
 
 // Every drawn row's buffer moves on to the next row. A buffer with nowhere to go
@@ -122,10 +154,6 @@ void WriteRow(RowRing& ring, int32_t row, const std::vector<int32_t>& history, R
 
 }  // namespace
 
-void InvalidateRows(RowRing& ring) {
-    ring.HistoryChanged = true;
-}
-
 void BuildRows(RowRing& ring, const RowSetup& given, const float* spectrum, const int32_t* scope,
                std::vector<int32_t>& history, RowStore& store) {
     const RowSetup setup = BoundedSetup(given);
@@ -140,17 +168,18 @@ void BuildRows(RowRing& ring, const RowSetup& given, const float* spectrum, cons
     if (!HistoryFits(setup, history) || ring.RowCount == 0) return;
 
     const int32_t scheme = SchemeOf(setup.ColorMode);
-    if (ring.HistoryChanged || mode != ring.Mode || scheme != ring.Scheme) {
+    const bool historyChanged = !HistoryUnchanged(ring, history);
+    if (historyChanged || mode != ring.Mode || scheme != ring.Scheme) {
         ++ring.Generation;
         ring.Mode = mode;
         ring.Scheme = scheme;
-        ring.HistoryChanged = false;
     }
 
     // The oldest history row takes the new line.
     ring.HistoryHead = (ring.HistoryHead + ring.RowCount - 1) % ring.RowCount;
     int32_t* newest = history.data() + static_cast<size_t>(ring.HistoryHead) * ring.FftSize;
     for (int32_t i = 0; i < ring.Vertices; ++i) newest[i] = LevelOf(spectrum[i]);
+    UpdateWitness(ring, history);
     ScrollBuffers(ring);
 
     for (int32_t row = 0; row < ring.RowCount; ++row) {

@@ -19,8 +19,11 @@
 // on to, and the row after it takes the freed buffer and is written anew.
 //
 // Everything is rewritten once when the scheme or the mode changes, when the
-// buffers, their count or their length change, and after InvalidateRows (the
-// history was changed from outside, for instance cleared).
+// buffers, their count or their length change, and when History was zeroed from
+// outside (a clear, a resize). That is told without being told: the ring keeps one
+// non-zero entry of the newest row that has any (the witness) and its value; if
+// the entry reads differently at the next build, History was changed. With no
+// witness every used entry is zero, and zeroing changes nothing drawn.
 
 #include "render/RowGeometry.h"
 
@@ -51,17 +54,17 @@ struct RowRing {
     uint64_t Generation = 1;
     RowMode Mode = RowMode::Spectrogram;
     int32_t Scheme = -1;
-    bool HistoryChanged = false;
+    // The witness: index into History and value of a non-zero entry in the newest
+    // row that has one; -1 when every used entry is zero. Unknown after a restart.
+    int64_t Witness = -1;
+    int32_t WitnessValue = 0;
+    bool WitnessKnown = false;
 
     // Per buffer.
     std::vector<RowPlacement> Placement;
     std::vector<uint64_t> WrittenIn;   // generation it was last written in; 0: never
     std::vector<uint8_t> Newest;       // holds the waterfall's solid newest row
 };
-
-// The history was changed outside the ring (cleared, refilled): rewrite every row at
-// the next build. The buffers keep what they hold until then and draw as before.
-void InvalidateRows(RowRing& ring);
 
 // Same result as BuildRowsStraight, drawn through PlanRowDraws: the same strips in
 // the same order at the same places with the same colours.

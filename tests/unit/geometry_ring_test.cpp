@@ -59,14 +59,14 @@ struct TwinGeometry {
         std::fill(RingHistory.begin(), RingHistory.end(), 0);
     }
 
-    // The mode-change step: install the mode, zero the arrays, tell the geometry.
+    // The mode-change step: install the mode and zero the arrays. The geometry is
+    // not told; it has to notice.
     void ModeChange(int32_t mode) {
         Setup.WorkMode = mode;
         std::fill(Spectrum.begin(), Spectrum.end(), 0.0f);
         std::fill(Scope.begin(), Scope.end(), 0);
         std::fill(StraightHistory.begin(), StraightHistory.end(), 0);
         std::fill(RingHistory.begin(), RingHistory.end(), 0);
-        InvalidateRows(Ring);
     }
 
     void MakeMissing(int32_t slot) {
@@ -306,6 +306,26 @@ TEST(RowRing, RecoversFromAFailedLock) {
             RandomBlock(twin, random);
             twin.Build();
             ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode << " slot " << slot;
+        }
+    }
+}
+
+// A clear is noticed from History alone, however the loud and silent rows lie: the
+// newest row silent and older ones loud, loud rows about to scroll out, all silent.
+TEST(RowRing, NoticesAClearWhereverTheLevelsLie) {
+    const char* const patterns[] = {"L", "LS", "LSSSSS", "LSSSSSS", "LSSSSSSS", "SLSLS", "SSSS",
+                                    "LLLLLLLLL", "SSSSSSSL", "LSSSSSSSSSSL"};
+    for (const char* pattern : patterns) {
+        for (int32_t mode : {0, 1}) {
+            TwinGeometry twin(64, 60, 8, mode);   // 7 rows
+            for (const char* p = pattern; *p; ++p) {
+                for (int32_t i = 0; i < twin.FftSize; ++i)
+                    twin.Spectrum[i] = *p == 'L' ? 1000.0f + static_cast<float>(i) : 0.0f;
+                twin.Build();
+            }
+            twin.ModeChange(mode);
+            twin.Build();
+            EXPECT_EQ(CompareFrames(twin), "") << pattern << " mode " << mode;
         }
     }
 }

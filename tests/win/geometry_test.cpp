@@ -4,6 +4,7 @@
 // afterwards; missing buffers are skipped; the device state is left as found; and
 // the rows appear on screen where they belong.
 
+#include "analysis/BlockAnalysis.h"
 #include "app/AppState.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
@@ -46,7 +47,6 @@ protected:
         App.ColorMode = 0;
         InitDevice();
         ASSERT_NE(App.Device, nullptr);
-        InvalidateGeometry();
         Setup.WorkMode = 0;
         Setup.RowCount = App.RowCount;
         Setup.Vertices = VerticesPerRow();
@@ -108,6 +108,32 @@ protected:
         return frame;
     }
 
+    // The frame loop's mode-change step, on both sides: mode installed, arrays zeroed.
+    void ModeChangeStep(int32_t mode) {
+        App.WorkMode = mode;
+        ClearAnalysis();
+        std::fill(ReferenceHistory.begin(), ReferenceHistory.end(), 0);
+        Setup.WorkMode = mode;
+    }
+
+    // A reset at the same size: new zero-filled buffers (perhaps at the old
+    // addresses) and a zeroed history.
+    void ResetAtTheSameSize() {
+        ResetDevice();
+        ASSERT_EQ(App.RowCount, Setup.RowCount);
+        Reference.Resize(Setup.RowCount, Setup.Vertices);
+        std::fill(ReferenceHistory.begin(), ReferenceHistory.end(), 0);
+    }
+
+    // A build from the arrays as they are (zero after a clear), on both sides.
+    void BuildAsIs() {
+        Setup.WorkMode = App.WorkMode.load();
+        Setup.ColorMode = App.ColorMode;
+        BuildRowsStraight(Setup, App.SpectrumLine.data(), App.ScopeSamples.data(), ReferenceHistory,
+                          Reference);
+        BuildGeometry();
+    }
+
     std::vector<LineVertex> ReferenceFrame() const {
         std::vector<RowDraw> draws;
         PlanRowDrawsStraight(Setup, Reference, draws);
@@ -160,6 +186,30 @@ TEST_F(DeviceFixture, BuffersHoldWhatTheCoreComputes) {
             }
         }
     }
+}
+
+// Clears and resets are noticed by the kept rows without being announced.
+TEST_F(DeviceFixture, ClearsAndResetsRestartTheRows) {
+    App.WorkMode = 1;
+    for (uint32_t seed = 1; seed < 6; ++seed) Block(seed);
+    ModeChangeStep(1);   // the C key
+    BuildAsIs();
+    ASSERT_EQ(CompareWithReference(), "") << "after a clear";
+    Block(7);
+    ASSERT_EQ(CompareWithReference(), "") << "after a clear and a block";
+
+    // Oscilloscope, reset and back: until the next block the frame draws what the
+    // buffers hold, which after the reset is zeros outside the two scope rows.
+    App.WorkMode = 2;
+    Block(8);
+    ResetAtTheSameSize();
+    ModeChangeStep(2);
+    BuildAsIs();
+    ASSERT_EQ(CompareWithReference(), "") << "after a reset";
+    ModeChangeStep(0);   // the space bar: no rebuild yet
+    ASSERT_EQ(CompareWithReference(), "") << "after a mode switch";
+    Block(9);
+    ASSERT_EQ(CompareWithReference(), "") << "after the next block";
 }
 
 TEST_F(DeviceFixture, MissingBuffersAreSkipped) {
