@@ -138,6 +138,8 @@ std::string Name(const char* kind, const ClientSize& size, int32_t mode) {
 // Keeps every run's time per iteration in milliseconds for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
     std::map<std::string, double> Ms;
 
     void ReportRuns(const std::vector<Run>& runs) override {
