@@ -13,7 +13,8 @@ namespace {
 
 // While the device is marked lost, asks it whether it may draw again. A device
 // that can be reset is sent down the resize path, which resets it at the
-// current client size and restarts the display empty.
+// current client size and restarts the display empty; a minimised window has no
+// size to reset to, so that waits until it is restored.
 bool DeviceReady() {
     if (!DeviceMarkedLost()) return true;
     switch (DecideFrame(true, App.Device->TestCooperativeLevel())) {
@@ -21,7 +22,7 @@ bool DeviceReady() {
         ClearDeviceLost();
         return true;
     case FrameAction::RequestReset:
-        App.ResizePending = 1;
+        if (!IsIconic(App.MainWindow)) App.ResizePending = 1;
         return false;
     case FrameAction::Skip:
         return false;
