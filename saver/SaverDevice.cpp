@@ -1,0 +1,75 @@
+#include "saver/SaverDevice.h"
+
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+#include "render/Device.h"
+#include "saver/ModeCheck.h"
+
+namespace {
+
+constexpr D3DFORMAT ScreenFormat = D3DFMT_X8R8G8B8;
+
+bool ScreenModeAvailable() {
+    IDirect3D9* direct3D = App.Direct3D;
+    const ModeSource modes = [direct3D](uint32_t index, ScreenMode& mode) {
+        D3DDISPLAYMODE display{};
+        if (FAILED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, ScreenFormat, index, &display)))
+            return false;
+        mode = ScreenMode{display.Width, display.Height, static_cast<uint32_t>(display.Format)};
+        return true;
+    };
+    const D3DPRESENT_PARAMETERS& params = Platform.PresentParams;
+    return HasScreenMode(direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, ScreenFormat), modes,
+                         params.BackBufferWidth, params.BackBufferHeight, ScreenFormat);
+}
+
+// Hardware vertex processing when the HAL device offers any, as for the
+// analyser's device.
+DWORD VertexProcessingFlag() {
+    D3DCAPS9 caps{};
+    if (FAILED(App.Direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps)))
+        return D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    return caps.VertexProcessingCaps != 0 ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                          : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+}
+
+}  // namespace
+
+void FillSaverPresentParams(uint32_t width, uint32_t height) {
+    D3DPRESENT_PARAMETERS& params = Platform.PresentParams;
+    params = {};
+    params.BackBufferWidth = width;
+    params.BackBufferHeight = height;
+    params.BackBufferFormat = ScreenFormat;
+    params.BackBufferCount = 0;
+    params.MultiSampleType = D3DMULTISAMPLE_NONE;
+    params.MultiSampleQuality = 0;
+    params.SwapEffect = D3DSWAPEFFECT_COPY;
+    params.hDeviceWindow = nullptr;
+    params.Windowed = FALSE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D16;
+    params.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    params.FullScreen_RefreshRateInHz = 0;
+    // Frames are paced by the frame loop alone, not by the display's refresh.
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+}
+
+void InitSaverDevice() {
+    // Left to the end of the process when no device comes of it, as for the
+    // analyser's device.
+    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (App.Direct3D == nullptr) return;
+
+    FillSaverPresentParams(static_cast<uint32_t>(GetSystemMetrics(SM_CXSCREEN)),
+                           static_cast<uint32_t>(GetSystemMetrics(SM_CYSCREEN)));
+    if (!ScreenModeAvailable()) return;
+
+    IDirect3DDevice9* device = nullptr;
+    const HRESULT created =
+        App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, App.MainWindow,
+                                   VertexProcessingFlag(), &Platform.PresentParams, &device);
+    if (FAILED(created) || device == nullptr) return;
+    App.Device = device;
+    FinishDeviceSetup();
+}

@@ -1,0 +1,11 @@
+// Entry point of the screen saver. Windows starts it with "/s" to run full
+// screen, "/p <window>" for the control panel's preview and "/c" for settings.
+
+#include "app/AppState.h"
+#include "saver/SaverRun.h"
+
+const char* const ProgramHelpText = SaverHelpText;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    return RunSaver(instance, commandLine, showCommand);
+}

@@ -1,0 +1,97 @@
+#include "saver/SaverRun.h"
+
+#include "about/AboutBox.h"
+#include "app/AppState.h"
+#include "app/FrameLoop.h"
+#include "app/MainWindow.h"
+#include "capture/Capture.h"
+#include "render/Device.h"
+#include "render/Geometry.h"
+#include "saver/SaverCommand.h"
+#include "saver/SaverDevice.h"
+#include "saver/SaverPreview.h"
+#include "saver/SaverWindow.h"
+#include "settings/Settings.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t StartFailed = static_cast<int32_t>(E_FAIL);
+
+void Shutdown(HINSTANCE instance) {
+    SaveSettings();
+    CloseCapture();
+    // No capture callback may still be running when the arrays and the device
+    // objects go away.
+    Sleep(100);
+    ShutdownDevice();
+    UnregisterMainClass(instance);
+}
+
+HWND PreviewParent(int64_t handle) {
+    if (handle == 0) return nullptr;
+    HWND parent = reinterpret_cast<HWND>(static_cast<intptr_t>(handle));
+    return IsWindow(parent) ? parent : nullptr;
+}
+
+}  // namespace
+
+int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
+    if (!RegisterMainClass(instance, SaverWindowProc)) return StartFailed;
+
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    App.MainWindow = CreateMainWindow(instance, width, height);
+    if (App.MainWindow == nullptr) return StartFailed;
+
+    ShowWindow(App.MainWindow, showCommand);
+    UpdateWindow(App.MainWindow);
+    // The device covers the whole screen, whatever client area the window's
+    // frame leaves.
+    App.ClientRect = IntRect{0, 0, width, height};
+
+    InitSaverDevice();
+    if (App.Device == nullptr) {
+        UnregisterMainClass(instance);
+        return 0;
+    }
+
+    OpenCapture();
+    LoadSettings();
+    ShowCursor(FALSE);
+    BuildGeometry();
+
+    const int32_t exitCode = RunFrameLoop(false);
+    ShowCursor(TRUE);
+    Shutdown(instance);
+    return exitCode;
+}
+
+void RunSaverCommand(HINSTANCE instance, const char* lowered) {
+    const SaverCommand command = ParseSaverCommandLine(lowered);
+    switch (command.Action) {
+    case SaverAction::Preview:
+        if (HWND parent = PreviewParent(command.PreviewHandle)) ShowSaverPreview(instance, parent);
+        return;
+    case SaverAction::Configure: {
+        CAboutBox box;
+        box.DoModal(GetForegroundWindow());
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+int32_t RunSaver(HINSTANCE instance, const char* commandLine, int showCommand) {
+    // One lowered copy, so the switches are matched in either case.
+    std::string lowered = commandLine != nullptr ? commandLine : "";
+    if (lowered.empty()) return 0;
+    CharLowerA(lowered.data());
+
+    if (ParseSaverCommandLine(lowered.c_str()).Action == SaverAction::FullScreen)
+        return RunFullScreen(instance, showCommand);
+    RunSaverCommand(instance, lowered.c_str());
+    return 0;
+}

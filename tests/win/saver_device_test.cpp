@@ -1,0 +1,131 @@
+// The full-screen device on the real d3d9.dll of the test screen.
+
+#include "saver/SaverDevice.h"
+
+#include "app/AppState.h"
+#include "app/PlatformRecords.h"
+#include "render/Device.h"
+
+#include <d3d9.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+TEST(SaverPresentParams, AreTheFullScreenOnesAndZeroElsewhere) {
+    FillSaverPresentParams(1280, 1024);
+    D3DPRESENT_PARAMETERS expected;
+    std::memset(&expected, 0, sizeof(expected));
+    expected.BackBufferWidth = 1280;
+    expected.BackBufferHeight = 1024;
+    expected.BackBufferFormat = D3DFMT_X8R8G8B8;
+    expected.SwapEffect = D3DSWAPEFFECT_COPY;
+    expected.Windowed = FALSE;
+    expected.EnableAutoDepthStencil = TRUE;
+    expected.AutoDepthStencilFormat = D3DFMT_D16;
+    expected.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    expected.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    EXPECT_EQ(std::memcmp(&Platform.PresentParams, &expected, sizeof(expected)), 0);
+    EXPECT_EQ(static_cast<uint32_t>(Platform.PresentParams.BackBufferFormat), 22u);
+    EXPECT_EQ(static_cast<uint32_t>(Platform.PresentParams.SwapEffect), 3u);
+    EXPECT_EQ(static_cast<uint32_t>(Platform.PresentParams.AutoDepthStencilFormat), 80u);
+    EXPECT_EQ(Platform.PresentParams.PresentationInterval, 0x80000000u);
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class SaverDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = PlainProc;
+        windowClass.hInstance = Instance();
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = "TEST_SAVER_SCREEN";
+        RegisterClassExA(&windowClass);
+        width = GetSystemMetrics(SM_CXSCREEN);
+        height = GetSystemMetrics(SM_CYSCREEN);
+        App.MainWindow = CreateWindowExA(0, "TEST_SAVER_SCREEN", "Varnelscope", WS_OVERLAPPEDWINDOW,
+                                         0, 0, width, height, nullptr, nullptr, Instance(), nullptr);
+        ASSERT_NE(App.MainWindow, nullptr);
+        ShowWindow(App.MainWindow, SW_SHOWNORMAL);
+        UpdateWindow(App.MainWindow);
+        App.ClientRect = IntRect{0, 0, width, height};
+    }
+    void TearDown() override {
+        ShutdownDevice();
+        DestroyWindow(App.MainWindow);
+        App.MainWindow = nullptr;
+        UnregisterClassA("TEST_SAVER_SCREEN", Instance());
+    }
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
+    InitSaverDevice();
+    ASSERT_NE(App.Device, nullptr);
+    ASSERT_NE(App.Direct3D, nullptr);
+
+    D3DDEVICE_CREATION_PARAMETERS creation{};
+    ASSERT_EQ(App.Device->GetCreationParameters(&creation), D3D_OK);
+    EXPECT_EQ(creation.AdapterOrdinal, UINT(D3DADAPTER_DEFAULT));
+    EXPECT_EQ(creation.DeviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(creation.hFocusWindow, App.MainWindow);
+
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(App.Device->GetSwapChain(0, &chain), D3D_OK);
+    D3DPRESENT_PARAMETERS used{};
+    chain->GetPresentParameters(&used);
+    chain->Release();
+    EXPECT_FALSE(used.Windowed);
+    EXPECT_EQ(used.BackBufferWidth, UINT(width));
+    EXPECT_EQ(used.BackBufferHeight, UINT(height));
+    EXPECT_EQ(used.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(used.SwapEffect, D3DSWAPEFFECT_COPY);
+    EXPECT_EQ(used.PresentationInterval, UINT(D3DPRESENT_INTERVAL_IMMEDIATE));
+
+    // The rest of the set-up is the analyser's, at the screen's size.
+    EXPECT_EQ(App.RowCount, RowCountFor(height));
+    EXPECT_EQ(VerticesPerRow(), (width - 20) / 2);
+    EXPECT_NE(App.RowBuffers[0], nullptr);
+    EXPECT_NE(App.RowBuffers[App.RowCount - 1], nullptr);
+    EXPECT_EQ(App.SpectrumLine.size(), size_t(App.FftSize));
+    EXPECT_EQ(App.ScopeSamples.size(), size_t(App.FftSize));
+    EXPECT_EQ(App.History.size(), size_t(App.RowCount) * size_t(App.FftSize));
+    EXPECT_NE(App.GdiFont, nullptr);
+    EXPECT_EQ(App.GeometryDirty.load(), 1);
+
+    // A frame can be presented to the screen.
+    EXPECT_EQ(App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(App.Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    ShutdownDevice();
+    EXPECT_EQ(App.Device, nullptr);
+    EXPECT_EQ(App.RowBuffers[0], nullptr);
+}
+
+// The end-to-end tests rely on this: the test screen offers its own size in the
+// saver's format, so the full-screen run can start there.
+TEST_F(SaverDevice, TheTestScreenOffersItsOwnSize) {
+    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3D, nullptr);
+    const UINT count = direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8);
+    bool found = false;
+    for (UINT i = 0; i < count; ++i) {
+        D3DDISPLAYMODE mode{};
+        ASSERT_EQ(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8, i, &mode), D3D_OK);
+        found = found || (mode.Width == UINT(width) && mode.Height == UINT(height));
+    }
+    direct3D->Release();
+    EXPECT_TRUE(found) << count << " modes, none of " << width << " x " << height;
+}
+
+}  // namespace

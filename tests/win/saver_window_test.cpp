@@ -1,0 +1,168 @@
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "saver/SaverPointer.h"
+#include "saver/SaverWindow.h"
+#include "tests/win/saver_fakes_test.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+// Only ever compared with null by the code under test.
+IDirect3DDevice9* SomeDevice() {
+    static char stand_in;
+    return reinterpret_cast<IDirect3DDevice9*>(&stand_in);
+}
+
+class SaverWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetSaverState();
+        ASSERT_TRUE(RegisterMainClass(Instance(), SaverWindowProc));
+        window = CreateMainWindow(Instance(), 400, 300);
+        ASSERT_NE(window, nullptr);
+        App.MainWindow = window;
+        ResetSaverState();
+        App.MainWindow = window;
+    }
+    void TearDown() override {
+        DestroyWindow(window);
+        UnregisterMainClass(Instance());
+        ResetSaverState();
+    }
+
+    // Sends one message and handles what it posts in turn; true when that ends
+    // with the quit message (posted with 0).
+    bool Quits(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        EXPECT_EQ(SendMessageA(window, message, wParam, lParam), 0) << "message " << message;
+        MSG taken;
+        bool quit = false;
+        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
+            if (taken.message != WM_QUIT) {
+                DispatchMessageA(&taken);
+                continue;
+            }
+            quit = true;
+            EXPECT_EQ(taken.wParam, 0u);
+        }
+        return quit;
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(SaverWindow, DisplayKeysActAndKeepTheRunGoing) {
+    struct Case {
+        const char* what;
+        WPARAM key;
+        std::function<bool()> applied;
+    };
+    const Case cases[] = {
+        {"space", VK_SPACE, [] { return App.RequestedMode == 0 && App.ModeChangePending == 1; }},
+        {"C", 'C',
+         [] { return App.RequestedMode == 1 && App.ModeChangePending == 1 && App.GeometryDirty == 1; }},
+        {"H", 'H', [] { return App.TextLevel == 1; }},
+        {"S", 'S', [] { return App.ColorMode == 1; }},
+        {"W", 'W', [] { return App.LargeSpectrum == 0; }},
+    };
+    for (const Case& c : cases) {
+        ResetSaverState();
+        EXPECT_FALSE(Quits(WM_KEYDOWN, c.key)) << c.what;
+        EXPECT_TRUE(c.applied()) << c.what;
+    }
+}
+
+TEST_F(SaverWindow, EveryOtherKeyEndsTheRun) {
+    const WPARAM keys[] = {'A', VK_ESCAPE, VK_RETURN, VK_SHIFT, VK_CONTROL, VK_TAB, VK_F1, VK_F12,
+                           VK_NUMPAD5, VK_LEFT, VK_DELETE, 'Q', '1', VK_OEM_PERIOD};
+    for (const WPARAM key : keys) {
+        ResetSaverState();
+        EXPECT_TRUE(Quits(WM_KEYDOWN, key)) << "key 0x" << std::hex << key;
+        EXPECT_EQ(App.AboutRequested, 0) << "key 0x" << std::hex << key;
+        EXPECT_EQ(App.ModeChangePending, 0) << "key 0x" << std::hex << key;
+    }
+}
+
+TEST_F(SaverWindow, SystemKeysGoToDefaultProcessing) {
+    constexpr LPARAM AltHeld = LPARAM(1) << 29;
+    EXPECT_FALSE(Quits(WM_SYSKEYDOWN, 'X', AltHeld));
+    EXPECT_FALSE(Quits(WM_SYSKEYDOWN, VK_MENU, AltHeld));
+    EXPECT_FALSE(Quits(WM_SYSKEYDOWN, VK_F10));
+    // Default processing turns Alt+F4 into a close, which ends the run like a close.
+    EXPECT_TRUE(Quits(WM_SYSKEYDOWN, VK_F4, AltHeld));
+    EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(SaverWindow, OnlyAPointerMoveAwayFromItsFirstPlaceEnds) {
+    const LPARAM first = MAKELPARAM(200, 150);
+    EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, first));
+    EXPECT_EQ(LastMouseX, 200);
+    EXPECT_EQ(LastMouseY, 150);
+    EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, first));
+    EXPECT_TRUE(Quits(WM_MOUSEMOVE, 0, MAKELPARAM(201, 150)));
+    EXPECT_EQ(LastMouseX, 200) << "an ending move is not recorded";
+    EXPECT_TRUE(Quits(WM_MOUSEMOVE, MK_SHIFT, MAKELPARAM(200, 149)));
+
+    // Positions left of and above the window arrive as negative words.
+    ResetSaverState();
+    const LPARAM outside = MAKELPARAM(static_cast<WORD>(-3), static_cast<WORD>(-4));
+    EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, outside));
+    EXPECT_EQ(LastMouseX, -3);
+    EXPECT_EQ(LastMouseY, -4);
+    EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, outside));
+    EXPECT_TRUE(Quits(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(-3), static_cast<WORD>(-5))));
+}
+
+TEST_F(SaverWindow, LeftAndRightButtonsEndTheRunOtherButtonsDoNot) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"left button", WM_LBUTTONDOWN, MK_LBUTTON, true},
+        {"right button", WM_RBUTTONDOWN, MK_RBUTTON, true},
+        {"middle button", WM_MBUTTONDOWN, MK_MBUTTON, false},
+        {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), false},
+        {"left button up", WM_LBUTTONUP, 0, false},
+        {"right button up", WM_RBUTTONUP, 0, false},
+    };
+    for (const Case& c : cases) {
+        ResetSaverState();
+        EXPECT_EQ(Quits(c.message, c.wParam, MAKELPARAM(10, 10)), c.quits) << c.what;
+    }
+}
+
+TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
+    App.Device = SomeDevice();
+    EXPECT_FALSE(Quits(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0)));
+    EXPECT_EQ(App.ResizePending, 0);
+    EXPECT_FALSE(Quits(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 600)));
+    EXPECT_EQ(App.ResizePending, 0);
+    EXPECT_FALSE(Quits(WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600)));
+    EXPECT_EQ(App.ResizePending, 1);
+    App.ResizePending = 0;
+    App.Device = nullptr;
+    EXPECT_FALSE(Quits(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1280, 1024)));
+    EXPECT_EQ(App.ResizePending, 0);
+
+    EXPECT_TRUE(Quits(WM_CLOSE, 0));
+    EXPECT_TRUE(IsWindow(window)) << "closing must not destroy the window";
+    EXPECT_TRUE(Quits(WM_DESTROY, 0));
+}
+
+TEST_F(SaverWindow, OtherMessagesTakeTheDefaultProcessing) {
+    // The title's length comes from default processing.
+    EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), LRESULT(11));
+    char title[32] = {};
+    EXPECT_EQ(SendMessageA(window, WM_GETTEXT, sizeof(title), reinterpret_cast<LPARAM>(title)),
+              LRESULT(11));
+    EXPECT_STREQ(title, "Varnelscope");
+}
+
+}  // namespace
