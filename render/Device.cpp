@@ -137,8 +137,8 @@ long InitDevice() {
 
 void FinishDeviceSetup() {
     {
-        // The capture thread may already publish into these (the saver opens
-        // capture late, but nothing here relies on that).
+        // Sized under the analysis lock, so a block being published can never
+        // see the arrays change under it, whenever capture was opened.
         std::lock_guard<std::mutex> hold(App.AnalysisLock);
         App.SpectrumLine.assign(static_cast<size_t>(App.FftSize), 0.0f);
         App.ScopeSamples.assign(static_cast<size_t>(App.FftSize), 0);

@@ -271,6 +271,46 @@ TEST_F(Device, ResetReleasesEveryDefaultPoolObject) {
     }
 }
 
+TEST_F(Device, AFailedResetKeepsTheDeviceLostUntilAResetSucceeds) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    // A default-pool object the device code does not know of makes Reset fail.
+    IDirect3DVertexBuffer9* stray = nullptr;
+    ASSERT_EQ(App.Device->CreateVertexBuffer(64, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, &stray, nullptr), D3D_OK);
+    window.Resize(1000, 700);
+    ResetDevice();
+    EXPECT_TRUE(DeviceMarkedLost());
+    // Nothing was made on the device that did not reset.
+    EXPECT_EQ(App.Font, nullptr);
+    EXPECT_TRUE(std::all_of(std::begin(App.RowBuffers), std::end(App.RowBuffers),
+                            [](IDirect3DVertexBuffer9* b) { return b == nullptr; }));
+    ASSERT_EQ(App.Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+    // The idle step's device part: the frame asks for a reset, the reset fails
+    // again while the stray object lives; rebuilding meanwhile touches no buffer.
+    auto idlePass = [] {
+        RenderFrame();
+        if (App.ResizePending.exchange(0)) ResetDevice();
+    };
+    App.ResizePending = 0;
+    for (int i = 0; i < 3; ++i) {
+        RenderFrame();
+        EXPECT_EQ(App.ResizePending.exchange(0), 1) << "pass " << i;
+        ResetDevice();
+        BuildGeometry();
+        EXPECT_TRUE(DeviceMarkedLost());
+    }
+
+    stray->Release();
+    for (int i = 0; i < 3 && DeviceMarkedLost(); ++i) idlePass();
+    EXPECT_FALSE(DeviceMarkedLost());
+    EXPECT_EQ(App.Device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(App.RowCount, 630);
+    EXPECT_EQ(VerticesPerRow(), 490);
+    EXPECT_NE(App.Font, nullptr);
+    ExpectRestoredAt(window.Client());
+}
+
 TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
     // The saver makes its own full-screen device and then goes on as InitDevice does.
     DeviceTestWindow window(640, 480);
