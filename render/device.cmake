@@ -24,6 +24,7 @@ vs_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS 
 vs_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS vs_render)
 vs_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS vs_render)
 vs_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS vs_render)
+vs_win_test(device_loss_fullscreen_test SOURCES ../tests/win/device_loss_fullscreen_test.cpp LIBS vs_render)
 
 # Import tables: both programs, and the device test programs (which prove that the
 # text renderer needs no D3DX), may import only DLLs that ship with Windows.
@@ -41,4 +42,3 @@ if(WIN32)
             $<TARGET_FILE:device_test> $<TARGET_FILE:text_test> $<TARGET_FILE:frame_test>)
   set_tests_properties(imports_programs imports_device_tests PROPERTIES LABELS "win;imports")
 endif()
-vs_win_test(device_loss_fullscreen_test SOURCES ../tests/win/device_loss_fullscreen_test.cpp LIBS vs_render)
