@@ -68,6 +68,11 @@ struct AppState {
     std::atomic<int32_t> GeometryBusy{0};
     std::atomic<int32_t> CaptureClosing{0};
 
+    // Main thread: advanced whenever the row buffers or History are made anew or
+    // zeroed (a device restore, a clear), so that geometry kept from earlier builds
+    // knows it must be written again.
+    uint32_t DisplayEpoch = 0;
+
     // Held while the analysis publishes SpectrumLine or ScopeSamples, while the
     // geometry reads them and while they are cleared, so that a block already
     // under way when GeometryBusy goes up can never be seen half written.
