@@ -1,10 +1,22 @@
-# GoogleTest for the Windows-side tests, built with the mingw toolchain from Debian's sources.
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest for the Windows-side tests. Cross-building on Debian, it is built with
+# the mingw toolchain from Debian's sources; on Windows (MSYS2) the installed
+# package is used.
+set(VS_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build with the toolchain")
+if(CMAKE_CROSSCOMPILING AND EXISTS ${VS_GTEST_SOURCE}/CMakeLists.txt)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${VS_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
-# Every test under Wine needs the environment that scripts/with-winenv sets up
-# (prefix, virtual screen, audio server); this check fails early when it is missing.
-add_test(NAME wine_env_present COMMAND sh -c "test -n \"$WINEPREFIX\" && test -d \"$WINEPREFIX\"")
-set_tests_properties(wine_env_present PROPERTIES FIXTURES_SETUP wine_env)
+if(CMAKE_CROSSCOMPILING)
+  # Every test under Wine needs the environment that scripts/with-winenv sets up
+  # (prefix, virtual screen, audio server); this check fails early when it is missing.
+  add_test(NAME wine_env_present COMMAND sh -c "test -n \"$WINEPREFIX\" && test -d \"$WINEPREFIX\"")
+  set_tests_properties(wine_env_present PROPERTIES FIXTURES_SETUP wine_env)
+else()
+  add_test(NAME wine_env_present COMMAND ${CMAKE_COMMAND} -E true)
+  set_tests_properties(wine_env_present PROPERTIES FIXTURES_SETUP wine_env)
+endif()
