@@ -5,13 +5,17 @@
 //       Shows a borderless top-level window whose client area is WIDTH x HEIGHT
 //       at screen position (X, Y) (default 100, 100), painted grey, and writes
 //       "HWND X Y WIDTH HEIGHT" (the handle in decimal, the client area's screen
-//       position) to OUTFILE. When a child window appears, it gets the keyboard
-//       focus, as the control panel gives it to the saver's preview. Runs until
-//       the window is closed; exit code 0.
+//       position) to OUTFILE. Its first child window gets the keyboard focus
+//       once shown, as the control panel gives it to the saver's preview. Runs
+//       until the window is closed; exit code 0.
 //   preview_parent stale OUTFILE
 //       Writes the handle of a window that it made and destroyed again.
 //   preview_parent close HWND
 //       Posts WM_CLOSE to the window; exit code 0 if it was a window, else 1.
+//   preview_parent child HWND OUTFILE SECONDS
+//       Waits up to SECONDS for a first child of the window to be shown and writes
+//       "CHILD VISIBLE LEFT TOP RIGHT BOTTOM CLASS TITLE" (the rectangle in the
+//       window's client coordinates) to OUTFILE; exit code 1 if none appeared.
 //   preview_parent owner TITLE OUTFILE SECONDS
 //       Waits up to SECONDS for a visible top-level window titled TITLE and
 //       writes "WINDOW OWNER" (both in decimal) to OUTFILE; exit code 1 if none
@@ -52,7 +56,7 @@ HWND ParseHandle(const char* text) {
 // share its keyboard state so that the focus can be handed to it.
 void FocusFirstChild(HWND window) {
     HWND child = GetWindow(window, GW_CHILD);
-    if (!child) return;
+    if (!child || !IsWindowVisible(child)) return;
     KillTimer(window, FocusTimer);
     const DWORD childThread = GetWindowThreadProcessId(child, nullptr);
     AttachThreadInput(GetCurrentThreadId(), childThread, TRUE);
@@ -120,6 +124,34 @@ int WriteStaleHandle(HINSTANCE instance, const char* outFile) {
     return WriteText(outFile, Decimal(window) + "\n") ? 0 : 4;
 }
 
+bool PastDeadline(DWORD deadline) {
+    return static_cast<LONG>(GetTickCount() - deadline) > 0;
+}
+
+int WriteChild(HWND window, const char* outFile, int seconds) {
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    for (;;) {
+        // A child is made first and shown next: wait for it to show, up to the deadline.
+        HWND child = GetWindow(window, GW_CHILD);
+        if (child && (IsWindowVisible(child) || PastDeadline(deadline))) {
+            RECT area{};
+            GetWindowRect(child, &area);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
+            char className[256] = {};
+            char title[256] = {};
+            GetClassNameA(child, className, sizeof(className));
+            GetWindowTextA(child, title, sizeof(title));
+            char line[640];
+            std::snprintf(line, sizeof(line), "%s %d %ld %ld %ld %ld %s %s\n", Decimal(child).c_str(),
+                          IsWindowVisible(child) ? 1 : 0, area.left, area.top, area.right,
+                          area.bottom, className, title);
+            return WriteText(outFile, line) ? 0 : 4;
+        }
+        if (PastDeadline(deadline)) return 1;
+        Sleep(50);
+    }
+}
+
 int WriteOwner(const char* title, const char* outFile, int seconds) {
     const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
     for (;;) {
@@ -128,7 +160,7 @@ int WriteOwner(const char* title, const char* outFile, int seconds) {
             const std::string line = Decimal(window) + " " + Decimal(GetWindow(window, GW_OWNER)) + "\n";
             return WriteText(outFile, line) ? 0 : 4;
         }
-        if (static_cast<LONG>(GetTickCount() - deadline) > 0) return 1;
+        if (PastDeadline(deadline)) return 1;
         Sleep(50);
     }
 }
@@ -149,6 +181,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         HWND window = ParseHandle(argv[2]);
         return IsWindow(window) && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
     }
+    if (mode == "child" && argc == 5)
+        return WriteChild(ParseHandle(argv[2]), argv[3], std::atoi(argv[4]));
     if (mode == "owner" && argc == 5) return WriteOwner(argv[2], argv[3], std::atoi(argv[4]));
     return 64;
 }

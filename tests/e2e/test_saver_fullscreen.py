@@ -1,0 +1,183 @@
+"""The screen saver's full-screen run as Windows starts it ("/s"): the live
+spectrum over the whole screen, the display keys that keep it running, the
+input that ends it, and the settings it shares with the analyser."""
+
+import re
+import time
+
+import numpy as np
+import pytest
+
+import harness
+from harness import wait_until
+from analyser_helpers import (HELP_GREEN, Analyser, colour_mask, curve_peak, help_shown,
+                              lit_rows, spectrogram_tone, start_analyser, tone_at, tone_column)
+
+GREEN, BLUE = 1, 2
+WIDE_1K = tone_column(1000, wide=True)
+NARROW_1K = tone_column(1000, wide=False)
+# Where the pointer rests when the run starts.
+REST = (640, 512)
+
+
+def start_saver(env, request, *args):
+    """saver.scr started with args, once its first frame shows the tone."""
+    env.xdotool("mousemove", *REST)
+    saver = Analyser(env, "saver-" + re.sub(r"\W+", "-", request.node.name))
+    saver.proc = env.start(harness.SAVER, *args)
+    saver.window = env.find_window("Varnelscope", timeout=90)
+    saver.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 90, "the 1 kHz peak at x 180")
+    return saver
+
+
+def still_running(saver, seconds=1.5):
+    """True when the run survives a while and its picture is still up: rows,
+    labels or help line, whatever the mode, scheme and text level."""
+    time.sleep(seconds)
+    if not saver.alive():
+        return False
+    saver.wait_for(lambda img: bool(np.any(img.astype(int).sum(axis=2) > 90)), 30,
+                   "the picture still drawn")
+    return saver.alive()
+
+
+def ended_with(saver, timeout=30):
+    """The exit code, once the process has ended of itself."""
+    try:
+        return saver.proc.wait(timeout=timeout)
+    except harness.subprocess.TimeoutExpired:
+        saver.save(saver.shot(), "did-not-end")
+        raise
+
+
+def newest_tone(img):
+    """(column, channel) of the brightest point of the newest spectrogram rows,
+    those just above the label strip: older rows may still hold lines of the
+    other spectrum width."""
+    return spectrogram_tone(img[-80:])
+
+
+def near(tone_found, column, channel, tol=4):
+    return abs(tone_found[0] - column) <= tol and tone_found[1] == channel
+
+
+def help_right_end(img):
+    """The rightmost column of the help line's green at the top left."""
+    mask = colour_mask(img[4:34], HELP_GREEN, tol=4)
+    columns = np.nonzero(mask.any(axis=0))[0]
+    return int(columns.max()) if len(columns) else None
+
+
+@pytest.fixture
+def tone(winenv):
+    winenv.start_tone(1000)
+    return winenv
+
+
+@pytest.mark.parametrize("line", [["/s"], ["/S"], ["/p", "123", "/s"]])
+def test_run_covers_the_screen_with_the_spectrum_and_the_savers_help_line(tone, request, line):
+    saver = start_saver(tone, request, *line)
+    x, y, w, h = saver.geometry()
+    assert (x, y, w, h) == (0, 0, *harness.SCREEN), "the window covers the whole screen"
+    img = saver.wait_for(help_shown, 30, "the help line")
+    assert img.shape[:2] == (harness.SCREEN[1], harness.SCREEN[0])
+    # The newest curve sits 20 px above the bottom of the screen, not of a window.
+    peak = curve_peak(img, GREEN)
+    saver.check(peak is not None and peak[1] > h // 2, "the curve in the lower half", img)
+    assert still_running(saver)
+    saver.key("Escape")
+    assert ended_with(saver) == 0
+
+
+def test_help_line_names_no_about_key(tone, request):
+    saver = start_saver(tone, request, "/s")
+    saver_end = help_right_end(saver.wait_for(help_shown, 30, "the help line"))
+    saver.key("Escape")
+    assert ended_with(saver) == 0
+
+    analyser = start_analyser(tone, request)
+    analyser_end = help_right_end(analyser.wait_for(help_shown, 30, "the analyser's help line"))
+    analyser.close()
+    # ", 'a' - about" is some 80 px of the analyser's line; same font, same place.
+    assert saver_end is not None and analyser_end is not None
+    assert analyser_end - saver_end >= 40, (saver_end, analyser_end)
+
+
+def test_a_still_pointer_keeps_it_running_and_a_one_pixel_move_ends_it(tone, request):
+    saver = start_saver(tone, request, "/s")
+    # Moves to where the pointer already rests record the position and nothing more.
+    tone.xdotool("mousemove", *REST)
+    assert still_running(saver, 3)
+    tone.xdotool("mousemove", REST[0] + 1, REST[1])
+    assert ended_with(saver) == 0
+
+
+@pytest.mark.parametrize("button", ["1", "3"])
+def test_left_or_right_button_ends_it(tone, request, button):
+    saver = start_saver(tone, request, "/s")
+    # Neither the middle button nor the wheel ends the run.
+    for other in ["2", "4", "5"]:
+        tone.xdotool("click", other)
+        assert still_running(saver, 0.5), f"button {other} ended the run"
+    tone.xdotool("click", button)
+    assert ended_with(saver) == 0
+
+
+@pytest.mark.parametrize("key", ["a", "Escape", "Return", "q", "Shift_L", "F1", "KP_5"])
+def test_any_other_key_ends_it(tone, request, key):
+    saver = start_saver(tone, request, "/s")
+    saver.key(key)
+    assert ended_with(saver) == 0
+    # A ends the run like any other key; it opens no About box.
+    about = tone.xdotool("search", "--onlyvisible", "--name", "^About$").stdout.split()
+    assert about == []
+
+
+def test_display_keys_keep_it_running_and_their_choices_carry_over_to_the_analyser(tone, request):
+    assert tone.reg_dword("WorkMode") is None, "a fresh prefix holds no settings"
+    saver = start_saver(tone, request, "/s")
+
+    saver.key("space")   # waterfall (1) -> spectrogram (0)
+    saver.wait_for(lambda img: curve_peak(img, GREEN) is None and lit_rows(img) >= 3, 30,
+                   "the spectrogram")
+    saver.key("w")       # narrow spectrum
+    saver.key("s")       # colour scheme 1 -> 2
+    saver.wait_for(lambda img: lit_rows(img, channel=BLUE) >= 3
+                   and near(newest_tone(img), NARROW_1K, BLUE), 30,
+                   "blue spectrogram rows with the tone at x 352")
+    saver.key("h")       # help line off
+    saver.wait_for(lambda img: not help_shown(img), 15, "the help line hidden")
+    saver.key("c")
+    saver.key("alt+x")   # a system key: default processing only
+    assert still_running(saver)
+
+    saver.key("Escape")
+    assert ended_with(saver) == 0
+    tone.wait_idle()
+    assert (tone.reg_dword("WorkMode"), tone.reg_dword("LargeSpectrum"),
+            tone.reg_dword("ColorMode")) == (0, 0, 2)
+
+    # The analyser starts where the saver left off: spectrogram, narrow, blue.
+    analyser = start_analyser(tone, request)
+    img = analyser.wait_for(lambda img: lit_rows(img, channel=BLUE) >= 3, 60,
+                            "the analyser's blue spectrogram")
+    column, channel = newest_tone(img)
+    analyser.check(abs(column - NARROW_1K) <= 4 and channel == BLUE,
+                   f"tone at x 352 in blue (found x {column}, channel {channel})", img)
+    assert analyser.close() == 0
+
+
+def test_settings_stored_by_the_analyser_are_the_savers_starting_state(tone, request):
+    tone.reg_add("WorkMode", 0)
+    tone.reg_add("ColorMode", 2)
+    tone.reg_add("LargeSpectrum", 0)
+    tone.xdotool("mousemove", *REST)
+    saver = Analyser(tone, "saver-seeded")
+    saver.proc = tone.start(harness.SAVER, "/s")
+    saver.window = tone.find_window("Varnelscope", timeout=90)
+    img = saver.wait_for(lambda img: lit_rows(img, channel=BLUE) >= 3, 60, "a blue spectrogram")
+    column, channel = newest_tone(img)
+    saver.check(abs(column - NARROW_1K) <= 4 and channel == BLUE,
+                f"tone at x 352 in blue (found x {column}, channel {channel})", img)
+    saver.key("Escape")
+    assert ended_with(saver) == 0
