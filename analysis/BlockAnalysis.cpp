@@ -72,6 +72,7 @@ void ClearAnalysis() {
         std::fill(App.ScopeSamples.begin(), App.ScopeSamples.end(), 0);
     }
     std::fill(App.History.begin(), App.History.end(), 0);
+    ++App.DisplayEpoch;
 }
 
 void BeginGeometryRead() {

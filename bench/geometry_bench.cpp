@@ -34,15 +34,9 @@ class PlainRowStore final : public RowStore {
 public:
     PlainRowStore(int32_t rows, int32_t vertices)
         : Vertices(vertices), Memory(static_cast<size_t>(rows) * vertices, LineVertex{}), Rows(rows) {}
-    const void* Identity(int32_t buffer) const override {
-        return buffer < Rows ? &Memory[static_cast<size_t>(buffer) * Vertices] : nullptr;
-    }
+    bool HasBuffer(int32_t buffer) const override { return buffer >= 0 && buffer < Rows; }
     LineVertex* Open(int32_t buffer) override { return &Memory[static_cast<size_t>(buffer) * Vertices]; }
     void Close(int32_t) override {}
-    bool IsBlank(int32_t buffer) const override {
-        const LineVertex& v = Memory[static_cast<size_t>(buffer) * Vertices];
-        return v.x == 0.0f && v.y == 0.0f && v.diffuse == 0;
-    }
 
 private:
     int32_t Vertices;

@@ -161,6 +161,7 @@ void RestoreDeviceObjects() {
 
     ZeroHistory();
     App.GeometryDirty.store(1, std::memory_order_release);
+    ++App.DisplayEpoch;
 }
 
 void ReleaseDeviceObjects() {

@@ -17,8 +17,8 @@ namespace {
 // The device's row buffers as the geometry writes them.
 class DeviceRowStore final : public RowStore {
 public:
-    const void* Identity(int32_t buffer) const override {
-        return buffer >= 0 && buffer < MaxRowCount ? App.RowBuffers[buffer] : nullptr;
+    bool HasBuffer(int32_t buffer) const override {
+        return buffer >= 0 && buffer < MaxRowCount && App.RowBuffers[buffer];
     }
     LineVertex* Open(int32_t buffer) override {
         void* data = nullptr;
@@ -26,16 +26,6 @@ public:
         return static_cast<LineVertex*>(data);
     }
     void Close(int32_t buffer) override { App.RowBuffers[buffer]->Unlock(); }
-    bool IsBlank(int32_t buffer) const override {
-        void* data = nullptr;
-        IDirect3DVertexBuffer9* vertices = App.RowBuffers[buffer];
-        if (FAILED(vertices->Lock(0, sizeof(LineVertex), &data, D3DLOCK_READONLY)) || !data)
-            return false;
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        const bool blank = std::all_of(bytes, bytes + sizeof(LineVertex), [](unsigned char b) { return b == 0; });
-        vertices->Unlock();
-        return blank;
-    }
 };
 
 RowRing Ring;
@@ -52,6 +42,7 @@ RowSetup CurrentSetup() {
     setup.Vertices = VerticesPerRow();
     setup.FftSize = App.FftSize;
     setup.ClientRect = App.ClientRect;
+    setup.Epoch = App.DisplayEpoch;
     return BoundedSetup(setup);
 }
 

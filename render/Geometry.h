@@ -5,9 +5,11 @@
 // it lies at row 0, and DrawRows translates it to its current row with a world
 // transform (restored to what it was afterwards). So RowBuffers[r] is not row r
 // (CurrentRowDraws tells which buffer is), and History is a ring: row r (0 the
-// newest) lies in History row (head + r) mod RowCount. Zeroing or resizing the whole of History
-// (a clear, a device restore) keeps it valid, and the next build notices it and
-// rewrites every row; nothing else may write History.
+// newest) lies in History row (head + r) mod RowCount. Whatever makes the buffers
+// or History anew or zeroes History (a device restore, a clear) must advance
+// App.DisplayEpoch, so that the next build rewrites every row; nothing else may
+// write History. With an empty buffer slot the rows are rebuilt the straightforward
+// way and History keeps row r at r x FftSize.
 
 #include "render/RowGeometry.h"
 

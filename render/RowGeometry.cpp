@@ -159,7 +159,7 @@ namespace {
 // unlockable buffer is left alone. Returns whether it was written.
 template <typename Fill>
 bool WriteBuffer(RowStore& store, int32_t slot, Fill fill) {
-    if (slot < 0 || !store.Identity(slot)) return false;
+    if (slot < 0 || !store.HasBuffer(slot)) return false;
     LineVertex* out = store.Open(slot);
     if (!out) return false;
     fill(out);
@@ -212,7 +212,7 @@ void PlanRowDrawsStraight(const RowSetup& given, const RowStore& store, std::vec
     const RowSetup setup = BoundedSetup(given);
     if (setup.Vertices == 0) return;
     auto add = [&](int32_t buffer) {
-        if (store.Identity(buffer)) draws.push_back({buffer, 0.0f, 0.0f});
+        if (store.HasBuffer(buffer)) draws.push_back({buffer, 0.0f, 0.0f});
     };
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         if (setup.RowCount > 1) add(1);

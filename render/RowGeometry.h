@@ -71,16 +71,11 @@ void WriteTrace(LineVertex* out, const int32_t* samples, int32_t sampleCount, in
 // tests and benchmarks plain memory.
 class RowStore {
 public:
-    // Identifies the buffer in slot `buffer`; null when the slot holds none. A
-    // different value means a different buffer, whose contents are unknown.
-    virtual const void* Identity(int32_t buffer) const = 0;
+    // Whether slot `buffer` holds a buffer (a failed creation leaves it empty).
+    virtual bool HasBuffer(int32_t buffer) const = 0;
     // The buffer's vertices, writable until Close; null when it cannot be written now.
     virtual LineVertex* Open(int32_t buffer) = 0;
     virtual void Close(int32_t buffer) = 0;
-    // Whether the buffer still holds the zeros it was made with: every row written
-    // here has its first vertex at x = 10, so a zero first vertex means a new buffer
-    // even where a new one took the place (and address) of an old one.
-    virtual bool IsBlank(int32_t buffer) const = 0;
 
 protected:
     ~RowStore() = default;
@@ -94,6 +89,9 @@ struct RowSetup {
     int32_t Vertices = 0;   // vertices per row
     int32_t FftSize = 0;    // length of a history row and of the sample array
     IntRect ClientRect;
+    // Advanced whenever the buffers or History were made anew or zeroed: rows kept
+    // from an earlier epoch are no longer what History holds.
+    uint32_t Epoch = 0;
 };
 
 // The limits that keep every read and write inside its array: RowCount within the

@@ -22,17 +22,8 @@ public:
         Writes.assign(rows, 0);
     }
 
-    // New zero-filled buffers at the addresses of the old ones, as an allocator may
-    // hand out after a release.
-    void RemakeInPlace() {
-        for (auto& buffer : Buffers) std::fill(buffer->begin(), buffer->end(), LineVertex{});
-        Locked.assign(Buffers.size(), false);
-    }
-
-    const void* Identity(int32_t buffer) const override {
-        if (buffer < 0 || buffer >= static_cast<int32_t>(Buffers.size()) || Missing[buffer])
-            return nullptr;
-        return Buffers[buffer].get();
+    bool HasBuffer(int32_t buffer) const override {
+        return buffer >= 0 && buffer < static_cast<int32_t>(Buffers.size()) && !Missing[buffer];
     }
     LineVertex* Open(int32_t buffer) override {
         if (Locked[buffer]) return nullptr;
@@ -40,10 +31,6 @@ public:
         return Buffers[buffer]->data();
     }
     void Close(int32_t) override {}
-    bool IsBlank(int32_t buffer) const override {
-        const LineVertex& first = Buffers[buffer]->front();
-        return first.x == 0.0f && first.y == 0.0f && first.z == 0.0f && first.diffuse == 0;
-    }
 
     const std::vector<LineVertex>& Row(int32_t buffer) const { return *Buffers[buffer]; }
 
@@ -52,3 +39,12 @@ public:
     std::vector<bool> Locked;    // the buffer exists but cannot be locked
     std::vector<int32_t> Writes;
 };
+
+// Whether a row still holds the zeros its buffer was made with. Every row written
+// has its first vertex at x = 10, so this never mistakes a written one. Such a
+// strip is one point in colour 0: it draws nothing, wherever it is placed.
+inline bool NeverWritten(const LineVertex* row, int32_t count) {
+    return std::all_of(row, row + count, [](const LineVertex& v) {
+        return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && v.diffuse == 0;
+    });
+}

@@ -1,7 +1,9 @@
 // The kept-rows rebuild against the straightforward one: after every step of many
-// sequences of blocks, colour and mode changes, clears and resizes, the frame
-// draws the same strips in the same order, every vertex at the same place (after
-// its row's translation) within 1e-3 pixel and in the same colour bit for bit.
+// sequences of blocks, colour and mode changes, clears, resizes and lost buffers,
+// the frame draws the same strips in the same order, every vertex at the same place
+// (after its row's translation) within 1e-3 pixel and in the same colour bit for
+// bit. The twin program advances the display epoch where the real one does: in a
+// device restore and in a clear.
 
 #include "render/RowRing.h"
 #include "tests/unit/geometry_memory_store.h"
@@ -38,8 +40,8 @@ struct TwinGeometry {
         Resize(width, height);
     }
 
-    // What a device restore does: fresh zero-filled buffers for the new size and a
-    // zeroed history.
+    // What a device restore does: fresh zero-filled buffers for the client size, a
+    // zeroed history and a new epoch.
     void Resize(int32_t width, int32_t height) {
         Setup.ClientRect = {0, 0, width, height};
         Setup.RowCount = std::min<int32_t>(std::max(height, 0) * 9 / 10, MaxRowCount);
@@ -49,30 +51,33 @@ struct TwinGeometry {
         RingStore.Resize(Setup.RowCount, length);
         StraightHistory.assign(static_cast<size_t>(Setup.RowCount) * FftSize, 0);
         RingHistory.assign(static_cast<size_t>(Setup.RowCount) * FftSize, 0);
+        ++Setup.Epoch;
     }
 
-    // A restore at the same size whose buffers come back at the same addresses.
-    void RemakeInPlace() {
-        StraightStore.RemakeInPlace();
-        RingStore.RemakeInPlace();
-        std::fill(StraightHistory.begin(), StraightHistory.end(), 0);
-        std::fill(RingHistory.begin(), RingHistory.end(), 0);
-    }
+    void RestoreAtTheSameSize() { Resize(Setup.ClientRect.right, Setup.ClientRect.bottom); }
 
-    // The mode-change step: install the mode and zero the arrays. The geometry is
-    // not told; it has to notice.
+    // The mode-change step: install the mode and clear the arrays, which advances
+    // the epoch.
     void ModeChange(int32_t mode) {
         Setup.WorkMode = mode;
         std::fill(Spectrum.begin(), Spectrum.end(), 0.0f);
         std::fill(Scope.begin(), Scope.end(), 0);
         std::fill(StraightHistory.begin(), StraightHistory.end(), 0);
         std::fill(RingHistory.begin(), RingHistory.end(), 0);
+        ++Setup.Epoch;
     }
 
+    // A slot left without a buffer: a failed creation, or the device letting go.
     void MakeMissing(int32_t slot) {
         if (slot >= static_cast<int32_t>(StraightStore.Missing.size())) return;
         StraightStore.Missing[slot] = true;
         RingStore.Missing[slot] = true;
+    }
+
+    // A reset that failed: every buffer released, History as it was.
+    void LoseEveryBuffer() {
+        for (int32_t slot = 0; slot < static_cast<int32_t>(StraightStore.Missing.size()); ++slot)
+            MakeMissing(slot);
     }
 
     void Build() {
@@ -81,45 +86,39 @@ struct TwinGeometry {
     }
 };
 
-struct DrawnVertex {
-    int32_t strip;
-    float x, y, z;
-    uint32_t colour;
-};
-
-std::vector<DrawnVertex> Drawn(const std::vector<RowDraw>& draws, const MemoryRowStore& store,
-                               int32_t vertices) {
-    std::vector<DrawnVertex> out;
-    for (size_t s = 0; s < draws.size(); ++s) {
-        const std::vector<LineVertex>& row = store.Row(draws[s].Buffer);
-        for (int32_t i = 0; i < vertices; ++i)
-            out.push_back({static_cast<int32_t>(s), row[i].x + draws[s].ShiftX,
-                           row[i].y + draws[s].ShiftY, row[i].z, row[i].diffuse});
-    }
-    return out;
-}
-
-// An empty string when both rebuilds draw the same frame, else the first difference.
-std::string CompareFrames(const TwinGeometry& twin) {
+// An empty string when both rebuilds draw the same frame, else the first
+// difference. Strips of buffers that were never written draw nothing wherever they
+// lie; the kept rows cannot tell them from rows kept through a clear (the epoch only
+// says that one of the two happened), so their place is not compared. blankStrips
+// counts them.
+std::string CompareFrames(const TwinGeometry& twin, int32_t* blankStrips = nullptr) {
     std::vector<RowDraw> straight, ring;
     PlanRowDrawsStraight(twin.Setup, twin.StraightStore, straight);
     PlanRowDraws(twin.Ring, twin.Setup, twin.RingStore, ring);
     const int32_t n = BoundedSetup(twin.Setup).Vertices;
-    const auto a = Drawn(straight, twin.StraightStore, n);
-    const auto b = Drawn(ring, twin.RingStore, n);
     std::ostringstream why;
     if (straight.size() != ring.size()) {
         why << "strips " << straight.size() << " vs " << ring.size();
         return why.str();
     }
-    for (size_t k = 0; k < a.size(); ++k) {
-        const bool near = std::fabs(a[k].x - b[k].x) <= 1e-3f && std::fabs(a[k].y - b[k].y) <= 1e-3f &&
-                          a[k].z == b[k].z;
-        if (!near || a[k].colour != b[k].colour) {
-            why << "strip " << a[k].strip << " vertex " << k % std::max(n, 1) << ": (" << a[k].x << ", "
-                << a[k].y << ", " << a[k].z << ") 0x" << std::hex << a[k].colour << std::dec << " vs ("
-                << b[k].x << ", " << b[k].y << ", " << b[k].z << ") 0x" << std::hex << b[k].colour;
-            return why.str();
+    if (blankStrips) *blankStrips = 0;
+    for (size_t s = 0; s < straight.size(); ++s) {
+        const LineVertex* a = twin.StraightStore.Row(straight[s].Buffer).data();
+        const LineVertex* b = twin.RingStore.Row(ring[s].Buffer).data();
+        if (NeverWritten(a, n) && NeverWritten(b, n)) {
+            if (blankStrips) ++*blankStrips;
+            continue;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            const float ax = a[i].x + straight[s].ShiftX, ay = a[i].y + straight[s].ShiftY;
+            const float bx = b[i].x + ring[s].ShiftX, by = b[i].y + ring[s].ShiftY;
+            const bool near = std::fabs(ax - bx) <= 1e-3f && std::fabs(ay - by) <= 1e-3f && a[i].z == b[i].z;
+            if (!near || a[i].diffuse != b[i].diffuse) {
+                why << "strip " << s << " vertex " << i << ": (" << ax << ", " << ay << ", " << a[i].z
+                    << ") 0x" << std::hex << a[i].diffuse << std::dec << " vs (" << bx << ", " << by << ", "
+                    << b[i].z << ") 0x" << std::hex << b[i].diffuse;
+                return why.str();
+            }
         }
     }
     return {};
@@ -128,7 +127,7 @@ std::string CompareFrames(const TwinGeometry& twin) {
 // The used entries of every history row, in row order, must agree too.
 std::string CompareHistories(const TwinGeometry& twin) {
     const RowSetup s = BoundedSetup(twin.Setup);
-    if (twin.Ring.RowCount != s.RowCount) return {};   // nothing built at this size yet
+    if (twin.Ring.RowCount >= 0 && twin.Ring.RowCount != s.RowCount) return {};   // not built at this size yet
     for (int32_t r = 0; r < s.RowCount; ++r) {
         const int32_t* a = twin.StraightHistory.data() + static_cast<size_t>(r) * twin.FftSize;
         const int32_t* b =
@@ -198,15 +197,21 @@ void RunSequence(uint32_t seed, int32_t steps) {
         } else if (what < 80) {
             twin.Setup.WorkMode = pick(5) - 1;   // a mode set without a clear (settings, 3, -1)
             done = "mode set";
-        } else if (what < 87) {
+        } else if (what < 85) {
             twin.ModeChange(twin.Setup.WorkMode);   // the C key: clear, then rebuild at once
             twin.Build();
             done = "clear";
+        } else if (what < 90) {
+            // A reset that failed: no buffers, then the mode-change step; the blocks
+            // that follow find nothing to write until a reset succeeds.
+            twin.LoseEveryBuffer();
+            twin.ModeChange(twin.Setup.WorkMode);
+            done = "failed reset";
         } else {
             // A resize: reset, mode-change step and the rebuild, all in one idle step.
             const Size size = Sizes[pick(std::size(Sizes))];
             if (pick(3) == 0)
-                twin.RemakeInPlace();   // restored from minimised: same size, same addresses
+                twin.RestoreAtTheSameSize();   // restored from minimised
             else
                 twin.Resize(size.width, size.height);
             // Now and then some buffers could not be made.
@@ -258,6 +263,12 @@ TEST(RowRing, FullSizeWindowOverAFewBlocks) {
     ASSERT_EQ(CompareFrames(twin), "");
 }
 
+int32_t WritesSince(const std::vector<int32_t>& before, const MemoryRowStore& store) {
+    int32_t writes = 0;
+    for (size_t p = 0; p < before.size(); ++p) writes += store.Writes[p] - before[p];
+    return writes;
+}
+
 // The point of the ring: a block rewrites one row (two in the waterfall, where the
 // previous newest row loses its solid colour), not all of them.
 TEST(RowRing, ABlockWritesOnlyTheRowsThatChange) {
@@ -271,19 +282,48 @@ TEST(RowRing, ABlockWritesOnlyTheRowsThatChange) {
         twin.Build();
         const auto before = twin.RingStore.Writes;
         twin.Build();
-        int32_t writes = 0;
-        for (size_t p = 0; p < before.size(); ++p) writes += twin.RingStore.Writes[p] - before[p];
-        EXPECT_EQ(writes, c.writesPerBlock) << "mode " << c.mode;
+        EXPECT_EQ(WritesSince(before, twin.RingStore), c.writesPerBlock) << "mode " << c.mode;
     }
-    // A scheme change rewrites everything once, then back to one row per block.
-    TwinGeometry twin(256, 120, 40, 0);
-    twin.Build();
-    twin.Setup.ColorMode = 2;
-    auto before = twin.RingStore.Writes;
-    twin.Build();
-    int32_t writes = 0;
-    for (size_t p = 0; p < before.size(); ++p) writes += twin.RingStore.Writes[p] - before[p];
-    EXPECT_EQ(writes, twin.Setup.RowCount);
+}
+
+// What rewrites every row once, after which a block is back to its one row.
+TEST(RowRing, ChangesRewriteEveryRowOnce) {
+    struct Case {
+        const char* what;
+        void (*change)(TwinGeometry&);
+    };
+    const Case cases[] = {
+        {"scheme", [](TwinGeometry& t) { t.Setup.ColorMode = 2; }},
+        {"mode set", [](TwinGeometry& t) { t.Setup.WorkMode = 1; }},
+        {"clear", [](TwinGeometry& t) { t.ModeChange(0); }},
+        // The epoch alone, History untouched: the program's word is all it takes.
+        {"new epoch", [](TwinGeometry& t) { ++t.Setup.Epoch; }},
+        {"oscilloscope between",
+         [](TwinGeometry& t) {
+             t.Setup.WorkMode = 2;
+             t.Build();
+             t.Setup.WorkMode = 0;
+         }},
+    };
+    std::mt19937 random(9);
+    for (const Case& c : cases) {
+        TwinGeometry twin(256, 120, 40, 0);
+        for (int32_t block = 0; block < 3; ++block) {
+            RandomBlock(twin, random);
+            twin.Build();
+        }
+        c.change(twin);
+        auto before = twin.RingStore.Writes;
+        RandomBlock(twin, random);
+        twin.Build();
+        EXPECT_EQ(WritesSince(before, twin.RingStore), twin.Setup.RowCount) << c.what;
+        EXPECT_EQ(CompareFrames(twin), "") << c.what;
+        before = twin.RingStore.Writes;
+        RandomBlock(twin, random);
+        twin.Build();
+        EXPECT_EQ(WritesSince(before, twin.RingStore), twin.Setup.WorkMode == 1 ? 2 : 1) << c.what;
+        EXPECT_EQ(CompareFrames(twin), "") << c.what;
+    }
 }
 
 // A buffer that could not be locked holds stale rows for a while; one good build
@@ -310,9 +350,9 @@ TEST(RowRing, RecoversFromAFailedLock) {
     }
 }
 
-// A clear is noticed from History alone, however the loud and silent rows lie: the
-// newest row silent and older ones loud, loud rows about to scroll out, all silent.
-TEST(RowRing, NoticesAClearWhereverTheLevelsLie) {
+// A clear restarts the rows however the loud and silent rows lie: the newest row
+// silent and older ones loud, loud rows about to scroll out, all silent.
+TEST(RowRing, AClearRestartsTheRowsWhereverTheLevelsLie) {
     const char* const patterns[] = {"L", "LS", "LSSSSS", "LSSSSSS", "LSSSSSSS", "SLSLS", "SSSS",
                                     "LLLLLLLLL", "SSSSSSSL", "LSSSSSSSSSSL"};
     for (const char* pattern : patterns) {
@@ -326,31 +366,93 @@ TEST(RowRing, NoticesAClearWhereverTheLevelsLie) {
             twin.ModeChange(mode);
             twin.Build();
             EXPECT_EQ(CompareFrames(twin), "") << pattern << " mode " << mode;
+            EXPECT_EQ(CompareHistories(twin), "") << pattern << " mode " << mode;
         }
     }
 }
 
-// Buffers made anew at the old addresses (a restore at the same size) are told by
-// their contents: the oscilloscope's build writes two of them, and the others must
-// draw untranslated, not as the rows they held before.
-TEST(RowRing, TellsBuffersMadeAnewAtTheSameAddresses) {
+// Through the oscilloscope and back, the frames drawn before the next block show
+// the spectrum rows the buffers still hold, each where it was, and the two
+// oscilloscope rows untranslated. After a restore in the oscilloscope the other
+// buffers are blank and draw nothing; either way the next block draws alike.
+TEST(RowRing, RowsKeptThroughTheOscilloscope) {
     std::mt19937 random(5);
-    for (int32_t mode : {0, 1}) {
+    for (const bool restore : {false, true}) {
+        for (int32_t mode : {0, 1}) {
+            TwinGeometry twin(256, 60, 20, mode);   // 18 rows
+            for (int32_t block = 0; block < 6; ++block) {
+                RandomBlock(twin, random);
+                twin.Build();
+            }
+            twin.ModeChange(2);   // the space bar
+            RandomBlock(twin, random);
+            twin.Build();
+            if (restore) {
+                twin.RestoreAtTheSameSize();
+                twin.ModeChange(2);
+                twin.Build();
+            }
+            twin.ModeChange(mode);   // drawn before the next block arrives
+            int32_t blank = -1;
+            ASSERT_EQ(CompareFrames(twin, &blank), "") << mode << " " << restore;
+            EXPECT_EQ(blank, restore ? twin.Setup.RowCount - 2 : 0) << mode << " " << restore;
+            RandomBlock(twin, random);
+            twin.Build();
+            ASSERT_EQ(CompareFrames(twin, &blank), "") << mode << " " << restore;
+            EXPECT_EQ(blank, 0);
+        }
+    }
+}
+
+// Slots without a buffer hand the work to the straightforward rebuild; once a
+// restore makes them all, the ring takes over again. The program only loses buffers
+// all at once or makes fresh ones in a new epoch; here a few go in mid-run, with no
+// new epoch, so History must be put back in its plain order for the hand-over
+// (frames compared after each build: until then the kept rows' buffers draw as
+// the straightforward rebuild places them).
+TEST(RowRing, MissingBuffersHandOverToTheStraightRebuildAndBack) {
+    std::mt19937 random(13);
+    for (int32_t mode : {0, 1, 2}) {
         TwinGeometry twin(256, 60, 20, mode);
-        for (int32_t block = 0; block < 6; ++block) {
+        for (int32_t block = 0; block < 7; ++block) {
             RandomBlock(twin, random);
             twin.Build();
         }
-        twin.ModeChange(2);
+        for (int32_t slot : {0, 4, twin.Setup.RowCount - 1}) twin.MakeMissing(slot);
+        for (int32_t block = 0; block < 4; ++block) {
+            RandomBlock(twin, random);
+            twin.Build();
+            ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode << " block " << block;
+            ASSERT_EQ(CompareHistories(twin), "") << "mode " << mode << " block " << block;
+        }
+        std::vector<RowDraw> draws;
+        PlanRowDraws(twin.Ring, twin.Setup, twin.RingStore, draws);
+        ASSERT_EQ(draws.size(), mode == 2 ? 1u : static_cast<size_t>(twin.Setup.RowCount - 3));
+
+        // A failed reset: nothing to draw or write, the history still moves on.
+        twin.LoseEveryBuffer();
+        twin.ModeChange(mode);
+        for (int32_t block = 0; block < 3; ++block) {
+            RandomBlock(twin, random);
+            twin.Build();
+            ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode;
+            ASSERT_EQ(CompareHistories(twin), "") << "mode " << mode;
+        }
+        PlanRowDraws(twin.Ring, twin.Setup, twin.RingStore, draws);
+        EXPECT_TRUE(draws.empty());
+
+        twin.RestoreAtTheSameSize();
+        twin.ModeChange(mode);
         twin.Build();
-        twin.RemakeInPlace();
-        twin.ModeChange(2);
-        twin.Build();
-        twin.ModeChange(mode);   // drawn before the next block arrives
-        ASSERT_EQ(CompareFrames(twin), "") << mode;
-        RandomBlock(twin, random);
-        twin.Build();
-        ASSERT_EQ(CompareFrames(twin), "") << mode;
+        ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode;
+        for (int32_t block = 0; block < 3; ++block) {
+            const auto before = twin.RingStore.Writes;
+            RandomBlock(twin, random);
+            twin.Build();
+            EXPECT_EQ(WritesSince(before, twin.RingStore), mode == 0 ? 1 : 2) << "mode " << mode;
+            ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode;
+            ASSERT_EQ(CompareHistories(twin), "") << "mode " << mode;
+        }
     }
 }
 

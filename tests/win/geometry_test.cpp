@@ -1,8 +1,9 @@
 // BuildGeometry and DrawRows on a real Direct3D 9 device: what lands in the vertex
 // buffers (read back through Lock), drawn as DrawRows draws it, equals the
 // straightforward rebuild computed in plain memory; the hand-over flag is down
-// afterwards; missing buffers are skipped; the device state is left as found; and
-// the rows appear on screen where they belong.
+// afterwards; missing buffers are skipped; clears and resets (which advance the
+// display epoch) restart the rows; the device state is left as found; and the rows
+// appear on screen where they belong.
 
 #include "analysis/BlockAnalysis.h"
 #include "app/AppState.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -84,8 +86,10 @@ protected:
         BuildGeometry();
     }
 
-    // The strips DrawRows draws, read back from the device's buffers.
-    std::vector<LineVertex> DeviceFrame() {
+    // The strips DrawRows draws, read back from the device's buffers; blank tells
+    // per strip whether its buffer was never written.
+    std::vector<LineVertex> DeviceFrame(std::vector<bool>& blank) {
+        blank.clear();
         std::vector<RowDraw> draws;
         CurrentRowDraws(draws);
         std::vector<LineVertex> frame;
@@ -97,6 +101,7 @@ protected:
                 return {};
             }
             const auto* vertices = static_cast<const LineVertex*>(data);
+            blank.push_back(NeverWritten(vertices, Setup.Vertices));
             for (int32_t i = 0; i < Setup.Vertices; ++i) {
                 LineVertex v = vertices[i];
                 v.x += draw.ShiftX;
@@ -116,8 +121,7 @@ protected:
         Setup.WorkMode = mode;
     }
 
-    // A reset at the same size: new zero-filled buffers (perhaps at the old
-    // addresses) and a zeroed history.
+    // A reset at the same size: new zero-filled buffers and a zeroed history.
     void ResetAtTheSameSize() {
         ResetDevice();
         ASSERT_EQ(App.RowCount, Setup.RowCount);
@@ -134,21 +138,31 @@ protected:
         BuildGeometry();
     }
 
-    std::vector<LineVertex> ReferenceFrame() const {
+    std::vector<LineVertex> ReferenceFrame(std::vector<bool>& blank) const {
         std::vector<RowDraw> draws;
         PlanRowDrawsStraight(Setup, Reference, draws);
         std::vector<LineVertex> frame;
-        for (const RowDraw& draw : draws)
-            for (int32_t i = 0; i < Setup.Vertices; ++i) frame.push_back(Reference.Row(draw.Buffer)[i]);
+        blank.clear();
+        for (const RowDraw& draw : draws) {
+            const LineVertex* row = Reference.Row(draw.Buffer).data();
+            blank.push_back(NeverWritten(row, Setup.Vertices));
+            frame.insert(frame.end(), row, row + Setup.Vertices);
+        }
         return frame;
     }
 
+    // Strips of buffers never written since they were made draw nothing wherever
+    // they lie, and the kept rows need not place them as the reference does (see
+    // the kept-rows test); their places are not compared.
     std::string CompareWithReference() {
-        const std::vector<LineVertex> got = DeviceFrame();
-        const std::vector<LineVertex> expected = ReferenceFrame();
+        std::vector<bool> gotBlank, expectedBlank;
+        const std::vector<LineVertex> got = DeviceFrame(gotBlank);
+        const std::vector<LineVertex> expected = ReferenceFrame(expectedBlank);
         if (got.size() != expected.size())
             return "vertices " + std::to_string(got.size()) + " vs " + std::to_string(expected.size());
         for (size_t k = 0; k < got.size(); ++k) {
+            const size_t strip = k / static_cast<size_t>(Setup.Vertices);
+            if (gotBlank[strip] && expectedBlank[strip]) continue;
             const LineVertex& a = got[k];
             const LineVertex& b = expected[k];
             if (std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f || a.z != b.z ||
@@ -188,11 +202,13 @@ TEST_F(DeviceFixture, BuffersHoldWhatTheCoreComputes) {
     }
 }
 
-// Clears and resets are noticed by the kept rows without being announced.
+// Clears and resets advance the display epoch, and the kept rows start again.
 TEST_F(DeviceFixture, ClearsAndResetsRestartTheRows) {
     App.WorkMode = 1;
     for (uint32_t seed = 1; seed < 6; ++seed) Block(seed);
+    uint32_t epoch = App.DisplayEpoch;
     ModeChangeStep(1);   // the C key
+    EXPECT_EQ(App.DisplayEpoch, ++epoch);
     BuildAsIs();
     ASSERT_EQ(CompareWithReference(), "") << "after a clear";
     Block(7);
@@ -203,11 +219,18 @@ TEST_F(DeviceFixture, ClearsAndResetsRestartTheRows) {
     App.WorkMode = 2;
     Block(8);
     ResetAtTheSameSize();
+    EXPECT_EQ(App.DisplayEpoch, ++epoch);
     ModeChangeStep(2);
     BuildAsIs();
     ASSERT_EQ(CompareWithReference(), "") << "after a reset";
     ModeChangeStep(0);   // the space bar: no rebuild yet
     ASSERT_EQ(CompareWithReference(), "") << "after a mode switch";
+    {
+        std::vector<bool> blank;
+        DeviceFrame(blank);
+        // Only the two oscilloscope rows were written since the reset.
+        EXPECT_EQ(std::count(blank.begin(), blank.end(), false), 2);
+    }
     Block(9);
     ASSERT_EQ(CompareWithReference(), "") << "after the next block";
 }
@@ -233,6 +256,21 @@ TEST_F(DeviceFixture, MissingBuffersAreSkipped) {
     App.Device->BeginScene();
     DrawRows();
     App.Device->EndScene();
+
+    // A reset makes every buffer again and the rows are kept once more: drawn
+    // translated to their places.
+    App.WorkMode = 0;
+    ResetAtTheSameSize();
+    ModeChangeStep(0);
+    BuildAsIs();
+    for (uint32_t seed = 20; seed < 23; ++seed) {
+        Block(seed);
+        ASSERT_EQ(CompareWithReference(), "") << "after the reset";
+    }
+    std::vector<RowDraw> draws;
+    CurrentRowDraws(draws);
+    ASSERT_EQ(static_cast<int32_t>(draws.size()), Setup.RowCount);
+    EXPECT_EQ(draws.front().ShiftY, static_cast<float>(Setup.RowCount - 1));
 }
 
 TEST_F(DeviceFixture, DrawRowsLeavesTheDeviceStateAsFound) {
