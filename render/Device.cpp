@@ -123,7 +123,10 @@ long InitDevice() {
     D3DDISPLAYMODE mode{};
     App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
     FillWindowedPresentParams(mode.Format);
+    return CreateMainDevice();
+}
 
+long CreateMainDevice() {
     IDirect3DDevice9* device = nullptr;
     const HRESULT created =
         App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, App.MainWindow,

@@ -8,7 +8,11 @@
 int32_t VerticesPerRow();
 
 long InitDevice();              // HRESULT of a failed creation; success is Device != null
-void FinishDeviceSetup();       // what follows device creation (shared with the saver's device)
+// The device on MainWindow from Platform.PresentParams (filled by the caller), with
+// hardware vertex processing when the HAL offers any, then FinishDeviceSetup.
+// Shared by the windowed and the full-screen device.
+long CreateMainDevice();
+void FinishDeviceSetup();       // what follows device creation
 void RestoreDeviceObjects();
 void ReleaseDeviceObjects();
 void ResetDevice();

@@ -23,16 +23,6 @@ bool ScreenModeAvailable() {
                          params.BackBufferWidth, params.BackBufferHeight, ScreenFormat);
 }
 
-// Hardware vertex processing when the HAL device offers any, as for the
-// analyser's device.
-DWORD VertexProcessingFlag() {
-    D3DCAPS9 caps{};
-    if (FAILED(App.Direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps)))
-        return D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    return caps.VertexProcessingCaps != 0 ? D3DCREATE_HARDWARE_VERTEXPROCESSING
-                                          : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-}
-
 }  // namespace
 
 void FillSaverPresentParams(uint32_t width, uint32_t height) {
@@ -65,11 +55,5 @@ void InitSaverDevice() {
                            static_cast<uint32_t>(GetSystemMetrics(SM_CYSCREEN)));
     if (!ScreenModeAvailable()) return;
 
-    IDirect3DDevice9* device = nullptr;
-    const HRESULT created =
-        App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, App.MainWindow,
-                                   VertexProcessingFlag(), &Platform.PresentParams, &device);
-    if (FAILED(created) || device == nullptr) return;
-    App.Device = device;
-    FinishDeviceSetup();
+    CreateMainDevice();
 }
