@@ -1,0 +1,45 @@
+"""Minutes of running with sound and resizes: no crash, and no memory growth
+beyond noise. Marked "soak"; deselect with -m 'not soak' for a quick run."""
+
+import time
+
+import pytest
+
+from analyser_helpers import start_analyser, tone_at, tone_column
+
+GREEN = 1
+WIDE_1K = tone_column(1000, wide=True)
+SOAK_SECONDS = 180
+SIZES = [(640, 400), (1000, 720), (798, 598)]
+ALLOWED_GROWTH_MIB = 16
+
+
+def settle(app, size):
+    app.resize(*size)
+    app.wait_size(*size)
+    app.wait_for(lambda img: img.shape[:2] == (size[1], size[0])
+                 and tone_at(img, GREEN, WIDE_1K), 60, f"the tone at {size[0]}x{size[1]}")
+
+
+@pytest.mark.soak
+def test_soak_with_tone_and_resizes_keeps_memory_flat(winenv, request):
+    winenv.start_tone(1000)
+    app = start_analyser(winenv, request)
+    assert app.is_program_process(), "the started process is analyser.exe itself"
+    start = time.monotonic()
+    # One round of every size first: the allocator keeps what the largest needed.
+    for size in SIZES:
+        settle(app, size)
+    baseline = app.rss_kib()
+    samples = []
+    while time.monotonic() - start < SOAK_SECONDS:
+        for size in SIZES:
+            settle(app, size)
+            time.sleep(5)  # a steady stretch at each size: blocks and frames run on
+        samples.append(app.rss_kib())
+    growth = (samples[-1] - baseline) / 1024
+    print(f"soak: {time.monotonic() - start:.0f} s, RSS baseline {baseline / 1024:.1f} MiB, "
+          f"after each round {[round(s / 1024, 1) for s in samples]} MiB")
+    assert app.alive()
+    assert growth <= ALLOWED_GROWTH_MIB, f"memory grew by {growth:.1f} MiB"
+    assert app.close() == 0
