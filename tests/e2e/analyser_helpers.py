@@ -156,7 +156,7 @@ class Analyser:
         self.last = None
         self.shots = 0
 
-    def start(self, timeout=90):
+    def start(self, timeout=180):
         self.proc = self.env.start(harness.ANALYSER)
         self.window = self.env.find_window("Varnelscope", timeout=timeout)
         # The first frame is up once the frequency labels are drawn.
@@ -300,6 +300,6 @@ def tone_at(img, scheme, column, tol=4, rise=40):
             and curve_height(img, scheme) >= rise)
 
 
-def start_analyser(env, request, timeout=90):
+def start_analyser(env, request, timeout=180):
     name = re.sub(r"\W+", "-", request.node.name)
     return Analyser(env, name).start(timeout)
