@@ -11,8 +11,8 @@
 
 namespace {
 
-// Installs the requested mode on empty arrays. The mode is taken before the
-// flag is cleared so that a mode command arriving in between is not lost.
+// Installs the requested mode on empty arrays: lines of the old mode or size
+// are never shown in the new one.
 void ModeChangeStep() {
     const int32_t mode = App.RequestedMode;
     App.ModeChangePending = 0;

@@ -2,12 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/FrameLoop.h"
-
-namespace {
-
-constexpr WORD AppIconId = 107;
-
-}  // namespace
+#include "resources/resource.h"
 
 bool RegisterMainClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXA windowClass{};
@@ -15,11 +10,11 @@ bool RegisterMainClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(AppIconId));
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = MainClassName;
-    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(AppIconId));
+    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
     return RegisterClassExA(&windowClass) != 0;
 }
 
