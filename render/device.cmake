@@ -31,7 +31,7 @@ vs_win_test(device_loss_fullscreen_test SOURCES ../tests/win/device_loss_fullscr
 add_test(NAME imports_check_selftest COMMAND sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports_selftest.sh)
 set_tests_properties(imports_check_selftest PROPERTIES LABELS "core;imports")
 if(WIN32)
-  find_program(VS_OBJDUMP NAMES ${VS_MINGW}-objdump x86_64-w64-mingw32-objdump REQUIRED)
+  find_program(VS_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
   add_test(NAME imports_programs
     COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VS_OBJDUMP}
             sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports.sh
