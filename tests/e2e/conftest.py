@@ -12,6 +12,10 @@ sys.path.insert(0, str(Path(__file__).parent))
 import harness  # noqa: E402
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "soak: minutes-long run; deselect with -m 'not soak'")
+
+
 @pytest.fixture(scope="session")
 def template_prefix():
     root = Path(tempfile.mkdtemp(prefix="vs-e2e-template."))

@@ -200,8 +200,9 @@ class WinEnv:
         return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
 
     def key(self, *keys, window=None):
+        # windowfocus, not windowactivate: there is no window manager to activate with.
         if window:
-            self.xdotool("windowactivate", "--sync", window)
+            self.xdotool("windowfocus", "--sync", window)
         return self.xdotool("key", *keys)
 
     def screenshot(self, path=None):
