@@ -113,6 +113,9 @@ def test_about_box_holds_the_display_until_closed(app, closing_key):
     app.wait_for(lambda img: is_spectrogram(img) and lit_rows(img) >= 5, 60, "the spectrogram")
     app.key("a")
     about = app.env.find_window("About", timeout=30)
+    # Wine's Direct3D hands frames to a worker thread, so a frame or two
+    # presented just before the box opened can still reach the screen.
+    time.sleep(1.0)
     held = lit_rows(app.shot())
     time.sleep(1.5)  # about nine blocks' time: the rows would grow if frames were drawn
     img = app.shot()
