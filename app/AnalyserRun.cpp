@@ -19,12 +19,7 @@ void ReadClientRect() {
 }
 
 void Shutdown(HINSTANCE instance) {
-    SaveSettings();
-    CloseCapture();
-    // No capture callback may still be running when the arrays and the device
-    // objects go away.
-    Sleep(100);
-    ShutdownDevice();
+    StopCaptureAndDevice();
     // The window still exists, so this is its placement as the user left it.
     SaveWindowPlacement(App.MainWindow);
     UnregisterMainClass(instance);

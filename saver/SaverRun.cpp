@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/FrameLoop.h"
 #include "app/MainWindow.h"
+#include "app/Session.h"
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
@@ -17,15 +18,8 @@
 
 namespace {
 
-constexpr int32_t StartFailed = static_cast<int32_t>(E_FAIL);
-
 void Shutdown(HINSTANCE instance) {
-    SaveSettings();
-    CloseCapture();
-    // No capture callback may still be running when the arrays and the device
-    // objects go away.
-    Sleep(100);
-    ShutdownDevice();
+    StopCaptureAndDevice();
     UnregisterMainClass(instance);
 }
 
@@ -38,12 +32,12 @@ HWND PreviewParent(int64_t handle) {
 }  // namespace
 
 int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
-    if (!RegisterMainClass(instance, SaverWindowProc)) return StartFailed;
+    if (!RegisterMainClass(instance, SaverWindowProc)) return StartFailedExitCode;
 
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     App.MainWindow = CreateMainWindow(instance, width, height);
-    if (App.MainWindow == nullptr) return StartFailed;
+    if (App.MainWindow == nullptr) return StartFailedExitCode;
 
     ShowWindow(App.MainWindow, showCommand);
     UpdateWindow(App.MainWindow);
