@@ -8,6 +8,7 @@
 #include "render/Frame.h"
 #include "render/Geometry.h"
 #include "settings/Settings.h"
+#include "tests/win/shell_state_test.h"
 
 #include <algorithm>
 
@@ -35,17 +36,7 @@ int CallCount(const std::string& name) {
 
 void ResetShellState() {
     Fakes = FakeParts{};
-    App.WorkMode = 1;
-    App.RequestedMode = 1;
-    App.LargeSpectrum = 1;
-    App.ColorMode = 0;
-    App.TextLevel = 0;
-    for (auto* flag : {&App.ModeChangePending, &App.GeometryDirty, &App.ResizePending,
-                       &App.AboutRequested, &App.GeometryBusy, &App.CaptureClosing})
-        *flag = 0;
-    App.MainWindow = nullptr;
-    App.Device = nullptr;
-    App.ClientRect = IntRect{};
+    ResetShellFields();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }

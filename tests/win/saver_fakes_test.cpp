@@ -10,6 +10,7 @@
 #include "saver/SaverPointer.h"
 #include "saver/SaverPreview.h"
 #include "settings/Settings.h"
+#include "tests/win/shell_state_test.h"
 
 SaverFakes Fakes;
 
@@ -47,17 +48,7 @@ void ResetSaverState() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     Fakes = SaverFakes{};
-    App.WorkMode = 1;
-    App.RequestedMode = 1;
-    App.LargeSpectrum = 1;
-    App.ColorMode = 0;
-    App.TextLevel = 0;
-    for (auto* flag : {&App.ModeChangePending, &App.GeometryDirty, &App.ResizePending,
-                       &App.AboutRequested, &App.GeometryBusy, &App.CaptureClosing})
-        *flag = 0;
-    App.MainWindow = nullptr;
-    App.ClientRect = IntRect{};
-    App.Device = nullptr;
+    ResetShellFields();
     LastMouseX = -1;
     LastMouseY = -1;
 }

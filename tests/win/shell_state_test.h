@@ -1,0 +1,19 @@
+#pragma once
+// The state both shell fixtures start every test from: the settings at their
+// first-run values, every flag down, and no window, device or client area.
+
+#include "app/AppState.h"
+
+inline void ResetShellFields() {
+    App.WorkMode = 1;
+    App.RequestedMode = 1;
+    App.LargeSpectrum = 1;
+    App.ColorMode = 0;
+    App.TextLevel = 0;
+    for (auto* flag : {&App.ModeChangePending, &App.GeometryDirty, &App.ResizePending,
+                       &App.AboutRequested, &App.GeometryBusy, &App.CaptureClosing})
+        *flag = 0;
+    App.MainWindow = nullptr;
+    App.Device = nullptr;
+    App.ClientRect = IntRect{};
+}
