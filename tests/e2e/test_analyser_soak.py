@@ -26,11 +26,14 @@ def test_soak_with_tone_and_resizes_keeps_memory_flat(winenv, request):
     winenv.start_tone(1000)
     app = start_analyser(winenv, request)
     assert app.is_program_process(), "the started process is analyser.exe itself"
-    start = time.monotonic()
-    # One round of every size first: the allocator keeps what the largest needed.
+    # One full round first: the allocator keeps what the largest size needed.
+    # Under Wine the resident size drops by up to 130 MiB for a moment while the
+    # device is reset after a resize, so every reading comes after a steady stretch.
     for size in SIZES:
         settle(app, size)
+        time.sleep(5)
     baseline = app.rss_kib()
+    start = time.monotonic()
     samples = []
     while time.monotonic() - start < SOAK_SECONDS:
         for size in SIZES:
