@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/PlatformRecords.h"
+#include "render/D3DMatrix.h"
 #include "render/DeviceLoss.h"
-#include "render/Matrix.h"
 #include "render/TextFont.h"
 
 #include <algorithm>
@@ -81,13 +81,6 @@ void ReleaseRowBuffers() {
         if (slot) slot->Release();
         slot = nullptr;
     }
-}
-
-D3DMATRIX ToD3D(const Matrix4& matrix) {
-    D3DMATRIX out;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.m[i][j] = matrix.m[i][j];
-    return out;
 }
 
 // Client pixels with the origin at the bottom-left corner and y upward; z = 0

@@ -2,8 +2,8 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "app/AppState.h"
+#include "render/D3DMatrix.h"
 #include "render/Device.h"
-#include "render/Matrix.h"
 #include "render/RowGeometry.h"
 #include "render/RowRing.h"
 
@@ -62,13 +62,6 @@ void CopyAnalysisOutput(const RowSetup& setup) {
     EndGeometryRead();
 }
 
-D3DMATRIX ToD3D(const Matrix4& matrix) {
-    D3DMATRIX out;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.m[i][j] = matrix.m[i][j];
-    return out;
-}
-
 // The device state DrawRows changes, put back afterwards: the text is drawn next.
 struct SavedDrawState {
     DWORD Fvf = 0;
@@ -112,7 +105,7 @@ void DrawRows() {
     if (!device) return;
     const RowSetup setup = CurrentSetup();
     static std::vector<RowDraw> draws;
-    CurrentRowDraws(draws);
+    PlanRowDraws(Ring, setup, DeviceRowStore{}, draws);
     if (draws.empty()) return;
 
     SavedDrawState saved = SaveDrawState(device);
