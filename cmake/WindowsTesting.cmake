@@ -11,12 +11,12 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# Every test under Wine needs the environment that scripts/with-winenv sets up
+# (prefix, virtual screen, audio server); this check fails early when it is
+# missing. Built on Windows, the tests run natively and need nothing of it.
 if(CMAKE_CROSSCOMPILING)
-  # Every test under Wine needs the environment that scripts/with-winenv sets up
-  # (prefix, virtual screen, audio server); this check fails early when it is missing.
   add_test(NAME wine_env_present COMMAND sh -c "test -n \"$WINEPREFIX\" && test -d \"$WINEPREFIX\"")
-  set_tests_properties(wine_env_present PROPERTIES FIXTURES_SETUP wine_env)
 else()
   add_test(NAME wine_env_present COMMAND ${CMAKE_COMMAND} -E true)
-  set_tests_properties(wine_env_present PROPERTIES FIXTURES_SETUP wine_env)
 endif()
+set_tests_properties(wine_env_present PROPERTIES FIXTURES_SETUP wine_env)
