@@ -1,7 +1,5 @@
 """Closing the analyser stores its settings and placement; the next start brings them back."""
 
-import pytest
-
 from analyser_helpers import (curve_peak, labels_shown, lit_rows, placement, spectrogram_tone,
                               start_analyser, tone_at, tone_column)
 from test_analyser_window import window_manager  # noqa: F401  (fixture)

@@ -9,7 +9,6 @@ import numpy as np
 import pytest
 
 import harness
-from harness import wait_until
 from analyser_helpers import (HELP_GREEN, Analyser, colour_mask, curve_peak, help_shown,
                               lit_rows, spectrogram_tone, start_analyser, tone_at, tone_column)
 
@@ -20,13 +19,19 @@ NARROW_1K = tone_column(1000, wide=False)
 REST = (640, 512)
 
 
-def start_saver(env, request, *args):
-    """saver.scr started with args, once its first frame shows the tone."""
+def first_start_tone(img):
+    return tone_at(img, GREEN, WIDE_1K)
+
+
+def start_saver(env, request, *args, ready=first_start_tone, timeout=90,
+                what="the 1 kHz peak at x 180"):
+    """saver.scr started with args, with the pointer at rest, once ready holds for
+    its picture (by default: the first start's green waterfall shows the tone)."""
     env.xdotool("mousemove", *REST)
     saver = Analyser(env, "saver-" + re.sub(r"\W+", "-", request.node.name))
     saver.proc = env.start(harness.SAVER, *args)
     saver.window = env.find_window("Varnelscope", timeout=90)
-    saver.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 90, "the 1 kHz peak at x 180")
+    saver.wait_for(ready, timeout, what)
     return saver
 
 
@@ -171,11 +176,9 @@ def test_settings_stored_by_the_analyser_are_the_savers_starting_state(tone, req
     tone.reg_add("WorkMode", 0)
     tone.reg_add("ColorMode", 2)
     tone.reg_add("LargeSpectrum", 0)
-    tone.xdotool("mousemove", *REST)
-    saver = Analyser(tone, "saver-seeded")
-    saver.proc = tone.start(harness.SAVER, "/s")
-    saver.window = tone.find_window("Varnelscope", timeout=90)
-    img = saver.wait_for(lambda img: lit_rows(img, channel=BLUE) >= 3, 60, "a blue spectrogram")
+    saver = start_saver(tone, request, "/s", ready=lambda img: lit_rows(img, channel=BLUE) >= 3,
+                        timeout=60, what="a blue spectrogram")
+    img = saver.last   # the picture that showed the blue spectrogram
     column, channel = newest_tone(img)
     saver.check(abs(column - NARROW_1K) <= 4 and channel == BLUE,
                 f"tone at x 352 in blue (found x {column}, channel {channel})", img)
