@@ -1,5 +1,6 @@
 #include "about/AboutBox.h"
 
+#include "about/WebPage.h"
 #include "resources/resource.h"
 
 INT_PTR CAboutBox::DoModal(HWND owner) {

@@ -1,5 +1,5 @@
 #pragma once
-// The About dialog (template 104) and the web shortcut beside the program.
+// The About dialog (template 104).
 
 #include "about/DialogWindow.h"
 
@@ -14,9 +14,3 @@ public:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 };
-
-// Fills App.ModuleDirectory with the program's own directory, trailing
-// separator included (empty if the path cannot be had), and returns it.
-const char* GetModuleDirectory();
-// Opens App.WebShortcutName in the program's directory with the shell's "open".
-void OpenWebPage();

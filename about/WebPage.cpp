@@ -1,8 +1,9 @@
-#include "about/AboutBox.h"
+#include "about/WebPage.h"
 
 #include "about/ModuleDirectory.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
+#include <windows.h>
 #include <shellapi.h>
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "analysis/Fft.h"
 #include "analysis/SpectrumSteps.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <cstddef>

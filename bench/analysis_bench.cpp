@@ -4,7 +4,7 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "analysis/Fft.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,9 +1,9 @@
 #include "capture/Capture.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "capture/CaptureCallback.h"
 #include "capture/CaptureThread.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 #include <mutex>
 #include <new>

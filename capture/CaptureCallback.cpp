@@ -1,7 +1,7 @@
 #include "capture/CaptureCallback.h"
 
 #include "analysis/BlockAnalysis.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <cstdint>

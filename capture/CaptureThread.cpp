@@ -1,8 +1,8 @@
 #include "capture/CaptureThread.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "capture/CaptureCallback.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 namespace {
 

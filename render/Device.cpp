@@ -1,10 +1,11 @@
 #include "render/Device.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "render/D3DMatrix.h"
 #include "render/DeviceLoss.h"
+#include "render/DeviceSizes.h"
 #include "render/TextFont.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "render/Device.h"
+#include "render/DeviceSizes.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "render/Frame.h"
 
-#include "app/AppState.h"
 #include "render/DeviceLoss.h"
 #include "render/Geometry.h"
 #include "render/Labels.h"
 #include "render/TextFont.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 #include <d3d9.h>

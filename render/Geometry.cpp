@@ -1,11 +1,12 @@
 #include "render/Geometry.h"
 
 #include "analysis/BlockAnalysis.h"
-#include "app/AppState.h"
 #include "render/D3DMatrix.h"
 #include "render/Device.h"
+#include "render/DeviceSizes.h"
 #include "render/RowGeometry.h"
 #include "render/RowRing.h"
+#include "state/AppState.h"
 
 #include <d3d9.h>
 

@@ -7,7 +7,7 @@
 // upward. The colour and position arithmetic is single precision throughout
 // (float, with log10 taken on a float).
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "saver/SaverDevice.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "render/Device.h"
 #include "saver/ModeCheck.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Entry point of the screen saver. Windows starts it with "/s" to run full
 // screen, "/p <window>" for the control panel's preview and "/c" for settings.
 
-#include "app/AppState.h"
 #include "saver/SaverRun.h"
+#include "state/AppState.h"
 
 const char* const ProgramHelpText = SaverHelpText;
 

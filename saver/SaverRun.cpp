@@ -1,10 +1,6 @@
 #include "saver/SaverRun.h"
 
 #include "about/AboutBox.h"
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
-#include "app/MainWindow.h"
-#include "app/Session.h"
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
@@ -13,6 +9,10 @@
 #include "saver/SaverPreview.h"
 #include "saver/SaverWindow.h"
 #include "settings/Settings.h"
+#include "shell/FrameLoop.h"
+#include "shell/MainWindow.h"
+#include "shell/Session.h"
+#include "state/AppState.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "saver/SaverWindow.h"
 
-#include "app/FrameLoop.h"
-#include "app/MainWindow.h"
 #include "saver/SaverPointer.h"
+#include "shell/Commands.h"
+#include "shell/MainWindow.h"
 
 // Ending the run only posts the quit message: the frame loop leaves at it and
 // the exit steps follow; the window goes away with the process.

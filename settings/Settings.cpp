@@ -4,9 +4,9 @@
 
 #include "settings/Settings.h"
 
-#include "app/AppState.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsRules.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsRules.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback) {
     const bool readable = stored.Queried && stored.Type == StoredDwordType && stored.Size == sizeof(uint32_t);

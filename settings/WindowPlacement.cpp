@@ -2,7 +2,7 @@
 // the normal show state is applied: a window closed maximised or minimised opens
 // at its default place next time, and holding Shift at start-up skips it too.
 
-#include "settings/Settings.h"
+#include "settings/WindowPlacement.h"
 
 #include "settings/SettingsKey.h"
 #include "settings/SettingsRules.h"

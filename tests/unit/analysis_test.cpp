@@ -1,7 +1,7 @@
 #include "analysis/BlockAnalysis.h"
 #include "analysis/Fft.h"
 #include "analysis/SpectrumSteps.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/AppState.h"
-#include "render/Device.h"
+#include "render/DeviceSizes.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 

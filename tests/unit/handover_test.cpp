@@ -5,7 +5,7 @@
 // line the main side reads must be the whole result of one block, or zeros.
 
 #include "analysis/BlockAnalysis.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 

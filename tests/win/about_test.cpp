@@ -6,8 +6,9 @@
 #include "about/AboutBox.h"
 
 #include "about/Centering.h"
-#include "app/AppState.h"
+#include "about/WebPage.h"
 #include "resources/resource.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 

@@ -1,5 +1,6 @@
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
+#include "shell/Commands.h"
+#include "shell/FrameLoop.h"
+#include "state/AppState.h"
 #include "tests/win/app_fakes_test.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 #include "about/AboutBox.h"
 #include "analysis/BlockAnalysis.h"
-#include "app/AppState.h"
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
 #include "settings/Settings.h"
+#include "state/AppState.h"
 #include "tests/win/shell_state_test.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
-#include "app/MainWindow.h"
+#include "analyser/AnalyserWindow.h"
+#include "shell/FrameLoop.h"
+#include "shell/MainWindow.h"
+#include "state/AppState.h"
 #include "tests/win/app_fakes_test.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "capture/Capture.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "capture/CaptureCallback.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 #include <gtest/gtest.h>
 

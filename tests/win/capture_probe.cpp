@@ -10,8 +10,8 @@
 
 #include "capture/Capture.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 #include <windows.h>
 

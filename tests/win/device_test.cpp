@@ -3,13 +3,14 @@
 
 #include "render/Device.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "render/DeviceLoss.h"
+#include "render/DeviceSizes.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
 #include "render/Matrix.h"
 #include "render/TextFont.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 #include "tests/win/device_test_window.h"
 
 #include <d3d9.h>

@@ -2,7 +2,7 @@
 // Pictures read back for the device tests: the back buffer before it is
 // presented, or the window's pixels after it was, as 0x00RRGGBB values.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 #include <d3d9.h>

@@ -2,7 +2,7 @@
 // A borderless window of the test's own, whose client area is exactly the size
 // asked for, set up as the program's main window for the device code.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 

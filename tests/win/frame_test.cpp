@@ -4,10 +4,10 @@
 
 #include "render/Frame.h"
 
-#include "app/AppState.h"
 #include "render/Device.h"
 #include "render/DeviceLoss.h"
 #include "render/TextFont.h"
+#include "state/AppState.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
 

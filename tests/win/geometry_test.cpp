@@ -6,10 +6,11 @@
 // appear on screen where they belong.
 
 #include "analysis/BlockAnalysis.h"
-#include "app/AppState.h"
 #include "render/Device.h"
+#include "render/DeviceSizes.h"
 #include "render/Geometry.h"
 #include "render/RowGeometry.h"
+#include "state/AppState.h"
 #include "tests/unit/geometry_memory_store.h"
 
 #include <windows.h>

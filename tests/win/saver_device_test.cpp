@@ -2,9 +2,10 @@
 
 #include "saver/SaverDevice.h"
 
-#include "app/AppState.h"
-#include "app/PlatformRecords.h"
 #include "render/Device.h"
+#include "render/DeviceSizes.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 #include <d3d9.h>
 

@@ -1,8 +1,6 @@
 #include "tests/win/saver_fakes_test.h"
 
 #include "about/AboutBox.h"
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
@@ -10,6 +8,8 @@
 #include "saver/SaverPointer.h"
 #include "saver/SaverPreview.h"
 #include "settings/Settings.h"
+#include "shell/FrameLoop.h"
+#include "state/AppState.h"
 #include "tests/win/shell_state_test.h"
 
 SaverFakes Fakes;

@@ -1,7 +1,7 @@
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "saver/SaverPointer.h"
 #include "saver/SaverWindow.h"
+#include "shell/MainWindow.h"
+#include "state/AppState.h"
 #include "tests/win/saver_fakes_test.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,9 @@
 
 #include "settings/Settings.h"
 
-#include "app/AppState.h"
 #include "settings/SettingsRules.h"
+#include "settings/WindowPlacement.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 

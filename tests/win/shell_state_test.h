@@ -2,7 +2,7 @@
 // The state both shell fixtures start every test from: the settings at their
 // first-run values, every flag down, and no window, device or client area.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 inline void ResetShellFields() {
     App.WorkMode = 1;

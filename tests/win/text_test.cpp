@@ -3,8 +3,8 @@
 
 #include "render/TextFont.h"
 
-#include "app/AppState.h"
 #include "render/Device.h"
+#include "state/AppState.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
 

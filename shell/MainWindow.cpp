@@ -1,8 +1,7 @@
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
 #include "resources/resource.h"
+#include "state/AppState.h"
 
 bool RegisterMainClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXA windowClass{};
@@ -27,41 +26,10 @@ HWND CreateMainWindow(HINSTANCE instance, int width, int height) {
                            height, nullptr, nullptr, instance, nullptr);
 }
 
-SIZE AnalyserWindowSize() {
-    RECT area{0, 0, 800, 600};
-    AdjustWindowRect(&area, WS_CAPTION | WS_SYSMENU, FALSE);
-    return SIZE{area.right - area.left, area.bottom - area.top};
-}
-
 void HandleSizeMessage(WPARAM wParam, LPARAM lParam) {
     // Sizes sent while the window is being created and shown find no device;
     // the device is made afterwards at the shown size. A minimised window keeps
     // its device as it is until it is restored.
     const bool usable = wParam != SIZE_MINIMIZED && LOWORD(lParam) != 0 && HIWORD(lParam) != 0;
     if (App.Device != nullptr && usable) App.ResizePending = 1;
-}
-
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SIZE:
-        HandleSizeMessage(wParam, lParam);
-        return 0;
-    case WM_CLOSE:
-        // The window stays alive until the process ends: shutdown still stores
-        // its placement.
-        PostQuitMessage(0);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_KEYDOWN:
-        HandleCommandKey(static_cast<uint32_t>(wParam), true);
-        return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
 }

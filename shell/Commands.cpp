@@ -1,5 +1,6 @@
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
+#include "shell/Commands.h"
+
+#include "state/AppState.h"
 
 #include <windows.h>
 

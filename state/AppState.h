@@ -6,7 +6,7 @@
 //
 // The record holds platform handles as pointers to the platform's own
 // forward-declared types, so this header needs no Windows header. Records that
-// the platform defines by value live in PlatformRecords (app/PlatformRecords.h).
+// the platform defines by value live in PlatformRecords (state/PlatformRecords.h).
 
 #include <atomic>
 #include <cstdint>

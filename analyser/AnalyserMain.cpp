@@ -1,7 +1,7 @@
 // Entry point of the windowed analyser. The command line is not used.
 
-#include "app/AnalyserRun.h"
-#include "app/AppState.h"
+#include "analyser/AnalyserRun.h"
+#include "state/AppState.h"
 
 const char* const ProgramHelpText = AnalyserHelpText;
 

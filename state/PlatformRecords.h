@@ -2,7 +2,7 @@
 // The parts of the program's state that the platform defines by value. Windows
 // code only; the portable core never sees this header.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "shell/Session.h"
 
 #include "capture/Capture.h"
 #include "render/Device.h"

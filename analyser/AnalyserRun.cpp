@@ -1,12 +1,14 @@
-#include "app/AnalyserRun.h"
+#include "analyser/AnalyserRun.h"
 
-#include "app/AppState.h"
-#include "app/FrameLoop.h"
-#include "app/MainWindow.h"
+#include "analyser/AnalyserWindow.h"
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
 #include "settings/Settings.h"
+#include "settings/WindowPlacement.h"
+#include "shell/FrameLoop.h"
+#include "shell/MainWindow.h"
+#include "state/AppState.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/FrameLoop.h"
+#include "shell/FrameLoop.h"
 
 #include "about/AboutBox.h"
 #include "analysis/BlockAnalysis.h"
-#include "app/AppState.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
+#include "state/AppState.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // The analyser's life from window class to exit code: start-up in order, the
 // frame loop, and shutdown in order.
 
-#include "app/Session.h"
+#include "shell/Session.h"
 
 #include <windows.h>
 

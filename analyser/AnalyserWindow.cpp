@@ -1,0 +1,37 @@
+#include "analyser/AnalyserWindow.h"
+
+#include "shell/Commands.h"
+#include "shell/MainWindow.h"
+
+#include <cstdint>
+
+SIZE AnalyserWindowSize() {
+    RECT area{0, 0, 800, 600};
+    AdjustWindowRect(&area, WS_CAPTION | WS_SYSMENU, FALSE);
+    return SIZE{area.right - area.left, area.bottom - area.top};
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        HandleSizeMessage(wParam, lParam);
+        return 0;
+    case WM_CLOSE:
+        // The window stays alive until the process ends: shutdown still stores
+        // its placement.
+        PostQuitMessage(0);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        HandleCommandKey(static_cast<uint32_t>(wParam), true);
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

@@ -1,3 +1,0 @@
-#include "app/PlatformRecords.h"
-
-PlatformRecords Platform;

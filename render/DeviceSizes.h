@@ -1,0 +1,17 @@
+#pragma once
+// The sizes a client area gives the display, as pure arithmetic (portable,
+// tested natively).
+
+#include <cstdint>
+
+// Rows: nine tenths of the height, at most MaxRowCount, none for an empty area.
+int32_t RowCountFor(int32_t clientHeight);
+int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize);
+
+// Rows are drawn as line strips and need two vertices at least; below that no
+// row buffer is made.
+inline constexpr int32_t MinVerticesPerRow = 2;
+
+// Vertices of every row at the current client width: (width - 20) / 2, never
+// negative and never more than a history row holds (FftSize).
+int32_t VerticesPerRow();

@@ -1,0 +1,3 @@
+#include "state/PlatformRecords.h"
+
+PlatformRecords Platform;

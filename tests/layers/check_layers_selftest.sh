@@ -1,0 +1,29 @@
+#!/bin/sh
+# Runs check_layers.sh over made-up trees: it must pass includes that point down
+# or stay in their folder, and fail one that points up, sideways or elsewhere.
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+expect() {  # expect pass|fail NAME FILE LINE
+  verdict=$1 name=$2
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree/state" "$work/tree/render"
+  printf '#include "state/AppState.h"\n' > "$work/tree/render/Ok.cpp"
+  mkdir -p "$work/tree/$(dirname "$3")"
+  printf '%s\n' "$4" > "$work/tree/$3"
+  if sh "$here/check_layers.sh" "$work/tree" >/dev/null 2>&1; then got=pass; else got=fail; fi
+  if [ "$got" != "$verdict" ]; then echo "$name: expected $verdict, got $got"; failures=$((failures + 1)); fi
+}
+expect pass down      shell/Loop.cpp      '#include "render/Frame.h"'
+expect pass own       render/Frame.cpp    '#include "render/Frame.h"'
+expect pass system    state/AppState.h    '#include <atomic>'
+expect pass spaced    saver/Run.cpp       '#  include  "shell/FrameLoop.h"'
+expect fail up        state/AppState.h    '#include "render/Frame.h"'
+expect fail up-two    analysis/Fft.cpp    '#include "shell/FrameLoop.h"'
+expect fail sideways  capture/Capture.cpp '#include "render/Geometry.h"'
+expect fail sibling   saver/Run.cpp       '#include "analyser/AnalyserRun.h"'
+expect fail unknown   render/Frame.cpp    '#include "app/AppState.h"'
+expect fail header    render/Frame.h      '#include "shell/Commands.h"'
+[ $failures -eq 0 ] && echo "check_layers.sh: all cases as expected"
+exit $failures
