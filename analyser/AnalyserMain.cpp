@@ -2,6 +2,7 @@
 
 #include "analyser/AnalyserRun.h"
 #include "state/AppState.h"
+#include "state/HelpTexts.h"
 
 const char* const ProgramHelpText = AnalyserHelpText;
 

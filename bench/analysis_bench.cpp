@@ -5,6 +5,7 @@
 #include "analysis/BlockAnalysis.h"
 #include "analysis/Fft.h"
 #include "state/AppState.h"
+#include "state/HelpTexts.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,4 +1,5 @@
 #include "render/Labels.h"
+#include "state/AppState.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // frequency axis in the strip below the newest spectrum row. Text space is client
 // pixels with the origin at the top-left corner and y downward. Portable.
 
-#include "state/AppState.h"
+#include "state/IntRect.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "saver/SaverRun.h"
 #include "state/AppState.h"
+#include "state/HelpTexts.h"
 
 const char* const ProgramHelpText = SaverHelpText;
 

@@ -31,11 +31,11 @@ void IdleStep(bool aboutAllowed) {
     // The frame comes first, so everything below shows in the next frame.
     RenderFrame();
 
-    if (App.ResizePending.load()) {
+    if (App.ResizePending) {
         App.ResizePending = 0;
         ResetDevice();
         ModeChangeStep();
-    } else if (App.ModeChangePending.load()) {
+    } else if (App.ModeChangePending) {
         ModeChangeStep();
     }
 
@@ -43,7 +43,7 @@ void IdleStep(bool aboutAllowed) {
     // up for one more rebuild in the next step.
     if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0) BuildGeometry();
 
-    if (aboutAllowed && App.AboutRequested.load()) {
+    if (aboutAllowed && App.AboutRequested) {
         App.AboutRequested = 0;
         ShowAboutBox();
     }

@@ -1,12 +1,19 @@
 #pragma once
-// The one record of the running program. Both threads use it: the main thread
-// (window, frame loop, device, geometry, settings, dialog) and the capture
-// thread (wave-in buffers and the block analysis). Fields that cross between the
-// two are atomic 32-bit values; everything else belongs to the main thread.
+// The one record of the running program.
+//
+// Threads: the main thread (window, frame loop, device, geometry, settings,
+// dialog) owns every field unless its comment says otherwise. The capture
+// thread (wave-in buffers and the block analysis) reads WorkMode, LargeSpectrum,
+// AutoGain, GeometryBusy and CaptureClosing, writes GeometryDirty, and writes
+// the contents of SpectrumLine and ScopeSamples under AnalysisLock. Those fields,
+// and only those, are atomics; the order each one is written and read in is at
+// its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
 // forward-declared types, so this header needs no Windows header. Records that
-// the platform defines by value live in PlatformRecords (state/PlatformRecords.h).
+// the platform defines by value live in state/PlatformRecords.h.
+
+#include "state/IntRect.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,25 +28,25 @@ struct IDirect3DDevice9;
 struct IDirect3DVertexBuffer9;
 class CTextFont;
 
-// Same layout as the platform's RECT: left, top, right, bottom.
-struct IntRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
 inline constexpr int32_t MaxRowCount = 2048;
 inline constexpr int32_t ModuleDirectorySize = 260;
 
-inline constexpr char AnalyserHelpText[] =
-    "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'a' - about";
-inline constexpr char SaverHelpText[] =
-    "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change";
+// WorkMode and RequestedMode.
+inline constexpr int32_t SpectrogramMode = 0;
+inline constexpr int32_t WaterfallMode = 1;
+inline constexpr int32_t OscilloscopeMode = 2;
 
-// Defined once by each program (the analyser's or the saver's line above), and by
+// TextLevel: what the overlay shows.
+inline constexpr int32_t TextLabelsAndHelp = 0;
+inline constexpr int32_t TextLabelsOnly = 1;
+inline constexpr int32_t TextNone = 2;
+
+// ColorMode: the colour scheme of the rows.
+inline constexpr int32_t RedScheme = 0;
+inline constexpr int32_t GreenScheme = 1;
+inline constexpr int32_t BlueScheme = 2;
+
+// Defined once by each program (one of the lines of state/HelpTexts.h), and by
 // the test programs.
 extern const char* const ProgramHelpText;
 
@@ -49,23 +56,37 @@ struct AppState {
     const int32_t SampleRate = 48000;
     const int32_t CaptureBlockLength = 8192;
     const int32_t XStep = 2;
+    // Written only by tests before capture starts; read by the capture thread
+    // (relaxed).
     std::atomic<int32_t> AutoGain{1};
 
-    // Display settings. WorkMode and LargeSpectrum are read by the capture thread.
-    std::atomic<int32_t> WorkMode{1};
-    int32_t RequestedMode = 1;
+    // Display settings. WorkMode and LargeSpectrum are written by the main thread
+    // (keys, settings, the mode-change step) and read by the capture thread with
+    // relaxed loads: a block analysed with the value from just before a change is
+    // cleared or replaced by the next one.
+    std::atomic<int32_t> WorkMode{WaterfallMode};
+    int32_t RequestedMode = WaterfallMode;
     std::atomic<int32_t> LargeSpectrum{1};
-    int32_t ColorMode = 0;
-    int32_t TextLevel = 0;
+    int32_t ColorMode = RedScheme;
+    int32_t TextLevel = TextLabelsAndHelp;
     int32_t RowCount = 600;
 
-    // Hand-over flags. GeometryDirty is stored with release after the data it
-    // announces and loaded with acquire.
-    std::atomic<int32_t> ModeChangePending{0};
+    // Requests from the window procedure to the next idle step (main thread).
+    int32_t ModeChangePending = 0;
+    int32_t ResizePending = 0;
+    int32_t AboutRequested = 0;
+
+    // Raised by the capture thread with a release store after it has published a
+    // block, and by the main thread after a clear or a device restore; the idle
+    // step takes it with an acquire exchange before it reads what it announces.
     std::atomic<int32_t> GeometryDirty{0};
-    std::atomic<int32_t> ResizePending{0};
-    std::atomic<int32_t> AboutRequested{0};
+    // Raised and lowered by the main thread around every read of the analysis
+    // output (analysis/AnalysisOutput.h); the capture thread reads it with
+    // acquire at the start of each block and drops the block while it is up.
     std::atomic<int32_t> GeometryBusy{0};
+    // Written by the main thread with release when capture opens (0) and before
+    // it closes (1); read by the capture thread with acquire before each buffer
+    // is requeued, so that a closing device gets no buffer back.
     std::atomic<int32_t> CaptureClosing{0};
 
     // Main thread: advanced whenever the row buffers or History are made anew or
@@ -73,9 +94,8 @@ struct AppState {
     // knows it must be written again.
     uint32_t DisplayEpoch = 0;
 
-    // Held while the analysis publishes SpectrumLine or ScopeSamples, while the
-    // geometry reads them and while they are cleared, so that a block already
-    // under way when GeometryBusy goes up can never be seen half written.
+    // Guards the contents and the sizes of SpectrumLine and ScopeSamples, which
+    // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;
 
     // Handles and device objects (main thread).
@@ -88,9 +108,12 @@ struct AppState {
     IDirect3DVertexBuffer9* RowBuffers[MaxRowCount] = {};
     HWAVEIN__* WaveIn = nullptr;
 
-    // Analysis and history arrays.
+    // The analysis output, owned by analysis/AnalysisOutput.h: the capture thread
+    // writes the contents, the main thread sizes, reads and clears them, each
+    // under AnalysisLock and through that header only.
     std::vector<float> SpectrumLine;
     std::vector<int32_t> ScopeSamples;
+    // The rows' levels (main thread), kept by the geometry's ring.
     std::vector<int32_t> History;
 
     // Texts. Each program names its own help line (ProgramHelpText).

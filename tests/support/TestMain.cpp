@@ -1,4 +1,5 @@
 #include "state/AppState.h"
+#include "state/HelpTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,10 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.ColorMode, 0);
     EXPECT_EQ(s.TextLevel, 0);
     EXPECT_EQ(s.RowCount, 600);
-    for (const auto* flag : {&s.ModeChangePending, &s.GeometryDirty, &s.ResizePending,
-                             &s.AboutRequested, &s.GeometryBusy, &s.CaptureClosing})
+    EXPECT_EQ(s.ModeChangePending, 0);
+    EXPECT_EQ(s.ResizePending, 0);
+    EXPECT_EQ(s.AboutRequested, 0);
+    for (const auto* flag : {&s.GeometryDirty, &s.GeometryBusy, &s.CaptureClosing})
         EXPECT_EQ(flag->load(), 0);
     EXPECT_EQ(s.MainWindow, nullptr);
     EXPECT_EQ(s.Device, nullptr);
@@ -40,7 +42,9 @@ TEST(AppState, StartsWithTheDocumentedValues) {
 }
 
 TEST(AppState, SharedValuesAreLockFree32BitAtomics) {
-    EXPECT_TRUE(App.GeometryDirty.is_always_lock_free);
-    EXPECT_EQ(sizeof(App.GeometryDirty), 4u);
-    EXPECT_EQ(sizeof(App.WorkMode), 4u);
+    for (const std::atomic<int32_t>* shared : {&App.AutoGain, &App.WorkMode, &App.LargeSpectrum,
+                                               &App.GeometryDirty, &App.GeometryBusy, &App.CaptureClosing}) {
+        EXPECT_TRUE(shared->is_lock_free());
+        EXPECT_EQ(sizeof(*shared), 4u);
+    }
 }

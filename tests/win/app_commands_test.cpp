@@ -146,7 +146,7 @@ TEST(CommandKeys, SpaceWaitsForTheBarToComeUp) {
     releaser.join();
     EXPECT_TRUE(releasedFirst);
     EXPECT_EQ(App.RequestedMode, 0);
-    EXPECT_EQ(App.ModeChangePending.load(), 1);
+    EXPECT_EQ(App.ModeChangePending, 1);
 }
 
 }  // namespace

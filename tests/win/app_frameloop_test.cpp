@@ -54,23 +54,23 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
     App.AboutRequested = c.About;
 
     // Each flag is down, and the new mode in place, by the time its work starts.
-    Fakes.Hooks["ResetDevice"] = [] { EXPECT_EQ(App.ResizePending.load(), 0); };
+    Fakes.Hooks["ResetDevice"] = [] { EXPECT_EQ(App.ResizePending, 0); };
     Fakes.Hooks["ClearAnalysis"] = [] {
-        EXPECT_EQ(App.ModeChangePending.load(), 0);
+        EXPECT_EQ(App.ModeChangePending, 0);
         EXPECT_EQ(App.WorkMode.load(), 2);
     };
     Fakes.Hooks["BuildGeometry"] = [] { EXPECT_EQ(App.GeometryDirty.load(), 0); };
-    Fakes.Hooks["DoModal"] = [] { EXPECT_EQ(App.AboutRequested.load(), 0); };
+    Fakes.Hooks["DoModal"] = [] { EXPECT_EQ(App.AboutRequested, 0); };
 
     IdleStep(c.AboutAllowed);
 
     EXPECT_EQ(Fakes.Calls, c.Expected);
     const bool modeInstalled = c.Resize || c.ModeChange;
     EXPECT_EQ(App.WorkMode.load(), modeInstalled ? 2 : 0);
-    EXPECT_EQ(App.ResizePending.load(), 0);
-    EXPECT_EQ(App.ModeChangePending.load(), 0);
+    EXPECT_EQ(App.ResizePending, 0);
+    EXPECT_EQ(App.ModeChangePending, 0);
     EXPECT_EQ(App.GeometryDirty.load(), 0);
-    EXPECT_EQ(App.AboutRequested.load(), c.AboutLeft);
+    EXPECT_EQ(App.AboutRequested, c.AboutLeft);
     if (CallCount("DoModal")) {
         EXPECT_EQ(Fakes.LastAboutOwner, App.MainWindow);
     }

@@ -123,7 +123,7 @@ TEST_P(SizeMessage, AsksForAResetOnlyWhenUsable) {
     const SizeCase& c = GetParam();
     App.Device = c.Device ? FakeDevice() : nullptr;
     EXPECT_EQ(SendMessageA(window, WM_SIZE, c.Kind, MAKELPARAM(c.Width, c.Height)), 0);
-    EXPECT_EQ(App.ResizePending.load(), c.Pending);
+    EXPECT_EQ(App.ResizePending, c.Pending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeMessage, testing::ValuesIn(SizeCases),
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, KeyDownRunsTheCommandAndAnswersZero) {
     EXPECT_EQ(SendMessageA(window, WM_KEYDOWN, 'H', 0x00230001), 0);
     EXPECT_EQ(App.TextLevel, 1);
     EXPECT_EQ(SendMessageA(window, WM_KEYDOWN, 'A', 0), 0);
-    EXPECT_EQ(App.AboutRequested.load(), 1);
+    EXPECT_EQ(App.AboutRequested, 1);
     EXPECT_EQ(SendMessageA(window, WM_KEYDOWN, VK_F10, 0), 0);
     WPARAM code;
     EXPECT_FALSE(TakeQuit(code));

@@ -11,6 +11,7 @@
 #include "capture/Capture.h"
 
 #include "state/AppState.h"
+#include "state/HelpTexts.h"
 #include "state/PlatformRecords.h"
 
 #include <windows.h>

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -93,7 +94,7 @@ void NoteAnswer() {
 void IdlePass() {
     NoteAnswer();
     RenderFrame();
-    if (App.ResizePending.exchange(0)) {
+    if (std::exchange(App.ResizePending, 0)) {
         ++ResetRequests;
         ResetDevice();
         if (App.GeometryDirty.exchange(0)) BuildGeometry();
@@ -150,7 +151,7 @@ TEST(DeviceLossFullScreen, DrawingResumesAfterTheFocusComesBack) {
         for (int i = 0; i < 20; ++i) IdlePass();
         EXPECT_TRUE(DeviceMarkedLost());
         EXPECT_EQ(App.Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
-        EXPECT_EQ(App.ResizePending.load(), 0);
+        EXPECT_EQ(App.ResizePending, 0);
     }
 
     // The user comes back to the full-screen window.

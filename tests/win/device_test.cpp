@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,12 +292,12 @@ TEST_F(Device, AFailedResetKeepsTheDeviceLostUntilAResetSucceeds) {
     // again while the stray object lives; rebuilding meanwhile touches no buffer.
     auto idlePass = [] {
         RenderFrame();
-        if (App.ResizePending.exchange(0)) ResetDevice();
+        if (std::exchange(App.ResizePending, 0)) ResetDevice();
     };
     App.ResizePending = 0;
     for (int i = 0; i < 3; ++i) {
         RenderFrame();
-        EXPECT_EQ(App.ResizePending.exchange(0), 1) << "pass " << i;
+        EXPECT_EQ(std::exchange(App.ResizePending, 0), 1) << "pass " << i;
         ResetDevice();
         BuildGeometry();
         EXPECT_TRUE(DeviceMarkedLost());

@@ -184,7 +184,7 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
     const Summary s = RenderUntil(FrequencySlots(), StripTop, StripBottom, HelpLineAtItsCorner);
     EXPECT_FALSE(DeviceMarkedLost());
     EXPECT_TRUE(HelpLineAtItsCorner(s)) << s.Describe();
-    EXPECT_EQ(App.ResizePending.load(), 0);
+    EXPECT_EQ(App.ResizePending, 0);
 }
 
 }  // namespace

@@ -10,9 +10,10 @@ inline void ResetShellFields() {
     App.LargeSpectrum = 1;
     App.ColorMode = 0;
     App.TextLevel = 0;
-    for (auto* flag : {&App.ModeChangePending, &App.GeometryDirty, &App.ResizePending,
-                       &App.AboutRequested, &App.GeometryBusy, &App.CaptureClosing})
-        *flag = 0;
+    App.ModeChangePending = 0;
+    App.ResizePending = 0;
+    App.AboutRequested = 0;
+    for (auto* flag : {&App.GeometryDirty, &App.GeometryBusy, &App.CaptureClosing}) *flag = 0;
     App.MainWindow = nullptr;
     App.Device = nullptr;
     App.ClientRect = IntRect{};

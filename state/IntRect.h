@@ -1,0 +1,11 @@
+#pragma once
+// A rectangle in client or screen pixels, laid out as the platform's RECT.
+
+#include <cstdint>
+
+struct IntRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
