@@ -1,11 +1,11 @@
 #include "capture/Capture.h"
 
+#include "analysis/AnalysisOutput.h"
 #include "capture/CaptureCallback.h"
 #include "capture/CaptureThread.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"
 
-#include <mutex>
 #include <new>
 
 namespace {
@@ -41,11 +41,6 @@ void ReleaseBuffer(WAVEHDR& header, bool deviceClosed) {
     header.lpData = nullptr;
 }
 
-void EmptySpectrumLine() {
-    const std::lock_guard<std::mutex> lock(App.AnalysisLock);
-    App.SpectrumLine.clear();
-    App.SpectrumLine.shrink_to_fit();
-}
 
 }  // namespace
 

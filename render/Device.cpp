@@ -1,5 +1,6 @@
 #include "render/Device.h"
 
+#include "analysis/AnalysisOutput.h"
 #include "render/D3DMatrix.h"
 #include "render/DeviceLoss.h"
 #include "render/DeviceSizes.h"
@@ -133,13 +134,7 @@ long CreateMainDevice() {
 }
 
 void FinishDeviceSetup() {
-    {
-        // Sized under the analysis lock, so a block being published can never
-        // see the arrays change under it, whenever capture was opened.
-        std::lock_guard<std::mutex> hold(App.AnalysisLock);
-        App.SpectrumLine.assign(static_cast<size_t>(App.FftSize), 0.0f);
-        App.ScopeSamples.assign(static_cast<size_t>(App.FftSize), 0);
-    }
+    SizeAnalysisOutput();
     ZeroHistory();
     CreateGdiFont();
     ClearDeviceLost();

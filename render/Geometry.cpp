@@ -1,6 +1,6 @@
 #include "render/Geometry.h"
 
-#include "analysis/BlockAnalysis.h"
+#include "analysis/AnalysisOutput.h"
 #include "render/D3DMatrix.h"
 #include "render/Device.h"
 #include "render/DeviceSizes.h"
@@ -55,12 +55,11 @@ void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t co
 }
 
 void CopyAnalysisOutput(const RowSetup& setup) {
-    BeginGeometryRead();
+    const AnalysisRead output;
     if (RowModeOf(setup.WorkMode) == RowMode::Scope)
-        CopyPadded(App.ScopeSamples, ScopeCopy, setup.FftSize);
+        CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
     else
-        CopyPadded(App.SpectrumLine, SpectrumCopy, setup.Vertices);
-    EndGeometryRead();
+        CopyPadded(output.Spectrum(), SpectrumCopy, setup.Vertices);
 }
 
 // The device state DrawRows changes, put back afterwards: the text is drawn next.

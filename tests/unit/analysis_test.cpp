@@ -1,3 +1,4 @@
+#include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
 #include "analysis/Fft.h"
 #include "analysis/SpectrumSteps.h"
@@ -268,9 +269,10 @@ TEST_F(AnalysisTest, BlockArrivingWhileGeometryReadsIsDropped) {
     const std::vector<int16_t> tone = Tone(8192, 1000.0, 8000.0);
     for (int32_t mode : {1, 2}) {
         App.WorkMode = mode;
-        BeginGeometryRead();
-        Analyse(tone);
-        EndGeometryRead();
+        {
+            const AnalysisRead reading;
+            Analyse(tone);
+        }
         EXPECT_TRUE(SpectrumUntouched()) << mode;
         EXPECT_TRUE(ScopeUntouched()) << mode;
         EXPECT_EQ(Dirty(), 0) << mode;
@@ -334,10 +336,11 @@ TEST_F(AnalysisTest, GeometryReadRaisesTheFlagAndHoldsTheLock) {
         probe.join();
         return free;
     };
-    BeginGeometryRead();
-    EXPECT_EQ(App.GeometryBusy.load(), 1);
-    EXPECT_FALSE(lockIsFree());
-    EndGeometryRead();
+    {
+        const AnalysisRead reading;
+        EXPECT_EQ(App.GeometryBusy.load(), 1);
+        EXPECT_FALSE(lockIsFree());
+    }
     EXPECT_EQ(App.GeometryBusy.load(), 0);
     EXPECT_TRUE(lockIsFree());
 }

@@ -4,6 +4,7 @@
 // clears the arrays and switches the display mode and the wide spectrum. Every
 // line the main side reads must be the whole result of one block, or zeros.
 
+#include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
 #include "state/AppState.h"
 
@@ -71,16 +72,16 @@ struct Reader {
     long reads = 0, spectraSeen = 0, scopesSeen = 0, clears = 0, mixed = 0;
     std::string firstMix;
 
-    // Called between BeginGeometryRead and EndGeometryRead.
-    void Check() {
+    // Called while an AnalysisRead holds the output still.
+    void Check(const AnalysisRead& output) {
         ++reads;
-        const auto& line = App.SpectrumLine;
+        const auto& line = output.Spectrum();
         if (!AllZero(line)) {
             const bool whole = std::any_of(expected.lines.begin(), expected.lines.end(),
                                            [&](const std::vector<float>& want) { return SameAs(line, want); });
             if (whole) ++spectraSeen; else Mix("spectrum line");
         }
-        std::vector<int32_t> scope(App.ScopeSamples.begin(), App.ScopeSamples.end());
+        std::vector<int32_t> scope(output.Scope().begin(), output.Scope().end());
         if (!AllZero(scope)) {
             const bool whole = std::any_of(expected.blocks.begin(), expected.blocks.end(), [&](const auto& block) {
                 return std::equal(block.begin(), block.end(), scope.begin(), scope.end());
@@ -139,9 +140,7 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
         if ((now >= minimum && reader.Enough()) || now >= deadline) break;
         const bool dirty = App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0;
         if (dirty || pass % 4096 == 0) {
-            BeginGeometryRead();
-            reader.Check();
-            EndGeometryRead();
+            reader.Check(AnalysisRead());
             if (dirty) ++builds;
         }
         if (dirty && builds % 7 == 0) {

@@ -1,0 +1,64 @@
+#include "analysis/AnalysisOutput.h"
+
+#include "state/AppState.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
+
+namespace {
+
+bool Holds(size_t size, int32_t wanted) { return size >= static_cast<size_t>(wanted); }
+
+}  // namespace
+
+bool AnalysisReadInProgress() { return App.GeometryBusy.load(std::memory_order_acquire) != 0; }
+
+void PublishScope(const int16_t* samples, int32_t count) {
+    const int32_t size = App.FftSize;
+    const std::lock_guard<std::mutex> hold(App.AnalysisLock);
+    if (!Holds(App.ScopeSamples.size(), size)) return;
+    int32_t* scope = App.ScopeSamples.data();
+    for (int32_t i = 0; i < size; ++i) scope[i] = i < count ? int32_t{samples[i]} : 0;
+    App.GeometryDirty.store(1, std::memory_order_release);
+}
+
+void PublishSpectrum(const float* line) {
+    const int32_t size = App.FftSize;
+    const std::lock_guard<std::mutex> hold(App.AnalysisLock);
+    if (!Holds(App.SpectrumLine.size(), size)) return;
+    std::copy(line, line + size, App.SpectrumLine.data());
+    App.GeometryDirty.store(1, std::memory_order_release);
+}
+
+void SizeAnalysisOutput() {
+    const std::lock_guard<std::mutex> hold(App.AnalysisLock);
+    App.SpectrumLine.assign(static_cast<size_t>(App.FftSize), 0.0f);
+    App.ScopeSamples.assign(static_cast<size_t>(App.FftSize), 0);
+}
+
+void ClearAnalysisOutput() {
+    const std::lock_guard<std::mutex> hold(App.AnalysisLock);
+    std::fill(App.SpectrumLine.begin(), App.SpectrumLine.end(), 0.0f);
+    std::fill(App.ScopeSamples.begin(), App.ScopeSamples.end(), 0);
+}
+
+void EmptySpectrumLine() {
+    const std::lock_guard<std::mutex> hold(App.AnalysisLock);
+    App.SpectrumLine.clear();
+    App.SpectrumLine.shrink_to_fit();
+}
+
+AnalysisRead::AnalysisRead() {
+    App.GeometryBusy.store(1);
+    App.AnalysisLock.lock();
+}
+
+AnalysisRead::~AnalysisRead() {
+    App.AnalysisLock.unlock();
+    App.GeometryBusy.store(0);
+}
+
+const std::vector<float>& AnalysisRead::Spectrum() const { return App.SpectrumLine; }
+
+const std::vector<int32_t>& AnalysisRead::Scope() const { return App.ScopeSamples; }

@@ -1,0 +1,43 @@
+#pragma once
+// The analysis output: App.SpectrumLine and App.ScopeSamples, with AnalysisLock
+// and GeometryBusy that guard them. Nothing outside this file touches those
+// four fields.
+//
+// The capture thread publishes a whole block at a time under AnalysisLock and
+// raises GeometryDirty (release) once it is in. The main thread sizes, zeroes
+// and empties the arrays under the same lock, and reads them only through an
+// AnalysisRead: it raises GeometryBusy first, so a block that begins during the
+// read is dropped whole instead of waiting, then takes the lock, so a block
+// already being published is waited for. Sizes may change while capture runs,
+// so a publish that finds an array too small for a block drops the block.
+
+#include <cstdint>
+#include <vector>
+
+// Capture thread: true while the main thread reads the output; a block that
+// begins then is dropped.
+bool AnalysisReadInProgress();
+// Capture thread: FftSize samples, zero beyond count, into ScopeSamples.
+void PublishScope(const int16_t* samples, int32_t count);
+// Capture thread: FftSize values of line into SpectrumLine.
+void PublishSpectrum(const float* line);
+
+// Main thread: both arrays FftSize zeros (device set-up).
+void SizeAnalysisOutput();
+// Main thread: both arrays zero, whatever their sizes.
+void ClearAnalysisOutput();
+// Main thread: SpectrumLine emptied and its memory given back (capture closed);
+// spectrum blocks are dropped until it is sized again.
+void EmptySpectrumLine();
+
+// Main thread: the output held still for as long as this lives.
+class AnalysisRead {
+public:
+    AnalysisRead();
+    ~AnalysisRead();
+    AnalysisRead(const AnalysisRead&) = delete;
+    AnalysisRead& operator=(const AnalysisRead&) = delete;
+
+    const std::vector<float>& Spectrum() const;
+    const std::vector<int32_t>& Scope() const;
+};
