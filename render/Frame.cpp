@@ -48,8 +48,8 @@ void RenderFrame() {
         return;
     }
     DrawRows();
-    if (App.TextLevel != 2) DrawAxisLabels();
-    if (App.TextLevel == 0 && App.Font) DrawHelpLine();
+    if (App.TextLevel != TextNone) DrawAxisLabels();
+    if (App.TextLevel == TextLabelsAndHelp && App.Font) DrawHelpLine();
     device->EndScene();
 
     if (LosesDevice(device->Present(nullptr, nullptr, nullptr, nullptr))) MarkDeviceLost();

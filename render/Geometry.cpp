@@ -9,6 +9,7 @@
 #include "state/AppState.h"
 
 #include <d3d9.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <vector>
@@ -65,7 +66,7 @@ void CopyAnalysisOutput(const RowSetup& setup) {
 // The device state DrawRows changes, put back afterwards: the text is drawn next.
 struct SavedDrawState {
     DWORD Fvf = 0;
-    IDirect3DVertexBuffer9* Stream = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DVertexBuffer9> Stream;
     UINT Offset = 0;
     UINT Stride = 0;
     D3DMATRIX World = ToD3D(MatrixIdentity());
@@ -74,16 +75,15 @@ struct SavedDrawState {
 SavedDrawState SaveDrawState(IDirect3DDevice9* device) {
     SavedDrawState saved;
     device->GetFVF(&saved.Fvf);
-    device->GetStreamSource(0, &saved.Stream, &saved.Offset, &saved.Stride);
+    device->GetStreamSource(0, saved.Stream.GetAddressOf(), &saved.Offset, &saved.Stride);
     D3DMATRIX world;
     if (SUCCEEDED(device->GetTransform(D3DTS_WORLD, &world))) saved.World = world;
     return saved;
 }
 
-void RestoreDrawState(IDirect3DDevice9* device, SavedDrawState& saved) {
+void RestoreDrawState(IDirect3DDevice9* device, const SavedDrawState& saved) {
     device->SetTransform(D3DTS_WORLD, &saved.World);
-    device->SetStreamSource(0, saved.Stream, saved.Offset, saved.Stride);
-    if (saved.Stream) saved.Stream->Release();
+    device->SetStreamSource(0, saved.Stream.Get(), saved.Offset, saved.Stride);
     device->SetFVF(saved.Fvf);
 }
 
@@ -108,7 +108,7 @@ void DrawRows() {
     PlanRowDraws(Ring, setup, DeviceRowStore{}, draws);
     if (draws.empty()) return;
 
-    SavedDrawState saved = SaveDrawState(device);
+    const SavedDrawState saved = SaveDrawState(device);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     float shiftX = 0.0f, shiftY = 0.0f;
     D3DMATRIX world = ToD3D(MatrixIdentity());

@@ -1,4 +1,5 @@
 #include "render/Labels.h"
+
 #include "state/AppState.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
 }  // namespace
 
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup) {
-    return setup.WorkMode == 2 ? TimeLabels(setup) : FrequencyLabels(setup);
+    return setup.WorkMode == OscilloscopeMode ? TimeLabels(setup) : FrequencyLabels(setup);
 }
 
 LabelSetup CurrentLabelSetup() {

@@ -1,17 +1,19 @@
 #include "render/RowGeometry.h"
 
+#include "state/DisplayModes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 RowMode RowModeOf(int32_t workMode) {
-    if (workMode == 1) return RowMode::Waterfall;
-    if (workMode == 2) return RowMode::Scope;
+    if (workMode == WaterfallMode) return RowMode::Waterfall;
+    if (workMode == OscilloscopeMode) return RowMode::Scope;
     return RowMode::Spectrogram;
 }
 
 int32_t SchemeOf(int32_t colorMode) {
-    return colorMode == 0 || colorMode == 1 ? colorMode : 2;
+    return colorMode == RedScheme || colorMode == GreenScheme ? colorMode : BlueScheme;
 }
 
 namespace {
@@ -26,8 +28,8 @@ uint32_t ColourByte(float component) {
 
 // Components given as (main, other, other): the scheme picks which one is the main.
 uint32_t SchemeColour(float main, float other, int32_t scheme) {
-    if (scheme == 0) return PackColour(main, other, other);
-    if (scheme == 1) return PackColour(other, main, other);
+    if (scheme == RedScheme) return PackColour(main, other, other);
+    if (scheme == GreenScheme) return PackColour(other, main, other);
     return PackColour(other, other, main);
 }
 
@@ -42,8 +44,8 @@ uint32_t PackColour(float red, float green, float blue) {
 }
 
 uint32_t SolidColour(int32_t scheme) {
-    if (scheme == 0) return 0xFFB20000;
-    if (scheme == 1) return 0xFF00B200;
+    if (scheme == RedScheme) return 0xFFB20000;
+    if (scheme == GreenScheme) return 0xFF00B200;
     return 0xFF0000B2;
 }
 

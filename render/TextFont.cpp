@@ -1,5 +1,7 @@
 #include "render/TextFont.h"
 
+#include "state/UniqueHandle.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -97,9 +99,9 @@ public:
             Device->SetSamplerState(0, TextSamplerStates[i].State, TextSamplerStates[i].Value);
         }
         Device->GetFVF(&Fvf);
-        Device->GetTexture(0, &Texture);
-        Device->GetVertexShader(&VertexShader);
-        Device->GetPixelShader(&PixelShader);
+        Device->GetTexture(0, Texture.GetAddressOf());
+        Device->GetVertexShader(VertexShader.GetAddressOf());
+        Device->GetPixelShader(PixelShader.GetAddressOf());
         Device->SetFVF(TextVertexFormat);
         Device->SetTexture(0, texture);
         Device->SetVertexShader(nullptr);
@@ -114,12 +116,9 @@ public:
         for (size_t i = 0; i < std::size(TextSamplerStates); ++i)
             Device->SetSamplerState(0, TextSamplerStates[i].State, Sampler[i]);
         Device->SetFVF(Fvf);
-        Device->SetTexture(0, Texture);
-        Device->SetVertexShader(VertexShader);
-        Device->SetPixelShader(PixelShader);
-        if (Texture) Texture->Release();
-        if (VertexShader) VertexShader->Release();
-        if (PixelShader) PixelShader->Release();
+        Device->SetTexture(0, Texture.Get());
+        Device->SetVertexShader(VertexShader.Get());
+        Device->SetPixelShader(PixelShader.Get());
     }
 
     TextStates(const TextStates&) = delete;
@@ -131,9 +130,9 @@ private:
     DWORD Stage[std::size(TextStageStates)] = {};
     DWORD Sampler[std::size(TextSamplerStates)] = {};
     DWORD Fvf = 0;
-    IDirect3DBaseTexture9* Texture = nullptr;
-    IDirect3DVertexShader9* VertexShader = nullptr;
-    IDirect3DPixelShader9* PixelShader = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DBaseTexture9> Texture;
+    Microsoft::WRL::ComPtr<IDirect3DVertexShader9> VertexShader;
+    Microsoft::WRL::ComPtr<IDirect3DPixelShader9> PixelShader;
 };
 
 // The glyphs' widths; fonts without ABC widths (raster fonts) have no overhang.
@@ -161,28 +160,22 @@ void StoreCoverage(const uint32_t* pixels, int width, int height, D3DLOCKED_RECT
 
 // The default pool cannot be written directly: fill a system-memory copy and
 // let the device move it over.
-IDirect3DTexture9* UploadAtlas(IDirect3DDevice9* device, const uint32_t* pixels, int width,
-                               int height) {
-    IDirect3DTexture9* staging = nullptr;
+Microsoft::WRL::ComPtr<IDirect3DTexture9> UploadAtlas(IDirect3DDevice9* device, const uint32_t* pixels,
+                                                       int width, int height) {
+    Microsoft::WRL::ComPtr<IDirect3DTexture9> staging;
     if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                     &staging, nullptr)))
+                                     staging.GetAddressOf(), nullptr)))
         return nullptr;
     D3DLOCKED_RECT locked{};
-    if (FAILED(staging->LockRect(0, &locked, nullptr, 0))) {
-        staging->Release();
-        return nullptr;
-    }
+    if (FAILED(staging->LockRect(0, &locked, nullptr, 0))) return nullptr;
     StoreCoverage(pixels, width, height, locked);
     staging->UnlockRect(0);
 
-    IDirect3DTexture9* texture = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DTexture9> texture;
     if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &texture, nullptr)) ||
-        FAILED(device->UpdateTexture(staging, texture))) {
-        if (texture) texture->Release();
-        texture = nullptr;
-    }
-    staging->Release();
+                                     texture.GetAddressOf(), nullptr)) ||
+        FAILED(device->UpdateTexture(staging.Get(), texture.Get())))
+        return nullptr;
     return texture;
 }
 
@@ -230,12 +223,11 @@ CTextFont* CTextFont::Create(IDirect3DDevice9* device, HFONT font) {
     return result;
 }
 
-CTextFont::~CTextFont() {
-    if (Texture) Texture->Release();
-}
+CTextFont::~CTextFont() = default;
 
 bool CTextFont::Build(IDirect3DDevice9* device, HFONT font) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    const UniqueHandle<HDC, &DeleteDC> owned(CreateCompatibleDC(nullptr));
+    const HDC dc = owned.get();
     if (!dc) return false;
     HGDIOBJ previousFont = SelectObject(dc, font);
     TEXTMETRICA metrics{};
@@ -268,9 +260,10 @@ bool CTextFont::Build(IDirect3DDevice9* device, HFONT font) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = ok ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    const UniqueHandle<HBITMAP, &DeleteObject> bitmap(
+        ok ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr);
     if (bitmap && bits) {
-        HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+        HGDIOBJ previousBitmap = SelectObject(dc, bitmap.get());
         std::memset(bits, 0, static_cast<size_t>(AtlasWidth) * AtlasHeight * 4);
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkMode(dc, TRANSPARENT);
@@ -283,12 +276,10 @@ bool CTextFont::Build(IDirect3DDevice9* device, HFONT font) {
         Texture = UploadAtlas(device, static_cast<const uint32_t*>(bits), AtlasWidth, AtlasHeight);
         SelectObject(dc, previousBitmap);
     }
-    if (bitmap) DeleteObject(bitmap);
     SelectObject(dc, previousFont);
-    DeleteDC(dc);
 
     Device = device;
-    return Texture != nullptr;
+    return Texture.Get() != nullptr;
 }
 
 const CTextFont::Glyph* CTextFont::GlyphOf(unsigned char character) const {
@@ -336,7 +327,7 @@ int CTextFont::DrawTextA(const char* text, int length, const RECT* rect, DWORD f
     }
     if (vertices.empty()) return Height;
 
-    const TextStates states(Device, Texture);
+    const TextStates states(Device, Texture.Get());
     Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3), vertices.data(),
                             sizeof(TextVertex));
     return Height;

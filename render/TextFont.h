@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <d3d9.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 
@@ -45,7 +46,7 @@ private:
     const Glyph* GlyphOf(unsigned char character) const;
 
     IDirect3DDevice9* Device = nullptr;
-    IDirect3DTexture9* Texture = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DTexture9> Texture;
     int AtlasWidth = 0, AtlasHeight = 0;
     int Height = 0;   // line height (tmHeight); a cell is Height + 2 high
     Glyph Glyphs[LastGlyph - FirstGlyph + 1];

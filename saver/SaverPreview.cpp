@@ -1,6 +1,7 @@
 #include "saver/SaverPreview.h"
 
 #include "resources/resource.h"
+#include "state/UniqueHandle.h"
 
 CPreviewBitmap PreviewBitmap;
 
@@ -43,14 +44,13 @@ void Paint(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     // The whole area, whatever the update region: the picture sits on black.
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(dc, &client, black);
+    const UniqueHandle<HBRUSH, &DeleteObject> black(CreateSolidBrush(RGB(0, 0, 0)));
+    FillRect(dc, &client, black.get());
     if (HBITMAP bitmap = PreviewBitmap.Get()) {
         const POINT origin = PreviewOrigin(client);
         DrawBitmap(bitmap, dc, origin.x, origin.y, PreviewBitmapSize, PreviewBitmapSize);
     }
     EndPaint(window, &paint);
-    DeleteObject(black);
 }
 
 // Waits in GetMessageA: the picture is still, so there is nothing to do
@@ -70,12 +70,11 @@ POINT PreviewOrigin(const RECT& client) {
 }
 
 void DrawBitmap(HBITMAP bitmap, HDC target, int x, int y, int width, int height) {
-    HDC memory = CreateCompatibleDC(target);
-    if (memory == nullptr) return;
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(target, x, y, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+    const UniqueHandle<HDC, &DeleteDC> memory(CreateCompatibleDC(target));
+    if (!memory) return;
+    HGDIOBJ previous = SelectObject(memory.get(), bitmap);
+    BitBlt(target, x, y, width, height, memory.get(), 0, 0, SRCCOPY);
+    SelectObject(memory.get(), previous);
 }
 
 LRESULT CALLBACK SaverPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,15 +11,14 @@
 #include <windows.h>
 
 uint32_t ReadSetting(const char* name, uint32_t fallback) {
-    HKEY key = OpenSettingsKeyForReading();
+    const RegistryKey key = OpenSettingsKeyForReading();
     if (!key) return fallback;
     StoredValue stored;
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    stored.Queried = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+    stored.Queried = RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
                      ERROR_SUCCESS;
-    RegCloseKey(key);
     stored.Type = type;
     stored.Size = size;
     stored.Value = value;
@@ -27,11 +26,10 @@ uint32_t ReadSetting(const char* name, uint32_t fallback) {
 }
 
 void WriteSetting(const char* name, uint32_t value) {
-    HKEY key = OpenSettingsKeyForWriting();
+    const RegistryKey key = OpenSettingsKeyForWriting();
     if (!key) return;
     const DWORD data = value;
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
-    RegCloseKey(key);
+    RegSetValueExA(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
 }
 
 void LoadSettings() {

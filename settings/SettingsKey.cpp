@@ -2,16 +2,16 @@
 
 #include "settings/SettingsRules.h"
 
-HKEY OpenSettingsKeyForReading() {
+RegistryKey OpenSettingsKeyForReading() {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
-    return key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    return RegistryKey(key);
 }
 
-HKEY OpenSettingsKeyForWriting() {
+RegistryKey OpenSettingsKeyForWriting() {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
+        return {};
+    return RegistryKey(key);
 }

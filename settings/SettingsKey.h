@@ -1,8 +1,12 @@
 #pragma once
 // The program's registry key under HKEY_CURRENT_USER, opened for one value at a
-// time. Both return null when the key cannot be opened; the caller closes it.
+// time and closed when the returned key goes. Empty when the key cannot be opened.
+
+#include "state/UniqueHandle.h"
 
 #include <windows.h>
 
-HKEY OpenSettingsKeyForReading();
-HKEY OpenSettingsKeyForWriting();
+using RegistryKey = UniqueHandle<HKEY, &RegCloseKey>;
+
+RegistryKey OpenSettingsKeyForReading();
+RegistryKey OpenSettingsKeyForWriting();

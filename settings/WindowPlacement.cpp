@@ -15,23 +15,21 @@ void RestoreWindowPlacement(HWND window) {
     if (GetAsyncKeyState(VK_SHIFT) != 0) return;
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
-    HKEY key = OpenSettingsKeyForReading();
+    const RegistryKey key = OpenSettingsKeyForReading();
     if (!key) return;
     DWORD size = sizeof placement;
-    const bool queried = RegQueryValueExA(key, WindowPlacementName, nullptr, nullptr,
+    const bool queried = RegQueryValueExA(key.get(), WindowPlacementName, nullptr, nullptr,
                                           reinterpret_cast<BYTE*>(&placement), &size) == ERROR_SUCCESS;
     if (queried && PlacementUsable(size, placement.length, placement.showCmd))
         SetWindowPlacement(window, &placement);
-    RegCloseKey(key);
 }
 
 void SaveWindowPlacement(HWND window) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement)) return;
-    HKEY key = OpenSettingsKeyForWriting();
+    const RegistryKey key = OpenSettingsKeyForWriting();
     if (!key) return;
-    RegSetValueExA(key, WindowPlacementName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
+    RegSetValueExA(key.get(), WindowPlacementName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
                    sizeof placement);
-    RegCloseKey(key);
 }

@@ -15,9 +15,9 @@ constexpr uint32_t KeyW = 0x57;
 // Spectrogram, oscilloscope, waterfall, and round again.
 int32_t NextMode(int32_t mode) {
     switch (mode) {
-    case 1: return 0;
-    case 0: return 2;
-    default: return 1;
+    case WaterfallMode: return SpectrogramMode;
+    case SpectrogramMode: return OscilloscopeMode;
+    default: return WaterfallMode;
     }
 }
 

@@ -13,6 +13,7 @@
 // forward-declared types, so this header needs no Windows header. Records that
 // the platform defines by value live in state/PlatformRecords.h.
 
+#include "state/DisplayModes.h"
 #include "state/IntRect.h"
 
 #include <atomic>
@@ -30,21 +31,6 @@ class CTextFont;
 
 inline constexpr int32_t MaxRowCount = 2048;
 inline constexpr int32_t ModuleDirectorySize = 260;
-
-// WorkMode and RequestedMode.
-inline constexpr int32_t SpectrogramMode = 0;
-inline constexpr int32_t WaterfallMode = 1;
-inline constexpr int32_t OscilloscopeMode = 2;
-
-// TextLevel: what the overlay shows.
-inline constexpr int32_t TextLabelsAndHelp = 0;
-inline constexpr int32_t TextLabelsOnly = 1;
-inline constexpr int32_t TextNone = 2;
-
-// ColorMode: the colour scheme of the rows.
-inline constexpr int32_t RedScheme = 0;
-inline constexpr int32_t GreenScheme = 1;
-inline constexpr int32_t BlueScheme = 2;
 
 // Defined once by each program (one of the lines of state/HelpTexts.h), and by
 // the test programs.

@@ -1,0 +1,20 @@
+#pragma once
+// The values of the display settings in the record, by name. The stored
+// settings and the keys use these numbers, so they never change.
+
+#include <cstdint>
+
+// WorkMode and RequestedMode.
+inline constexpr int32_t SpectrogramMode = 0;
+inline constexpr int32_t WaterfallMode = 1;
+inline constexpr int32_t OscilloscopeMode = 2;
+
+// TextLevel: what the overlay shows.
+inline constexpr int32_t TextLabelsAndHelp = 0;
+inline constexpr int32_t TextLabelsOnly = 1;
+inline constexpr int32_t TextNone = 2;
+
+// ColorMode: the colour scheme of the rows.
+inline constexpr int32_t RedScheme = 0;
+inline constexpr int32_t GreenScheme = 1;
+inline constexpr int32_t BlueScheme = 2;

@@ -1,0 +1,34 @@
+#pragma once
+// A Windows handle closed by its owner's destructor. Close is the platform's own
+// release call for the handle's kind (RegCloseKey, CloseHandle, DeleteObject,
+// DeleteDC); an empty handle is never passed to it. COM objects use
+// Microsoft::WRL::ComPtr instead.
+
+#include <utility>
+
+template <typename Handle, auto Close>
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle handle) : m_handle(handle) {}
+    ~UniqueHandle() { reset(); }
+    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.release()) {}
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+    Handle get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != Handle{}; }
+    // Gives the handle up without closing it.
+    Handle release() { return std::exchange(m_handle, Handle{}); }
+    void reset(Handle handle = Handle{}) {
+        const Handle old = std::exchange(m_handle, handle);
+        if (old != Handle{}) Close(old);
+    }
+
+private:
+    Handle m_handle{};
+};
