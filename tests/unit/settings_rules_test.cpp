@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"all stored", {{"WorkMode", 0}, {"LargeSpectrum", 0}, {"ColorMode", 2}}, 0, 0, 2},
                     LoadCase{"oscilloscope", {{"WorkMode", 2}, {"LargeSpectrum", 1}, {"ColorMode", 0}}, 2, 1, 0},
                     LoadCase{"work mode 7 keeps 1", {{"WorkMode", 7}}, 1, 1, 1},
-                    LoadCase{"colour mode 7 keeps 0", {{"ColorMode", 7}}, 1, 1, 0},
-                    LoadCase{"large spectrum 5 is 1", {{"LargeSpectrum", 5}}, 1, 1, 1},
+                    LoadCase{"scheme 7 keeps 0", {{"ColorMode", 7}}, 1, 1, 0},
+                    LoadCase{"wide 5 is 1", {{"LargeSpectrum", 5}}, 1, 1, 1},
                     LoadCase{"only colour missing", {{"WorkMode", 0}, {"LargeSpectrum", 0}}, 0, 0, 1}),
     [](const testing::TestParamInfo<LoadCase>& info) {
         std::string name = info.param.what;

@@ -107,13 +107,13 @@ TEST_F(Settings, StoredValuesFollowTheAcceptanceRules) {
         {"work mode as a qword", "WorkMode", REG_QWORD, std::vector<BYTE>(8, 0), 1, 1, 1},
         {"work mode as 4 binary bytes", "WorkMode", REG_BINARY, Dword(0), 1, 1, 1},
         {"work mode as 2 dword bytes", "WorkMode", REG_DWORD, {0, 0}, 1, 1, 1},
-        {"large spectrum 0", "LargeSpectrum", REG_DWORD, Dword(0), 1, 0, 1},
-        {"large spectrum 5 is 1", "LargeSpectrum", REG_DWORD, Dword(5), 1, 1, 1},
-        {"large spectrum as a string", "LargeSpectrum", REG_SZ, {'0', 0}, 1, 1, 1},
-        {"colour mode 0", "ColorMode", REG_DWORD, Dword(0), 1, 1, 0},
-        {"colour mode 2", "ColorMode", REG_DWORD, Dword(2), 1, 1, 2},
-        {"colour mode 7 keeps 0", "ColorMode", REG_DWORD, Dword(7), 1, 1, 0},
-        {"colour mode as a string is missing", "ColorMode", REG_SZ, {'0', 0}, 1, 1, 1},
+        {"wide 0", "LargeSpectrum", REG_DWORD, Dword(0), 1, 0, 1},
+        {"wide 5 is 1", "LargeSpectrum", REG_DWORD, Dword(5), 1, 1, 1},
+        {"wide as a string", "LargeSpectrum", REG_SZ, {'0', 0}, 1, 1, 1},
+        {"scheme 0", "ColorMode", REG_DWORD, Dword(0), 1, 1, 0},
+        {"scheme 2", "ColorMode", REG_DWORD, Dword(2), 1, 1, 2},
+        {"scheme 7 keeps 0", "ColorMode", REG_DWORD, Dword(7), 1, 1, 0},
+        {"scheme as a string is missing", "ColorMode", REG_SZ, {'0', 0}, 1, 1, 1},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.what);
