@@ -5,7 +5,6 @@
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -42,8 +41,4 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
     PublishSpectrum(line.get());
 }
 
-void ClearAnalysis() {
-    ClearAnalysisOutput();
-    std::fill(App.History.begin(), App.History.end(), 0);
-    ++App.DisplayEpoch;
-}
+void ClearAnalysis() { ClearAnalysisOutput(); }

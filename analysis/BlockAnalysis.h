@@ -14,6 +14,7 @@
 // null samples, count as an empty block (all zeros).
 void AnalyseBlock(const int16_t* samples, int32_t count);
 
-// Main thread: zeroes SpectrumLine, ScopeSamples and History, whatever their
-// sizes. Does not raise GeometryDirty.
+// Main thread: zeroes SpectrumLine and ScopeSamples, whatever their sizes (the
+// rows' History is the display's: render/RowHistory.h). Does not raise
+// GeometryDirty.
 void ClearAnalysis();

@@ -4,6 +4,7 @@
 #include "render/D3DMatrix.h"
 #include "render/DeviceLoss.h"
 #include "render/DeviceSizes.h"
+#include "render/RowHistory.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"
@@ -99,10 +100,6 @@ void SetTransforms() {
     App.Device->SetTransform(D3DTS_VIEW, &identity);
 }
 
-void ZeroHistory() {
-    App.History.assign(static_cast<size_t>(App.RowCount) * static_cast<size_t>(App.FftSize), 0);
-}
-
 template <typename T>
 void ReleaseObject(T*& object) {
     if (object) object->Release();
@@ -135,7 +132,7 @@ long CreateMainDevice() {
 
 void FinishDeviceSetup() {
     SizeAnalysisOutput();
-    ZeroHistory();
+    SizeHistory();
     CreateGdiFont();
     ClearDeviceLost();
     RestoreDeviceObjects();
@@ -151,9 +148,8 @@ void RestoreDeviceObjects() {
     App.Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     SetTransforms();
 
-    ZeroHistory();
+    SizeHistory();
     App.GeometryDirty.store(1, std::memory_order_release);
-    ++App.DisplayEpoch;
 }
 
 void ReleaseDeviceObjects() {
@@ -187,7 +183,6 @@ void ShutdownDevice() {
     ReleaseDeviceObjects();
     ReleaseObject(App.Device);
     ReleaseObject(App.Direct3D);
-    App.History.clear();
-    App.History.shrink_to_fit();
+    ReleaseHistory();
     ClearDeviceLost();
 }

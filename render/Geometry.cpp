@@ -5,6 +5,7 @@
 #include "render/Device.h"
 #include "render/DeviceSizes.h"
 #include "render/RowGeometry.h"
+#include "render/RowHistory.h"
 #include "render/RowRing.h"
 #include "state/AppState.h"
 
@@ -35,6 +36,8 @@ RowRing Ring;
 // What one rebuild reads of the analysis output, copied while the analysis is held off.
 std::vector<float> SpectrumCopy;
 std::vector<int32_t> ScopeCopy;
+// The strips of the frame being drawn, kept so that a frame allocates nothing.
+std::vector<RowDraw> Draws;
 
 RowSetup CurrentSetup() {
     RowSetup setup;
@@ -44,7 +47,7 @@ RowSetup CurrentSetup() {
     setup.Vertices = VerticesPerRow();
     setup.FftSize = App.FftSize;
     setup.ClientRect = App.ClientRect;
-    setup.Epoch = App.DisplayEpoch;
+    setup.Epoch = RowsEpoch();
     return BoundedSetup(setup);
 }
 
@@ -104,16 +107,15 @@ void DrawRows() {
     IDirect3DDevice9* device = App.Device;
     if (!device) return;
     const RowSetup setup = CurrentSetup();
-    static std::vector<RowDraw> draws;
-    PlanRowDraws(Ring, setup, DeviceRowStore{}, draws);
-    if (draws.empty()) return;
+    PlanRowDraws(Ring, setup, DeviceRowStore{}, Draws);
+    if (Draws.empty()) return;
 
     const SavedDrawState saved = SaveDrawState(device);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     float shiftX = 0.0f, shiftY = 0.0f;
     D3DMATRIX world = ToD3D(MatrixIdentity());
     device->SetTransform(D3DTS_WORLD, &world);
-    for (const RowDraw& draw : draws) {
+    for (const RowDraw& draw : Draws) {
         if (draw.ShiftX != shiftX || draw.ShiftY != shiftY) {
             shiftX = draw.ShiftX;
             shiftY = draw.ShiftY;

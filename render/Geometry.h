@@ -6,10 +6,10 @@
 // transform (restored to what it was afterwards). So RowBuffers[r] is not row r
 // (CurrentRowDraws tells which buffer is), and History is a ring: row r (0 the
 // newest) lies in History row (head + r) mod RowCount. Whatever makes the buffers
-// or History anew or zeroes History (a device restore, a clear) must advance
-// App.DisplayEpoch, so that the next build rewrites every row; nothing else may
-// write History. With an empty buffer slot the rows are rebuilt the straightforward
-// way and History keeps row r at r x FftSize.
+// or History anew or zeroes History does so through render/RowHistory.h, which
+// moves the epoch on, so the next build rewrites every row. With an empty buffer
+// slot the rows are rebuilt the straightforward way and History keeps row r at
+// r x FftSize.
 
 #include "render/RowGeometry.h"
 

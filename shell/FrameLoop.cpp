@@ -5,19 +5,21 @@
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
+#include "render/RowHistory.h"
 #include "state/AppState.h"
 
 #include <windows.h>
 
 namespace {
 
-// Installs the requested mode on empty arrays: lines of the old mode or size
-// are never shown in the new one.
+// Installs the requested mode on empty arrays and rows: lines of the old mode
+// or size are never shown in the new one.
 void ModeChangeStep() {
     const int32_t mode = App.RequestedMode;
     App.ModeChangePending = 0;
     App.WorkMode = mode;
     ClearAnalysis();
+    ClearHistory();
 }
 
 void ShowAboutBox() {

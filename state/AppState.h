@@ -75,11 +75,6 @@ struct AppState {
     // is requeued, so that a closing device gets no buffer back.
     std::atomic<int32_t> CaptureClosing{0};
 
-    // Main thread: advanced whenever the row buffers or History are made anew or
-    // zeroed (a device restore, a clear), so that geometry kept from earlier builds
-    // knows it must be written again.
-    uint32_t DisplayEpoch = 0;
-
     // Guards the contents and the sizes of SpectrumLine and ScopeSamples, which
     // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;
@@ -99,7 +94,8 @@ struct AppState {
     // under AnalysisLock and through that header only.
     std::vector<float> SpectrumLine;
     std::vector<int32_t> ScopeSamples;
-    // The rows' levels (main thread), kept by the geometry's ring.
+    // The rows' levels (main thread), sized and zeroed only by render/RowHistory.h
+    // and scrolled by the geometry's ring.
     std::vector<int32_t> History;
 
     // Texts. Each program names its own help line (ProgramHelpText).

@@ -73,7 +73,6 @@ protected:
     void SetUp() override {
         App.SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
         App.ScopeSamples.assign(size_t(App.FftSize), ScopeSentinel);
-        App.History.assign(size_t(3 * App.FftSize), 5);
         App.WorkMode = 1;
         App.LargeSpectrum = 0;
         App.AutoGain = 1;
@@ -83,7 +82,6 @@ protected:
     void TearDown() override {
         App.SpectrumLine = {};
         App.ScopeSamples = {};
-        App.History = {};
         App.WorkMode = 1;
         App.LargeSpectrum = 1;
         App.AutoGain = 1;
@@ -310,20 +308,18 @@ TEST_F(AnalysisTest, BlockIsDroppedWhenTheTransformHasNoMemory) {
     EXPECT_EQ(Dirty(), 0);
 }
 
-TEST_F(AnalysisTest, ClearZeroesEveryArrayWithoutRaisingTheFlag) {
+TEST_F(AnalysisTest, ClearZeroesTheOutputWithoutRaisingTheFlag) {
     ClearAnalysis();
     EXPECT_TRUE(std::all_of(App.SpectrumLine.begin(), App.SpectrumLine.end(), [](float v) { return v == 0.0f; }));
     EXPECT_TRUE(std::all_of(App.ScopeSamples.begin(), App.ScopeSamples.end(), [](int32_t v) { return v == 0; }));
-    EXPECT_TRUE(std::all_of(App.History.begin(), App.History.end(), [](int32_t v) { return v == 0; }));
-    EXPECT_EQ(App.History.size(), size_t(3 * App.FftSize));
+    EXPECT_EQ(App.SpectrumLine.size(), size_t(App.FftSize));
     EXPECT_EQ(Dirty(), 0);
 
     // Arrays that are not sized yet are left alone.
     App.SpectrumLine = {};
     App.ScopeSamples = {};
-    App.History = {};
     ClearAnalysis();
-    EXPECT_TRUE(App.SpectrumLine.empty() && App.ScopeSamples.empty() && App.History.empty());
+    EXPECT_TRUE(App.SpectrumLine.empty() && App.ScopeSamples.empty());
 }
 
 TEST_F(AnalysisTest, GeometryReadRaisesTheFlagAndHoldsTheLock) {

@@ -6,6 +6,7 @@
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
+#include "render/RowHistory.h"
 #include "settings/Settings.h"
 #include "state/AppState.h"
 #include "tests/win/shell_state_test.h"
@@ -66,6 +67,7 @@ void ShutdownDevice() {
 void RenderFrame() { Record("RenderFrame"); }
 void BuildGeometry() { Record("BuildGeometry"); }
 void ClearAnalysis() { Record("ClearAnalysis"); }
+void ClearHistory() { Record("ClearHistory"); }
 void OpenCapture() { Record("OpenCapture"); }
 void CloseCapture() { Record("CloseCapture"); }
 void LoadSettings() { Record("LoadSettings"); }

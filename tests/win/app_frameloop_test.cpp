@@ -25,17 +25,17 @@ std::ostream& operator<<(std::ostream& out, const IdleCase& c) { return out << c
 const IdleCase IdleCases[] = {
     {"NothingPendingOnlyDraws", 0, 0, 0, 0, true, {"RenderFrame"}, 0},
     {"NewDataRebuildsAfterTheFrame", 0, 0, 1, 0, true, {"RenderFrame", "BuildGeometry"}, 0},
-    {"ModeChangeClearsTheArrays", 0, 1, 0, 0, true, {"RenderFrame", "ClearAnalysis"}, 0},
+    {"ModeChangeClearsTheArrays", 0, 1, 0, 0, true, {"RenderFrame", "ClearAnalysis", "ClearHistory"}, 0},
     {"ClearCommandClearsThenRebuilds", 0, 1, 1, 0, true,
-     {"RenderFrame", "ClearAnalysis", "BuildGeometry"}, 0},
+     {"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
     {"ResizeResetsClearsAndRebuilds", 1, 0, 0, 0, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "BuildGeometry"}, 0},
+     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
     {"ResizeAndModeChangeShareOneClear", 1, 1, 1, 0, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "BuildGeometry"}, 0},
+     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
     {"AboutComesLast", 0, 0, 1, 1, true, {"RenderFrame", "BuildGeometry", "DoModal"}, 0},
     {"AboutIgnoredInTheSaver", 0, 0, 0, 1, false, {"RenderFrame"}, 1},
     {"EverythingAtOnce", 1, 1, 1, 1, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "BuildGeometry", "DoModal"}, 0},
+     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry", "DoModal"}, 0},
 };
 
 class IdleStepOrder : public testing::TestWithParam<IdleCase> {
@@ -171,7 +171,7 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     };
     EXPECT_EQ(RunFrameLoop(true), 0);
     EXPECT_EQ(App.ColorMode, 1);
-    EXPECT_EQ(Fakes.Calls, (Calls{"RenderFrame", "ClearAnalysis", "BuildGeometry"}));
+    EXPECT_EQ(Fakes.Calls, (Calls{"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
     EXPECT_TRUE(IsWindow(window));
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));

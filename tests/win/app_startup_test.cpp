@@ -35,7 +35,7 @@ protected:
     }
     static Calls After(const Calls& calls) {
         auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
-            return c == "RenderFrame" || c == "BuildGeometry" || c == "ClearAnalysis" ||
+            return c == "RenderFrame" || c == "BuildGeometry" || c == "ClearAnalysis" || c == "ClearHistory" ||
                    c == "ResetDevice";
         });
         return Calls(last.base(), calls.end());

@@ -10,6 +10,7 @@
 #include "render/DeviceSizes.h"
 #include "render/Geometry.h"
 #include "render/RowGeometry.h"
+#include "render/RowHistory.h"
 #include "state/AppState.h"
 #include "tests/unit/geometry_memory_store.h"
 
@@ -118,6 +119,7 @@ protected:
     void ModeChangeStep(int32_t mode) {
         App.WorkMode = mode;
         ClearAnalysis();
+        ClearHistory();
         std::fill(ReferenceHistory.begin(), ReferenceHistory.end(), 0);
         Setup.WorkMode = mode;
     }
@@ -207,9 +209,9 @@ TEST_F(DeviceFixture, BuffersHoldWhatTheCoreComputes) {
 TEST_F(DeviceFixture, ClearsAndResetsRestartTheRows) {
     App.WorkMode = 1;
     for (uint32_t seed = 1; seed < 6; ++seed) Block(seed);
-    uint32_t epoch = App.DisplayEpoch;
+    uint32_t epoch = RowsEpoch();
     ModeChangeStep(1);   // the C key
-    EXPECT_EQ(App.DisplayEpoch, ++epoch);
+    EXPECT_EQ(RowsEpoch(), ++epoch);
     BuildAsIs();
     ASSERT_EQ(CompareWithReference(), "") << "after a clear";
     Block(7);
@@ -220,7 +222,7 @@ TEST_F(DeviceFixture, ClearsAndResetsRestartTheRows) {
     App.WorkMode = 2;
     Block(8);
     ResetAtTheSameSize();
-    EXPECT_EQ(App.DisplayEpoch, ++epoch);
+    EXPECT_EQ(RowsEpoch(), ++epoch);
     ModeChangeStep(2);
     BuildAsIs();
     ASSERT_EQ(CompareWithReference(), "") << "after a reset";
