@@ -12,6 +12,8 @@
 // no GeometryDirty) when the array it would fill holds fewer than FftSize
 // entries, or when memory for its transform cannot be had. A negative count, or
 // null samples, count as an empty block (all zeros).
+// The window weights and the transform's tables are kept from one block to the
+// next, so blocks are to come from one thread at a time.
 void AnalyseBlock(const int16_t* samples, int32_t count);
 
 // Main thread: zeroes SpectrumLine and ScopeSamples, whatever their sizes (the

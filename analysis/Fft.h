@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class FftTableCache;
+
 class CFft {
 public:
     // Interleaved complex results: element k has its real part at 2k and its
@@ -25,19 +27,20 @@ public:
     // `length` must be a power of two from 1 to 2^30 (2^31 points would not fit
     // BufferLength). Any other length, 0 included, is rejected: the object is
     // left empty (Buffer null, BufferLength 0) and nothing is computed. If the
-    // buffer cannot be allocated the object is likewise left empty, so a caller
-    // that finds Buffer null after the call has no result.
+    // buffer or the tables cannot be allocated the object is likewise left
+    // empty, so a caller that finds Buffer null after the call has no result.
+    //
+    // This form makes the twiddle and order tables for the one call; a caller
+    // that transforms repeatedly passes a cache that keeps them.
     void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction);
+    void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction, FftTableCache& tables);
 
-    // Exchanges the two floats; the bit-reversal permutation is written with it.
+    // Exchanges the two floats.
     static void Swap(float* a, float* b);
 
 private:
     bool Reserve(uint32_t floats);
     void Release();
-    void Load(const float* values, uint32_t count, uint32_t length);
-    void Permute(uint32_t length);
-    void Butterflies(uint32_t length, int32_t direction);
 };
 
 // Allocates the work buffer (`floats` floats, freed with delete[]), or returns
@@ -46,3 +49,14 @@ private:
 using FftBufferAllocator = float* (*)(uint32_t floats);
 float* AllocateFftBuffer(uint32_t floats);
 extern FftBufferAllocator FftAllocate;
+
+// The butterfly code a transform runs; every path gives the same bits.
+enum class FftPath { Portable, Avx2 };
+
+// Whether this CPU can run the path.
+bool FftPathAvailable(FftPath path);
+
+// The path transforms use: at start-up the fastest one this CPU has. Tests set
+// it to compare the paths; a path the CPU lacks runs as Portable. It must not
+// be changed while a transform may be running.
+extern FftPath FftChosenPath;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -11,15 +12,30 @@ void Scale(float* line, int32_t n, float factor) {
     for (int32_t k = 0; k < n; ++k) line[k] = line[k] * factor;
 }
 
+// The weights of a window over `received` samples (at least 1), or null when
+// they cannot be had.
+const double* WeightsFor(WindowTable& table, int32_t received) {
+    if (table.Received == received && table.Weights != nullptr) return table.Weights.get();
+    table.Received = -1;
+    table.Weights.reset(new (std::nothrow) double[static_cast<size_t>(received)]);
+    if (table.Weights == nullptr) return nullptr;
+    for (int32_t i = 0; i < received; ++i) table.Weights[i] = HammingWeight(i, received);
+    table.Received = received;
+    return table.Weights.get();
+}
+
 }  // namespace
 
-int32_t WindowSamples(const int16_t* samples, int32_t count, float* line, int32_t size) {
+// i * 2π first, then the division: the denominator is the number of samples
+// received, so a short block still gets a whole window.
+double HammingWeight(int32_t i, int32_t received) { return 0.54 - 0.46 * std::cos(i * TwoPi / received); }
+
+int32_t WindowSamples(const int16_t* samples, int32_t count, float* line, int32_t size, WindowTable& table) {
     const int32_t received = count < size ? count : size;
+    const double* weights = received > 0 ? WeightsFor(table, received) : nullptr;
     int32_t peak = 0;
     for (int32_t i = 0; i < received; ++i) {
-        // i * 2π first, then the division: the denominator is the number of
-        // samples received, so a short block still gets a whole window.
-        const double w = 0.54 - 0.46 * std::cos(i * TwoPi / received);
+        const double w = weights != nullptr ? weights[i] : HammingWeight(i, received);
         line[i] = static_cast<float>(samples[i] * w);
         const int32_t magnitude = std::abs(int32_t{samples[i]});
         if (magnitude > peak) peak = magnitude;

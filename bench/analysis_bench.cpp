@@ -4,6 +4,8 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "analysis/Fft.h"
+#include "analysis/FftTables.h"
+#include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 
@@ -39,13 +41,37 @@ std::vector<float> TestInput(size_t n) {
     return std::vector<float>(block.begin(), block.begin() + long(n));
 }
 
-void BM_CFft(benchmark::State& state) {
+// The transform as the analysis runs it, with its tables kept from call to
+// call, on the path named by the benchmark.
+void RunCFft(benchmark::State& state, FftPath path) {
+    if (!FftPathAvailable(path)) {
+        state.SkipWithError("this CPU lacks the path");
+        return;
+    }
+    const FftPath saved = FftChosenPath;
+    FftChosenPath = path;
     const auto n = uint32_t(state.range(0));
     const std::vector<float> input = TestInput(n);
+    FftTableCache tables;
     CFft fft;
     for (auto _ : state) {
-        fft.Transform(input.data(), n, n, +1);
+        fft.Transform(input.data(), n, n, +1, tables);
         benchmark::DoNotOptimize(fft.Buffer);
+        benchmark::ClobberMemory();
+    }
+    FftChosenPath = saved;
+}
+
+void BM_CFftAvx2(benchmark::State& state) { RunCFft(state, FftPath::Avx2); }
+void BM_CFftPortable(benchmark::State& state) { RunCFft(state, FftPath::Portable); }
+
+// The Hamming window of one full block, its weights kept from block to block.
+void BM_Window(benchmark::State& state) {
+    const std::vector<int16_t> block = TestBlock();
+    std::vector<float> line(8192);
+    WindowTable table;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WindowSamples(block.data(), 8192, line.data(), 8192, table));
         benchmark::ClobberMemory();
     }
 }
@@ -81,8 +107,10 @@ void BM_AnalyseBlock(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CFft)->Arg(8192)->Arg(4096);
+BENCHMARK(BM_CFftAvx2)->Arg(8192)->Arg(4096);
+BENCHMARK(BM_CFftPortable)->Arg(8192)->Arg(4096);
 BENCHMARK(BM_Fftw)->Arg(8192)->Arg(4096);
+BENCHMARK(BM_Window);
 BENCHMARK(BM_AnalyseBlock)->ArgName("LargeSpectrum")->Arg(0)->Arg(1);
 
 // Prints the usual table, then the figures the comparison is about.
@@ -97,10 +125,14 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n");
-        for (const char* n : {"8192", "4096"}) {
-            const double own = Get(std::string("BM_CFft/") + n), fftw = Get(std::string("BM_Fftw/") + n);
-            if (own > 0 && fftw > 0) std::printf("CFft / FFTW at %s points: %.2f\n", n, own / fftw);
-        }
+        for (const char* path : {"Avx2", "Portable"})
+            for (const char* n : {"8192", "4096"}) {
+                const double own = Get(std::string("BM_CFft") + path + "/" + n);
+                const double fftw = Get(std::string("BM_Fftw/") + n);
+                if (own > 0 && fftw > 0)
+                    std::printf("CFft (%s) / FFTW at %s points: %.2f\n", path, n, own / fftw);
+            }
+        if (const double t = Get("BM_Window"); t > 0) std::printf("Window of 8192 samples: %.1f us\n", t * 1e6);
         for (const char* wide : {"0", "1"}) {
             const double t = Get(std::string("BM_AnalyseBlock/LargeSpectrum:") + wide);
             if (t > 0)

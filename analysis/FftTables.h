@@ -1,0 +1,37 @@
+#pragma once
+// What a transform of one length and direction needs besides its data: the
+// twiddle factors of every stage and the bit-reversed order. Computing them
+// once and keeping them lets every later transform of that length skip the
+// recurrence and the index arithmetic.
+
+#include <cstdint>
+#include <memory>
+
+struct FftTables {
+    uint32_t Length = 0;  // points, a power of two
+    int32_t Direction = 1;  // +1 or -1
+    // Reversed[k] is k with its log2(Length) bits in reverse order.
+    std::unique_ptr<uint32_t[]> Reversed;
+    // Twiddle k of the stage with half-span h at float index 2 * (h - 1 + k)
+    // (real part) and the next (imaginary part): Length - 1 factors in all,
+    // the stages one after another from h = 1.
+    std::unique_ptr<float[]> Twiddles;
+};
+
+// Builds the tables for `length` points (a power of two) and direction +1 or
+// -1. The factors come from the same single-precision recurrence, two sines
+// per stage, that a transform without tables would run, so they are the very
+// numbers it would use. Returns null when the memory cannot be had.
+std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction);
+
+// The tables of every length and direction used so far, made on first use and
+// kept until the cache is destroyed. Not thread-safe: one owner, one thread.
+class FftTableCache {
+public:
+    // The tables for a power-of-two `length` from 1 to 2^30 and direction +1 or
+    // -1, or null when they cannot be allocated.
+    const FftTables* Find(uint32_t length, int32_t direction);
+
+private:
+    std::unique_ptr<FftTables> Slots[31][2];
+};
