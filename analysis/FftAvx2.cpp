@@ -30,6 +30,10 @@ VS_AVX2 inline Twiddle4 LoadTwiddles(const float* twiddles) {
             _mm256_permute_pd(w23, 0b1111)};
 }
 
+VS_AVX2 inline Twiddle4 LoadWide(const double* wide) {
+    return {_mm256_loadu_pd(wide), _mm256_loadu_pd(wide + 4), _mm256_loadu_pd(wide + 8), _mm256_loadu_pd(wide + 12)};
+}
+
 // One twiddle for all four elements.
 VS_AVX2 inline Twiddle4 BroadcastTwiddle(const float* twiddle) {
     const __m256d re = _mm256_set1_pd(twiddle[0]);
@@ -78,14 +82,14 @@ VS_AVX2 inline void FirstStages(float* elements, const float* twiddles, const Tw
 }
 
 // One stage of half-span h >= 4.
-VS_AVX2 void Stage(float* buffer, uint32_t length, uint32_t h, const float* twiddles) {
+VS_AVX2 void Stage(float* buffer, uint32_t length, uint32_t h, const double* twiddles) {
     for (uint32_t g = 0; g < length; g += 2 * h) {
         float* top = buffer + 2 * g;
         float* bottom = top + 2 * h;
         for (uint32_t j = 0; j < h; j += 4) {
             __m256 p = _mm256_loadu_ps(top + 2 * j);
             __m256 q = _mm256_loadu_ps(bottom + 2 * j);
-            Butterfly4(p, q, LoadTwiddles(twiddles + 2 * j));
+            Butterfly4(p, q, LoadWide(twiddles + 8 * j));
             _mm256_storeu_ps(top + 2 * j, p);
             _mm256_storeu_ps(bottom + 2 * j, q);
         }
@@ -94,7 +98,7 @@ VS_AVX2 void Stage(float* buffer, uint32_t length, uint32_t h, const float* twid
 
 // The stages of half-span h and 2h (h >= 4) in one pass: each group of four
 // quarters goes through both stages while it is in registers.
-VS_AVX2 void StagePair(float* buffer, uint32_t length, uint32_t h, const float* twiddlesH, const float* twiddles2H) {
+VS_AVX2 void StagePair(float* buffer, uint32_t length, uint32_t h, const double* twiddlesH, const double* twiddles2H) {
     for (uint32_t g = 0; g < length; g += 4 * h) {
         float* q0 = buffer + 2 * g;
         float* q1 = q0 + 2 * h;
@@ -105,11 +109,11 @@ VS_AVX2 void StagePair(float* buffer, uint32_t length, uint32_t h, const float* 
             __m256 b = _mm256_loadu_ps(q1 + 2 * j);
             __m256 c = _mm256_loadu_ps(q2 + 2 * j);
             __m256 d = _mm256_loadu_ps(q3 + 2 * j);
-            const Twiddle4 wh = LoadTwiddles(twiddlesH + 2 * j);
+            const Twiddle4 wh = LoadWide(twiddlesH + 8 * j);
             Butterfly4(a, b, wh);
             Butterfly4(c, d, wh);
-            Butterfly4(a, c, LoadTwiddles(twiddles2H + 2 * j));
-            Butterfly4(b, d, LoadTwiddles(twiddles2H + 2 * (j + h)));
+            Butterfly4(a, c, LoadWide(twiddles2H + 8 * j));
+            Butterfly4(b, d, LoadWide(twiddles2H + 8 * (j + h)));
             _mm256_storeu_ps(q0 + 2 * j, a);
             _mm256_storeu_ps(q1 + 2 * j, b);
             _mm256_storeu_ps(q2 + 2 * j, c);
@@ -142,8 +146,8 @@ VS_AVX2 void Avx2Butterflies(float* buffer, const FftTables& tables) {
     const Twiddle4 fourOf4 = LoadTwiddles(StageTwiddles(twiddles, 4));
     for (uint32_t k = 0; k < length; k += 8)
         FirstStages(buffer + 2 * k, StageTwiddles(twiddles, 1), pairOf2, fourOf4);
+    const double* wide = tables.WideTwiddles.get();
     uint32_t h = 8;
-    for (; 4 * h <= length; h *= 4)
-        StagePair(buffer, length, h, StageTwiddles(twiddles, h), StageTwiddles(twiddles, 2 * h));
-    if (h < length) Stage(buffer, length, h, StageTwiddles(twiddles, h));
+    for (; 4 * h <= length; h *= 4) StagePair(buffer, length, h, wide + 8 * (h - 1), wide + 8 * (2 * h - 1));
+    if (h < length) Stage(buffer, length, h, wide + 8 * (h - 1));
 }

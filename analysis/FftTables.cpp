@@ -35,6 +35,21 @@ void FillTwiddles(float* twiddles, uint32_t length, int32_t direction) {
     }
 }
 
+void FillWide(double* wide, const float* twiddles, uint32_t length) {
+    for (uint32_t k = 3; k + 1 < length; k += 4) {
+        const float* w = twiddles + 2 * k;
+        double* out = wide + 8 * k;
+        for (int pair = 0; pair < 2; ++pair, w += 4, out += 8) {
+            for (int lane = 0; lane < 2; ++lane) {
+                out[lane] = w[0];
+                out[2 + lane] = w[2];
+                out[4 + lane] = w[1];
+                out[6 + lane] = w[3];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction) {
@@ -45,9 +60,11 @@ std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction) {
     tables->Reversed.reset(new (std::nothrow) uint32_t[length]);
     // One spare pair keeps the array non-empty for a single point.
     tables->Twiddles.reset(new (std::nothrow) float[2 * length]);
-    if (tables->Reversed == nullptr || tables->Twiddles == nullptr) return nullptr;
+    tables->WideTwiddles.reset(new (std::nothrow) double[8 * length]);
+    if (tables->Reversed == nullptr || tables->Twiddles == nullptr || tables->WideTwiddles == nullptr) return nullptr;
     FillReversed(tables->Reversed.get(), length);
     FillTwiddles(tables->Twiddles.get(), length, direction);
+    FillWide(tables->WideTwiddles.get(), tables->Twiddles.get(), length);
     return tables;
 }
 

@@ -16,6 +16,11 @@ struct FftTables {
     // (real part) and the next (imaginary part): Length - 1 factors in all,
     // the stages one after another from h = 1.
     std::unique_ptr<float[]> Twiddles;
+    // The same factors widened to double, in fours as the AVX2 path multiplies
+    // them: for twiddles k to k + 3 of a stage, [wr wr wr' wr'] and
+    // [wi wi wi' wi'] of k and k + 1, then of k + 2 and k + 3; 16 doubles at
+    // double index 8 * (h - 1 + k) for k a multiple of 4, stages from h = 4.
+    std::unique_ptr<double[]> WideTwiddles;
 };
 
 // Builds the tables for `length` points (a power of two) and direction +1 or
