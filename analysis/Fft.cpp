@@ -14,11 +14,17 @@ bool IsPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 FftPath FastestPath() { return FftPathAvailable(FftPath::Avx2) ? FftPath::Avx2 : FftPath::Portable; }
 
-void RunButterflies(float* buffer, const FftTables& tables) {
-    if (FftChosenPath == FftPath::Avx2 && FftPathAvailable(FftPath::Avx2))
-        Avx2Butterflies(buffer, tables);
-    else
-        PortableButterflies(buffer, tables);
+// The AVX2 path when it is chosen, the CPU has it, the length suits it and its
+// scratch can be had; the portable one otherwise, with the same bits.
+void Run(float* buffer, const float* values, uint32_t received, const FftTables& tables, FftTableCache& cache) {
+    if (FftChosenPath == FftPath::Avx2 && FftPathAvailable(FftPath::Avx2) && tables.Length >= Avx2MinLength) {
+        if (float* work = cache.Work(2 * tables.Length)) {
+            Avx2Transform(buffer, values, received, tables, work);
+            return;
+        }
+    }
+    LoadReversed(buffer, values, received, tables);
+    PortableButterflies(buffer, tables);
 }
 
 }  // namespace
@@ -72,6 +78,5 @@ void CFft::Transform(const float* values, uint32_t count, uint32_t length, int32
         return;
     }
     const uint32_t received = values == nullptr ? 0 : (count < length ? count : length);
-    LoadReversed(Buffer, values, received, *found);
-    RunButterflies(Buffer, *found);
+    Run(Buffer, values, received, *found, tables);
 }

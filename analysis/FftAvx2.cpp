@@ -1,7 +1,5 @@
 #include "analysis/FftAvx2.h"
 
-#include "analysis/FftPortable.h"
-
 #include <immintrin.h>
 
 #include <cstdint>
@@ -10,114 +8,161 @@
 // twiddle product in double, its parts rounded to float, the sums in float.
 // A fused multiply-add gives the same double there, because the product it
 // absorbs is exact anyway.
+//
+// The work runs on real and imaginary parts held apart, eight elements to a
+// register, so that a butterfly needs no shuffles; the first pass gathers the
+// input in bit-reversed order and the last one writes the result interleaved.
 #define VS_AVX2 __attribute__((target("avx2,fma")))
 
 namespace {
 
-const float* StageTwiddles(const float* twiddles, uint32_t h) { return twiddles + 2 * (h - 1); }
-
-// Four twiddles (wr, wi interleaved, floats) as the double vectors that
-// multiply two elements each: real parts [wr0 wr0 wr1 wr1], imaginary parts
-// [wi0 wi0 wi1 wi1], and the same for twiddles 2 and 3.
-struct Twiddle4 {
-    __m256d Re01, Im01, Re23, Im23;
+// Eight twiddles in double: real parts of the first four and the last four,
+// then the imaginary parts.
+struct Twiddle8 {
+    __m256d ReLo, ReHi, ImLo, ImHi;
 };
 
-VS_AVX2 inline Twiddle4 LoadTwiddles(const float* twiddles) {
-    const __m256d w01 = _mm256_cvtps_pd(_mm_loadu_ps(twiddles));
-    const __m256d w23 = _mm256_cvtps_pd(_mm_loadu_ps(twiddles + 4));
-    return {_mm256_movedup_pd(w01), _mm256_permute_pd(w01, 0b1111), _mm256_movedup_pd(w23),
-            _mm256_permute_pd(w23, 0b1111)};
+VS_AVX2 inline Twiddle8 LoadTwiddles(const FftTables& tables, uint32_t index) {
+    const double* re = tables.WideRe.get() + index;
+    const double* im = tables.WideIm.get() + index;
+    return {_mm256_loadu_pd(re), _mm256_loadu_pd(re + 4), _mm256_loadu_pd(im), _mm256_loadu_pd(im + 4)};
 }
 
-VS_AVX2 inline Twiddle4 LoadWide(const double* wide) {
-    return {_mm256_loadu_pd(wide), _mm256_loadu_pd(wide + 4), _mm256_loadu_pd(wide + 8), _mm256_loadu_pd(wide + 12)};
+// One twiddle for all eight butterflies.
+VS_AVX2 inline Twiddle8 BroadcastTwiddle(const FftTables& tables, uint32_t index) {
+    const __m256d re = _mm256_broadcast_sd(tables.WideRe.get() + index);
+    const __m256d im = _mm256_broadcast_sd(tables.WideIm.get() + index);
+    return {re, re, im, im};
 }
 
-// One twiddle for all four elements.
-VS_AVX2 inline Twiddle4 BroadcastTwiddle(const float* twiddle) {
-    const __m256d re = _mm256_set1_pd(twiddle[0]);
-    const __m256d im = _mm256_set1_pd(twiddle[1]);
-    return {re, im, re, im};
+VS_AVX2 inline __m256d LowHalf(__m256 x) { return _mm256_cvtps_pd(_mm256_castps256_ps128(x)); }
+VS_AVX2 inline __m256d HighHalf(__m256 x) { return _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)); }
+VS_AVX2 inline __m256 Narrow(__m256d low, __m256d high) {
+    return _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
 }
 
-// Two elements [a0 b0 a1 b1] times their twiddles: [wr a - wi b, wr b + wi a].
-VS_AVX2 inline __m256d Twist(__m256d x, __m256d re, __m256d im) {
-    const __m256d swapped = _mm256_permute_pd(x, 0b0101);
-    return _mm256_fmaddsub_pd(x, re, _mm256_mul_pd(swapped, im));
+// Eight butterflies: the bottom elements (re, im) times their twiddles, added
+// to and taken from the top ones.
+VS_AVX2 inline void Butterfly8(__m256& topRe, __m256& topIm, __m256& bottomRe, __m256& bottomIm,
+                               const Twiddle8& w) {
+    const __m256d aLo = LowHalf(bottomRe), aHi = HighHalf(bottomRe);
+    const __m256d bLo = LowHalf(bottomIm), bHi = HighHalf(bottomIm);
+    const __m256 tr = Narrow(_mm256_fmsub_pd(w.ReLo, aLo, _mm256_mul_pd(w.ImLo, bLo)),
+                             _mm256_fmsub_pd(w.ReHi, aHi, _mm256_mul_pd(w.ImHi, bHi)));
+    const __m256 ti = Narrow(_mm256_fmadd_pd(w.ReLo, bLo, _mm256_mul_pd(w.ImLo, aLo)),
+                             _mm256_fmadd_pd(w.ReHi, bHi, _mm256_mul_pd(w.ImHi, aHi)));
+    bottomRe = _mm256_sub_ps(topRe, tr);
+    bottomIm = _mm256_sub_ps(topIm, ti);
+    topRe = _mm256_add_ps(topRe, tr);
+    topIm = _mm256_add_ps(topIm, ti);
 }
 
-// Four butterflies on registers: `top` and `bottom` hold four elements each.
-VS_AVX2 inline void Butterfly4(__m256& top, __m256& bottom, const Twiddle4& w) {
-    const __m256d t01 = Twist(_mm256_cvtps_pd(_mm256_castps256_ps128(bottom)), w.Re01, w.Im01);
-    const __m256d t23 = Twist(_mm256_cvtps_pd(_mm256_extractf128_ps(bottom, 1)), w.Re23, w.Im23);
-    const __m256 t = _mm256_set_m128(_mm256_cvtpd_ps(t23), _mm256_cvtpd_ps(t01));
-    bottom = _mm256_sub_ps(top, t);
-    top = _mm256_add_ps(top, t);
+// values[first, first + 8), with those from `received` on read as 0.0 and
+// never touched.
+VS_AVX2 inline __m256 LoadInput(const float* values, uint32_t first, uint32_t received) {
+    if (first >= received) return _mm256_setzero_ps();
+    if (received - first >= 8) return _mm256_loadu_ps(values + first);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i present = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(received - first)), lanes);
+    return _mm256_maskload_ps(values + first, present);
 }
 
-VS_AVX2 inline __m256 AsFloats(__m256d x) { return _mm256_castpd_ps(x); }
-VS_AVX2 inline __m256d AsPairs(__m256 x) { return _mm256_castps_pd(x); }
-
-// The stages of half-span 1, 2 and 4 on eight elements held in two registers.
-VS_AVX2 inline void FirstStages(float* elements, const float* twiddles, const Twiddle4& w2, const Twiddle4& w4) {
-    __m256 v0 = _mm256_loadu_ps(elements);
-    __m256 v1 = _mm256_loadu_ps(elements + 8);
-    // Half-span 1: elements 0 2 4 6 against 1 3 5 7, all with twiddle 0.
-    __m256 top = AsFloats(_mm256_shuffle_pd(AsPairs(v0), AsPairs(v1), 0b0000));
-    __m256 bottom = AsFloats(_mm256_shuffle_pd(AsPairs(v0), AsPairs(v1), 0b1111));
-    Butterfly4(top, bottom, BroadcastTwiddle(twiddles));
-    v0 = AsFloats(_mm256_unpacklo_pd(AsPairs(top), AsPairs(bottom)));
-    v1 = AsFloats(_mm256_unpackhi_pd(AsPairs(top), AsPairs(bottom)));
-    // Half-span 2: elements 0 1 4 5 against 2 3 6 7.
-    top = _mm256_permute2f128_ps(v0, v1, 0x20);
-    bottom = _mm256_permute2f128_ps(v0, v1, 0x31);
-    Butterfly4(top, bottom, w2);
-    v0 = _mm256_permute2f128_ps(top, bottom, 0x20);
-    v1 = _mm256_permute2f128_ps(top, bottom, 0x31);
-    // Half-span 4: elements 0 to 3 against 4 to 7.
-    Butterfly4(v0, v1, w4);
-    _mm256_storeu_ps(elements, v0);
-    _mm256_storeu_ps(elements + 8, v1);
+// Rows become columns: afterwards x[c] holds element c of every former row.
+VS_AVX2 inline void Transpose8(__m256 x[8]) {
+    __m256 t[8], s[8];
+    for (int r = 0; r < 8; r += 2) {
+        t[r] = _mm256_unpacklo_ps(x[r], x[r + 1]);
+        t[r + 1] = _mm256_unpackhi_ps(x[r], x[r + 1]);
+    }
+    for (int r = 0; r < 8; r += 4) {
+        s[r] = _mm256_shuffle_ps(t[r], t[r + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        s[r + 1] = _mm256_shuffle_ps(t[r], t[r + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        s[r + 2] = _mm256_shuffle_ps(t[r + 1], t[r + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        s[r + 3] = _mm256_shuffle_ps(t[r + 1], t[r + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int c = 0; c < 4; ++c) {
+        x[c] = _mm256_permute2f128_ps(s[c], s[c + 4], 0x20);
+        x[c + 4] = _mm256_permute2f128_ps(s[c], s[c + 4], 0x31);
+    }
 }
 
-// One stage of half-span h >= 4.
-VS_AVX2 void Stage(float* buffer, uint32_t length, uint32_t h, const double* twiddles) {
-    for (uint32_t g = 0; g < length; g += 2 * h) {
-        float* top = buffer + 2 * g;
-        float* bottom = top + 2 * h;
-        for (uint32_t j = 0; j < h; j += 4) {
-            __m256 p = _mm256_loadu_ps(top + 2 * j);
-            __m256 q = _mm256_loadu_ps(bottom + 2 * j);
-            Butterfly4(p, q, LoadWide(twiddles + 8 * j));
-            _mm256_storeu_ps(top + 2 * j, p);
-            _mm256_storeu_ps(bottom + 2 * j, q);
+// The load and the stages of half-span 1, 2 and 4. Position 8m + i of the
+// bit-reversed order holds input rev3(i) · N/8 + t, where m is t reversed in
+// the remaining bits. So register i takes eight consecutive inputs from
+// rev3(i) · N/8 + t0 on, each lane one group of eight positions; the three
+// stages then pair whole registers, and a transpose turns each lane back into
+// its group, which goes to position Reversed[t0 + lane] (that is 8m).
+VS_AVX2 void FirstStages(float* re, float* im, const float* values, uint32_t received, const FftTables& tables) {
+    constexpr uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const uint32_t eighth = tables.Length / 8;
+    for (uint32_t t0 = 0; t0 < eighth; t0 += 8) {
+        __m256 r[8], m[8];
+        for (int i = 0; i < 8; ++i) {
+            r[i] = LoadInput(values, Rev3[i] * eighth + t0, received);
+            m[i] = _mm256_setzero_ps();
+        }
+        for (int i = 0; i < 8; i += 2) Butterfly8(r[i], m[i], r[i + 1], m[i + 1], BroadcastTwiddle(tables, 0));
+        for (int i : {0, 1, 4, 5}) Butterfly8(r[i], m[i], r[i + 2], m[i + 2], BroadcastTwiddle(tables, 1 + (i & 1)));
+        for (int i = 0; i < 4; ++i) Butterfly8(r[i], m[i], r[i + 4], m[i + 4], BroadcastTwiddle(tables, 3 + i));
+        Transpose8(r);
+        Transpose8(m);
+        for (int lane = 0; lane < 8; ++lane) {
+            const uint32_t at = tables.Reversed[t0 + lane];
+            _mm256_storeu_ps(re + at, r[lane]);
+            _mm256_storeu_ps(im + at, m[lane]);
         }
     }
 }
 
-// The stages of half-span h and 2h (h >= 4) in one pass: each group of four
-// quarters goes through both stages while it is in registers.
-VS_AVX2 void StagePair(float* buffer, uint32_t length, uint32_t h, const double* twiddlesH, const double* twiddles2H) {
-    for (uint32_t g = 0; g < length; g += 4 * h) {
-        float* q0 = buffer + 2 * g;
-        float* q1 = q0 + 2 * h;
-        float* q2 = q1 + 2 * h;
-        float* q3 = q2 + 2 * h;
-        for (uint32_t j = 0; j < h; j += 4) {
-            __m256 a = _mm256_loadu_ps(q0 + 2 * j);
-            __m256 b = _mm256_loadu_ps(q1 + 2 * j);
-            __m256 c = _mm256_loadu_ps(q2 + 2 * j);
-            __m256 d = _mm256_loadu_ps(q3 + 2 * j);
-            const Twiddle4 wh = LoadWide(twiddlesH + 8 * j);
-            Butterfly4(a, b, wh);
-            Butterfly4(c, d, wh);
-            Butterfly4(a, c, LoadWide(twiddles2H + 8 * j));
-            Butterfly4(b, d, LoadWide(twiddles2H + 8 * (j + h)));
-            _mm256_storeu_ps(q0 + 2 * j, a);
-            _mm256_storeu_ps(q1 + 2 * j, b);
-            _mm256_storeu_ps(q2 + 2 * j, c);
-            _mm256_storeu_ps(q3 + 2 * j, d);
+// Eight elements written interleaved, real part first, from `out` on.
+VS_AVX2 inline void StoreInterleaved(float* out, __m256 re, __m256 im) {
+    const __m256 low = _mm256_unpacklo_ps(re, im);
+    const __m256 high = _mm256_unpackhi_ps(re, im);
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(low, high, 0x20));
+    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(low, high, 0x31));
+}
+
+// One stage of half-span h >= 8, in place.
+VS_AVX2 void Stage(float* re, float* im, uint32_t h, const FftTables& tables) {
+    for (uint32_t g = 0; g < tables.Length; g += 2 * h) {
+        for (uint32_t j = 0; j < h; j += 8) {
+            const uint32_t top = g + j, bottom = top + h;
+            __m256 pr = _mm256_loadu_ps(re + top), pi = _mm256_loadu_ps(im + top);
+            __m256 qr = _mm256_loadu_ps(re + bottom), qi = _mm256_loadu_ps(im + bottom);
+            Butterfly8(pr, pi, qr, qi, LoadTwiddles(tables, h - 1 + j));
+            _mm256_storeu_ps(re + top, pr);
+            _mm256_storeu_ps(im + top, pi);
+            _mm256_storeu_ps(re + bottom, qr);
+            _mm256_storeu_ps(im + bottom, qi);
+        }
+    }
+}
+
+// The stages of half-span h and 2h (h >= 8) in one pass: each group of four
+// quarters goes through both while it is in registers. The results go back in
+// place, or, when `out` is not null, interleaved into `out`.
+VS_AVX2 void StagePair(float* re, float* im, uint32_t h, const FftTables& tables, float* out) {
+    for (uint32_t g = 0; g < tables.Length; g += 4 * h) {
+        for (uint32_t j = 0; j < h; j += 8) {
+            __m256 xr[4], xi[4];
+            for (uint32_t q = 0; q < 4; ++q) {
+                xr[q] = _mm256_loadu_ps(re + g + q * h + j);
+                xi[q] = _mm256_loadu_ps(im + g + q * h + j);
+            }
+            const Twiddle8 wh = LoadTwiddles(tables, h - 1 + j);
+            Butterfly8(xr[0], xi[0], xr[1], xi[1], wh);
+            Butterfly8(xr[2], xi[2], xr[3], xi[3], wh);
+            Butterfly8(xr[0], xi[0], xr[2], xi[2], LoadTwiddles(tables, 2 * h - 1 + j));
+            Butterfly8(xr[1], xi[1], xr[3], xi[3], LoadTwiddles(tables, 2 * h - 1 + j + h));
+            for (uint32_t q = 0; q < 4; ++q) {
+                const uint32_t at = g + q * h + j;
+                if (out != nullptr) {
+                    StoreInterleaved(out + 2 * at, xr[q], xi[q]);
+                } else {
+                    _mm256_storeu_ps(re + at, xr[q]);
+                    _mm256_storeu_ps(im + at, xi[q]);
+                }
+            }
         }
     }
 }
@@ -132,22 +177,20 @@ bool Avx2Supported() {
     return supported;
 }
 
-VS_AVX2 void Avx2Butterflies(float* buffer, const FftTables& tables) {
+// After the first pass the stages from h = 8 remain: one alone if their number
+// is odd, then pairs, the last of which writes the result.
+VS_AVX2 void Avx2Transform(float* buffer, const float* values, uint32_t received, const FftTables& tables,
+                           float* work) {
     const uint32_t length = tables.Length;
-    if (length < 8) {
-        // Shorter than the eight elements the first pass holds.
-        PortableButterflies(buffer, tables);
-        return;
-    }
-    const float* twiddles = tables.Twiddles.get();
-    const __m256d w2 = _mm256_cvtps_pd(_mm_loadu_ps(StageTwiddles(twiddles, 2)));
-    const Twiddle4 pairOf2 = {_mm256_movedup_pd(w2), _mm256_permute_pd(w2, 0b1111), _mm256_movedup_pd(w2),
-                              _mm256_permute_pd(w2, 0b1111)};
-    const Twiddle4 fourOf4 = LoadTwiddles(StageTwiddles(twiddles, 4));
-    for (uint32_t k = 0; k < length; k += 8)
-        FirstStages(buffer + 2 * k, StageTwiddles(twiddles, 1), pairOf2, fourOf4);
-    const double* wide = tables.WideTwiddles.get();
+    float* re = work;
+    float* im = work + length;
+    FirstStages(re, im, values, received, tables);
+    uint32_t stages = 0;
+    for (uint32_t h = 8; h < length; h *= 2) ++stages;
     uint32_t h = 8;
-    for (; 4 * h <= length; h *= 4) StagePair(buffer, length, h, wide + 8 * (h - 1), wide + 8 * (2 * h - 1));
-    if (h < length) Stage(buffer, length, h, wide + 8 * (h - 1));
+    if (stages % 2 == 1) {
+        Stage(re, im, h, tables);
+        h *= 2;
+    }
+    for (; h < length; h *= 4) StagePair(re, im, h, tables, 4 * h == length ? buffer : nullptr);
 }

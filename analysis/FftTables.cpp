@@ -35,18 +35,10 @@ void FillTwiddles(float* twiddles, uint32_t length, int32_t direction) {
     }
 }
 
-void FillWide(double* wide, const float* twiddles, uint32_t length) {
-    for (uint32_t k = 3; k + 1 < length; k += 4) {
-        const float* w = twiddles + 2 * k;
-        double* out = wide + 8 * k;
-        for (int pair = 0; pair < 2; ++pair, w += 4, out += 8) {
-            for (int lane = 0; lane < 2; ++lane) {
-                out[lane] = w[0];
-                out[2 + lane] = w[2];
-                out[4 + lane] = w[1];
-                out[6 + lane] = w[3];
-            }
-        }
+void FillWide(double* re, double* im, const float* twiddles, uint32_t length) {
+    for (uint32_t k = 0; k + 1 < length; ++k) {
+        re[k] = twiddles[2 * k];
+        im[k] = twiddles[2 * k + 1];
     }
 }
 
@@ -60,11 +52,14 @@ std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction) {
     tables->Reversed.reset(new (std::nothrow) uint32_t[length]);
     // One spare pair keeps the array non-empty for a single point.
     tables->Twiddles.reset(new (std::nothrow) float[2 * length]);
-    tables->WideTwiddles.reset(new (std::nothrow) double[8 * length]);
-    if (tables->Reversed == nullptr || tables->Twiddles == nullptr || tables->WideTwiddles == nullptr) return nullptr;
+    tables->WideRe.reset(new (std::nothrow) double[length]);
+    tables->WideIm.reset(new (std::nothrow) double[length]);
+    if (tables->Reversed == nullptr || tables->Twiddles == nullptr || tables->WideRe == nullptr ||
+        tables->WideIm == nullptr)
+        return nullptr;
     FillReversed(tables->Reversed.get(), length);
     FillTwiddles(tables->Twiddles.get(), length, direction);
-    FillWide(tables->WideTwiddles.get(), tables->Twiddles.get(), length);
+    FillWide(tables->WideRe.get(), tables->WideIm.get(), tables->Twiddles.get(), length);
     return tables;
 }
 
@@ -72,4 +67,13 @@ const FftTables* FftTableCache::Find(uint32_t length, int32_t direction) {
     std::unique_ptr<FftTables>& slot = Slots[Log2(length)][direction < 0 ? 1 : 0];
     if (slot == nullptr) slot = MakeFftTables(length, direction);
     return slot.get();
+}
+
+float* FftTableCache::Work(uint32_t floats) {
+    if (WorkArea != nullptr && WorkFloats >= floats) return WorkArea.get();
+    WorkFloats = 0;
+    WorkArea.reset(new (std::nothrow) float[floats]);
+    if (WorkArea == nullptr) return nullptr;
+    WorkFloats = floats;
+    return WorkArea.get();
 }

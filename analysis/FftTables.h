@@ -16,11 +16,11 @@ struct FftTables {
     // (real part) and the next (imaginary part): Length - 1 factors in all,
     // the stages one after another from h = 1.
     std::unique_ptr<float[]> Twiddles;
-    // The same factors widened to double, in fours as the AVX2 path multiplies
-    // them: for twiddles k to k + 3 of a stage, [wr wr wr' wr'] and
-    // [wi wi wi' wi'] of k and k + 1, then of k + 2 and k + 3; 16 doubles at
-    // double index 8 * (h - 1 + k) for k a multiple of 4, stages from h = 4.
-    std::unique_ptr<double[]> WideTwiddles;
+    // The same factors widened to double (exactly), real and imaginary parts
+    // apart, at index h - 1 + k: the AVX2 path multiplies in double and reads
+    // eight consecutive factors of a stage at a time.
+    std::unique_ptr<double[]> WideRe;
+    std::unique_ptr<double[]> WideIm;
 };
 
 // Builds the tables for `length` points (a power of two) and direction +1 or
@@ -30,13 +30,21 @@ struct FftTables {
 std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction);
 
 // The tables of every length and direction used so far, made on first use and
-// kept until the cache is destroyed. Not thread-safe: one owner, one thread.
+// kept until the cache is destroyed, and a work area for the transforms that
+// need one besides their result buffer. Not thread-safe: one owner, one thread.
 class FftTableCache {
 public:
     // The tables for a power-of-two `length` from 1 to 2^30 and direction +1 or
     // -1, or null when they cannot be allocated.
     const FftTables* Find(uint32_t length, int32_t direction);
 
+    // At least `floats` floats of scratch, kept for later calls (a larger
+    // request replaces it), or null when they cannot be allocated. Its contents
+    // are not kept from one call to the next.
+    float* Work(uint32_t floats);
+
 private:
     std::unique_ptr<FftTables> Slots[31][2];
+    std::unique_ptr<float[]> WorkArea;
+    uint32_t WorkFloats = 0;
 };
