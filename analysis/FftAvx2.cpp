@@ -70,16 +70,19 @@ VS_AVX2 inline __m256 LoadInput(const float* values, uint32_t first, uint32_t re
 // Rows become columns: afterwards x[c] holds element c of every former row.
 VS_AVX2 inline void Transpose8(__m256 x[8]) {
     __m256 t[8], s[8];
+    #pragma GCC unroll 8
     for (int r = 0; r < 8; r += 2) {
         t[r] = _mm256_unpacklo_ps(x[r], x[r + 1]);
         t[r + 1] = _mm256_unpackhi_ps(x[r], x[r + 1]);
     }
+    #pragma GCC unroll 8
     for (int r = 0; r < 8; r += 4) {
         s[r] = _mm256_shuffle_ps(t[r], t[r + 2], _MM_SHUFFLE(1, 0, 1, 0));
         s[r + 1] = _mm256_shuffle_ps(t[r], t[r + 2], _MM_SHUFFLE(3, 2, 3, 2));
         s[r + 2] = _mm256_shuffle_ps(t[r + 1], t[r + 3], _MM_SHUFFLE(1, 0, 1, 0));
         s[r + 3] = _mm256_shuffle_ps(t[r + 1], t[r + 3], _MM_SHUFFLE(3, 2, 3, 2));
     }
+    #pragma GCC unroll 8
     for (int c = 0; c < 4; ++c) {
         x[c] = _mm256_permute2f128_ps(s[c], s[c + 4], 0x20);
         x[c + 4] = _mm256_permute2f128_ps(s[c], s[c + 4], 0x31);
@@ -97,15 +100,20 @@ VS_AVX2 void FirstStages(float* re, float* im, const float* values, uint32_t rec
     const uint32_t eighth = tables.Length / 8;
     for (uint32_t t0 = 0; t0 < eighth; t0 += 8) {
         __m256 r[8], m[8];
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             r[i] = LoadInput(values, Rev3[i] * eighth + t0, received);
             m[i] = _mm256_setzero_ps();
         }
+        #pragma GCC unroll 8
         for (int i = 0; i < 8; i += 2) Butterfly8(r[i], m[i], r[i + 1], m[i + 1], BroadcastTwiddle(tables, 0));
+        #pragma GCC unroll 8
         for (int i : {0, 1, 4, 5}) Butterfly8(r[i], m[i], r[i + 2], m[i + 2], BroadcastTwiddle(tables, 1 + (i & 1)));
+        #pragma GCC unroll 8
         for (int i = 0; i < 4; ++i) Butterfly8(r[i], m[i], r[i + 4], m[i + 4], BroadcastTwiddle(tables, 3 + i));
         Transpose8(r);
         Transpose8(m);
+        #pragma GCC unroll 8
         for (int lane = 0; lane < 8; ++lane) {
             const uint32_t at = tables.Reversed[t0 + lane];
             _mm256_storeu_ps(re + at, r[lane]);
@@ -143,25 +151,29 @@ VS_AVX2 void Stage(float* re, float* im, uint32_t h, const FftTables& tables) {
 // place, or, when `out` is not null, interleaved into `out`.
 VS_AVX2 void StagePair(float* re, float* im, uint32_t h, const FftTables& tables, float* out) {
     for (uint32_t g = 0; g < tables.Length; g += 4 * h) {
+        float* const r0 = re + g;
+        float* const i0 = im + g;
         for (uint32_t j = 0; j < h; j += 8) {
-            __m256 xr[4], xi[4];
-            for (uint32_t q = 0; q < 4; ++q) {
-                xr[q] = _mm256_loadu_ps(re + g + q * h + j);
-                xi[q] = _mm256_loadu_ps(im + g + q * h + j);
-            }
+            __m256 ar = _mm256_loadu_ps(r0 + j), ai = _mm256_loadu_ps(i0 + j);
+            __m256 br = _mm256_loadu_ps(r0 + h + j), bi = _mm256_loadu_ps(i0 + h + j);
+            __m256 cr = _mm256_loadu_ps(r0 + 2 * h + j), ci = _mm256_loadu_ps(i0 + 2 * h + j);
+            __m256 dr = _mm256_loadu_ps(r0 + 3 * h + j), di = _mm256_loadu_ps(i0 + 3 * h + j);
             const Twiddle8 wh = LoadTwiddles(tables, h - 1 + j);
-            Butterfly8(xr[0], xi[0], xr[1], xi[1], wh);
-            Butterfly8(xr[2], xi[2], xr[3], xi[3], wh);
-            Butterfly8(xr[0], xi[0], xr[2], xi[2], LoadTwiddles(tables, 2 * h - 1 + j));
-            Butterfly8(xr[1], xi[1], xr[3], xi[3], LoadTwiddles(tables, 2 * h - 1 + j + h));
-            for (uint32_t q = 0; q < 4; ++q) {
-                const uint32_t at = g + q * h + j;
-                if (out != nullptr) {
-                    StoreInterleaved(out + 2 * at, xr[q], xi[q]);
-                } else {
-                    _mm256_storeu_ps(re + at, xr[q]);
-                    _mm256_storeu_ps(im + at, xi[q]);
-                }
+            Butterfly8(ar, ai, br, bi, wh);
+            Butterfly8(cr, ci, dr, di, wh);
+            Butterfly8(ar, ai, cr, ci, LoadTwiddles(tables, 2 * h - 1 + j));
+            Butterfly8(br, bi, dr, di, LoadTwiddles(tables, 2 * h - 1 + j + h));
+            if (out != nullptr) {
+                float* const o = out + 2 * (g + j);
+                StoreInterleaved(o, ar, ai);
+                StoreInterleaved(o + 2 * h, br, bi);
+                StoreInterleaved(o + 4 * h, cr, ci);
+                StoreInterleaved(o + 6 * h, dr, di);
+            } else {
+                _mm256_storeu_ps(r0 + j, ar), _mm256_storeu_ps(i0 + j, ai);
+                _mm256_storeu_ps(r0 + h + j, br), _mm256_storeu_ps(i0 + h + j, bi);
+                _mm256_storeu_ps(r0 + 2 * h + j, cr), _mm256_storeu_ps(i0 + 2 * h + j, ci);
+                _mm256_storeu_ps(r0 + 3 * h + j, dr), _mm256_storeu_ps(i0 + 3 * h + j, di);
             }
         }
     }
