@@ -1,8 +1,12 @@
 #include "analysis/FftAvx2.h"
 
-#include <immintrin.h>
+#include "analysis/FftPortable.h"
 
 #include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
 
 // Each butterfly's arithmetic is that of Butterfly (FftButterfly.h): the
 // twiddle product in double, its parts rounded to float, the sums in float.
@@ -70,19 +74,19 @@ VS_AVX2 inline __m256 LoadInput(const float* values, uint32_t first, uint32_t re
 // Rows become columns: afterwards x[c] holds element c of every former row.
 VS_AVX2 inline void Transpose8(__m256 x[8]) {
     __m256 t[8], s[8];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int r = 0; r < 8; r += 2) {
         t[r] = _mm256_unpacklo_ps(x[r], x[r + 1]);
         t[r + 1] = _mm256_unpackhi_ps(x[r], x[r + 1]);
     }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int r = 0; r < 8; r += 4) {
         s[r] = _mm256_shuffle_ps(t[r], t[r + 2], _MM_SHUFFLE(1, 0, 1, 0));
         s[r + 1] = _mm256_shuffle_ps(t[r], t[r + 2], _MM_SHUFFLE(3, 2, 3, 2));
         s[r + 2] = _mm256_shuffle_ps(t[r + 1], t[r + 3], _MM_SHUFFLE(1, 0, 1, 0));
         s[r + 3] = _mm256_shuffle_ps(t[r + 1], t[r + 3], _MM_SHUFFLE(3, 2, 3, 2));
     }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int c = 0; c < 4; ++c) {
         x[c] = _mm256_permute2f128_ps(s[c], s[c + 4], 0x20);
         x[c + 4] = _mm256_permute2f128_ps(s[c], s[c + 4], 0x31);
@@ -99,22 +103,25 @@ VS_AVX2 void FirstStages(float* re, float* im, const float* values, uint32_t rec
     constexpr uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     const uint32_t eighth = tables.Length / 8;
     for (uint32_t t0 = 0; t0 < eighth; t0 += 8) {
+        // Fully unrolled, so that both arrays stay in registers.
         __m256 r[8], m[8];
-        #pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
+#pragma GCC unroll 8
+        for (uint32_t i = 0; i < 8; ++i) {
             r[i] = LoadInput(values, Rev3[i] * eighth + t0, received);
             m[i] = _mm256_setzero_ps();
         }
-        #pragma GCC unroll 8
-        for (int i = 0; i < 8; i += 2) Butterfly8(r[i], m[i], r[i + 1], m[i + 1], BroadcastTwiddle(tables, 0));
-        #pragma GCC unroll 8
-        for (int i : {0, 1, 4, 5}) Butterfly8(r[i], m[i], r[i + 2], m[i + 2], BroadcastTwiddle(tables, 1 + (i & 1)));
-        #pragma GCC unroll 8
-        for (int i = 0; i < 4; ++i) Butterfly8(r[i], m[i], r[i + 4], m[i + 4], BroadcastTwiddle(tables, 3 + i));
+        // Element i meets i + h when bit h of i is clear, with twiddle i mod h.
+#pragma GCC unroll 3
+        for (uint32_t h = 1; h < 8; h *= 2) {
+#pragma GCC unroll 8
+            for (uint32_t i = 0; i < 8; ++i)
+                if ((i & h) == 0)
+                    Butterfly8(r[i], m[i], r[i + h], m[i + h], BroadcastTwiddle(tables, h - 1 + (i & (h - 1))));
+        }
         Transpose8(r);
         Transpose8(m);
-        #pragma GCC unroll 8
-        for (int lane = 0; lane < 8; ++lane) {
+#pragma GCC unroll 8
+        for (uint32_t lane = 0; lane < 8; ++lane) {
             const uint32_t at = tables.Reversed[t0 + lane];
             _mm256_storeu_ps(re + at, r[lane]);
             _mm256_storeu_ps(im + at, m[lane]);
@@ -206,3 +213,15 @@ VS_AVX2 void Avx2Transform(float* buffer, const float* values, uint32_t received
     }
     for (; h < length; h *= 4) StagePair(re, im, h, tables, 4 * h == length ? buffer : nullptr);
 }
+
+#else
+
+// Elsewhere there is no AVX2, and the transform is never sent here.
+bool Avx2Supported() { return false; }
+
+void Avx2Transform(float* buffer, const float* values, uint32_t received, const FftTables& tables, float*) {
+    LoadReversed(buffer, values, received, tables);
+    PortableButterflies(buffer, tables);
+}
+
+#endif
