@@ -1,6 +1,6 @@
-// The program's own FFT against FFTW's single-precision complex transform on
-// the same input, and the whole per-block analysis against the time one block
-// of sound lasts.
+// The program's own FFT, on each of its paths, against FFTW's single-precision
+// complex transform on the same input; the window, and the whole per-block
+// analysis, against the time one block of sound lasts.
 
 #include "analysis/BlockAnalysis.h"
 #include "analysis/Fft.h"
@@ -124,24 +124,29 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n");
-        for (const char* path : {"Avx2", "Portable"})
-            for (const char* n : {"8192", "4096"}) {
+        std::printf("\nTransform path chosen on this CPU: %s\n",
+                    FftChosenPath == FftPath::Avx2 ? "AVX2" : "portable");
+        for (const char* n : {"8192", "4096"}) {
+            const double fftw = Get(std::string("BM_Fftw/") + n);
+            std::printf("%s points: FFTW %.1f us", n, fftw * 1e6);
+            for (const char* path : {"Avx2", "Portable"}) {
                 const double own = Get(std::string("BM_CFft") + path + "/" + n);
-                const double fftw = Get(std::string("BM_Fftw/") + n);
-                if (own > 0 && fftw > 0)
-                    std::printf("CFft (%s) / FFTW at %s points: %.2f\n", path, n, own / fftw);
+                if (own > 0 && fftw > 0) std::printf(", CFft %s %.1f us (%.2f x FFTW)", path, own * 1e6, own / fftw);
             }
-        if (const double t = Get("BM_Window"); t > 0) std::printf("Window of 8192 samples: %.1f us\n", t * 1e6);
+            std::printf("\n");
+        }
+        if (const double t = Get("BM_Window"); t > 0) PrintPerBlock("Window of 8192 samples", t);
         for (const char* wide : {"0", "1"}) {
             const double t = Get(std::string("BM_AnalyseBlock/LargeSpectrum:") + wide);
-            if (t > 0)
-                std::printf("AnalyseBlock, LargeSpectrum %s: %.3f ms, %.3f %% of the %.1f ms block period\n", wide,
-                            t * 1e3, 100.0 * t / BlockPeriodSeconds, BlockPeriodSeconds * 1e3);
+            if (t > 0) PrintPerBlock((std::string("AnalyseBlock, LargeSpectrum ") + wide).c_str(), t);
         }
     }
 
 private:
+    static void PrintPerBlock(const char* what, double seconds) {
+        std::printf("%s: %.1f us, %.4f %% of the %.1f ms block period\n", what, seconds * 1e6,
+                    100.0 * seconds / BlockPeriodSeconds, BlockPeriodSeconds * 1e3);
+    }
     double Get(const std::string& name) const {
         const auto it = seconds_.find(name);
         return it == seconds_.end() ? 0.0 : it->second;
