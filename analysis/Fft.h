@@ -1,7 +1,8 @@
 #pragma once
-// The program's own radix-2 complex FFT: in place, decimation in time, single
-// precision, unscaled, with an owned work buffer that is kept for the next call
-// of the same length.
+// The program's own radix-2 complex FFT: decimation in time, single
+// precision, unscaled, with an owned result buffer that is kept for the next
+// call of the same length. The portable path works in that buffer; the AVX2
+// path works in scratch kept with the tables and writes the result last.
 
 #include <cstdint>
 

@@ -204,6 +204,11 @@ TEST(FftTables, HoldTheRecurrenceAndTheReversedOrder) {
             EXPECT_NEAR(t->Twiddles[2 * (h - 1 + k)], std::cos(angle), 1e-6) << h << " " << k;
             EXPECT_NEAR(t->Twiddles[2 * (h - 1 + k) + 1], std::sin(angle), 1e-6) << h << " " << k;
         }
+    // The widened copies hold the very same factors.
+    for (uint32_t k = 0; k + 1 < 16; ++k) {
+        EXPECT_EQ(t->WideRe[k], double{t->Twiddles[2 * k]}) << k;
+        EXPECT_EQ(t->WideIm[k], double{t->Twiddles[2 * k + 1]}) << k;
+    }
     FftTableCache cache;
     const FftTables* first = cache.Find(4096, -1);
     ASSERT_NE(first, nullptr);
