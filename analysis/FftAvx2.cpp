@@ -177,10 +177,14 @@ VS_AVX2 void StagePair(float* re, float* im, uint32_t h, const FftTables& tables
                 StoreInterleaved(o + 4 * h, cr, ci);
                 StoreInterleaved(o + 6 * h, dr, di);
             } else {
-                _mm256_storeu_ps(r0 + j, ar), _mm256_storeu_ps(i0 + j, ai);
-                _mm256_storeu_ps(r0 + h + j, br), _mm256_storeu_ps(i0 + h + j, bi);
-                _mm256_storeu_ps(r0 + 2 * h + j, cr), _mm256_storeu_ps(i0 + 2 * h + j, ci);
-                _mm256_storeu_ps(r0 + 3 * h + j, dr), _mm256_storeu_ps(i0 + 3 * h + j, di);
+                _mm256_storeu_ps(r0 + j, ar);
+                _mm256_storeu_ps(i0 + j, ai);
+                _mm256_storeu_ps(r0 + h + j, br);
+                _mm256_storeu_ps(i0 + h + j, bi);
+                _mm256_storeu_ps(r0 + 2 * h + j, cr);
+                _mm256_storeu_ps(i0 + 2 * h + j, ci);
+                _mm256_storeu_ps(r0 + 3 * h + j, dr);
+                _mm256_storeu_ps(i0 + 3 * h + j, di);
             }
         }
     }
