@@ -145,8 +145,14 @@ def lit_fraction(img):
 
 # --- the running program -------------------------------------------------------
 
+# Both programs' main window has this title, the saver's full-screen one included.
+WINDOW_TITLE = "Varnelscope"
+WINDOW_TIMEOUT = 180
+
+
 class Analyser:
-    """One analyser.exe run in a WinEnv: its window, pictures, keys and end."""
+    """One run of analyser.exe (or saver.scr, which draws the same picture) in a
+    WinEnv: its window, pictures, keys and end."""
 
     def __init__(self, env, name="analyser"):
         self.env = env
@@ -156,12 +162,26 @@ class Analyser:
         self.last = None
         self.shots = 0
 
-    def start(self, timeout=180):
-        self.proc = self.env.start(harness.ANALYSER)
-        self.window = self.env.find_window("Varnelscope", timeout=timeout)
-        # The first frame is up once the frequency labels are drawn.
-        self.wait_for(labels_shown, timeout, "the first frame")
+    def start(self, timeout=180, *, program=harness.ANALYSER, args=(), ready=labels_shown,
+              what="the first frame", wine_debug=None, stderr=harness.subprocess.DEVNULL):
+        """Starts program with args and returns once its window is up and ready holds
+        for its picture: by default the first frame, which is up once the frequency
+        labels are drawn."""
+        self.launch(program, *args, wine_debug=wine_debug, stderr=stderr)
+        self.wait_ready(ready, timeout, what)
         return self
+
+    def launch(self, program=harness.ANALYSER, *args, wine_debug=None,
+               stderr=harness.subprocess.DEVNULL):
+        """The first half of start(): the process only, for a caller that reads its
+        output before the first frame is waited for."""
+        self.proc = self.env.start(program, *map(str, args), wine_debug=wine_debug, stderr=stderr)
+        return self
+
+    def wait_ready(self, ready=labels_shown, timeout=180, what="the first frame"):
+        """The second half of start(): the window, then ready for its picture."""
+        self.window = self.env.find_window(WINDOW_TITLE, timeout=WINDOW_TIMEOUT)
+        return self.wait_for(ready, timeout, what)
 
     @property
     def pid(self):

@@ -1,15 +1,16 @@
-"""Fixtures of the end-to-end tests: one pristine Wine prefix per session, and a
-fresh private environment (screen, audio server, prefix copy) per test."""
+"""Fixtures of the end-to-end tests: one pristine Wine prefix per session, a fresh
+private environment (screen, audio server, prefix copy) per test, and what tests
+add to it: the tone, a running analyser, a window manager, a control panel window."""
 
-import shutil
 import sys
-import tempfile
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 import harness  # noqa: E402
+from analyser_helpers import start_analyser  # noqa: E402
+from preview_parent import Parent  # noqa: E402
 
 
 def pytest_configure(config):
@@ -18,13 +19,8 @@ def pytest_configure(config):
 
 @pytest.fixture(scope="session")
 def template_prefix():
-    root = Path(tempfile.mkdtemp(prefix="vs-e2e-template."))
-    prefix = root / "prefix"
-    harness.make_template_prefix(prefix)
-    yield prefix
-    harness.subprocess.run(["wineserver", "-k"], env=dict(harness.os.environ, WINEPREFIX=str(prefix)),
-                           stdout=harness.subprocess.DEVNULL, stderr=harness.subprocess.DEVNULL)
-    shutil.rmtree(root, ignore_errors=True)
+    with harness.TemplatePrefix() as prefix:
+        yield prefix
 
 
 @pytest.fixture
@@ -39,3 +35,39 @@ def winenv_noaudio(template_prefix):
     """Screen and a fresh prefix, with no audio server at all."""
     with harness.WinEnv(template_prefix, audio=False) as env:
         yield env
+
+
+@pytest.fixture
+def winenv_large_screen(template_prefix):
+    """As winenv, on a 2600 x 2600 screen: room for client areas beyond the usual one."""
+    with harness.WinEnv(template_prefix, screen=(2600, 2600)) as env:
+        yield env
+
+
+@pytest.fixture
+def tone(winenv):
+    """winenv with the 1 kHz tone playing."""
+    winenv.start_tone(1000)
+    return winenv
+
+
+@pytest.fixture
+def app(tone, request):
+    """The analyser at its first frame, listening to the 1 kHz tone."""
+    return start_analyser(tone, request)
+
+
+@pytest.fixture
+def window_manager(winenv):
+    """A window manager on winenv's screen."""
+    return winenv.start_window_manager()
+
+
+@pytest.fixture
+def parent(winenv_noaudio):
+    """A control panel window for the saver's preview, closed if a test left it open."""
+    p = Parent(winenv_noaudio)
+    yield p
+    if p.alive():
+        p.close()
+        p.proc.wait(timeout=30)

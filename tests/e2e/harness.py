@@ -1,9 +1,10 @@
-"""Private Windows test environments for the end-to-end tests.
+"""Private Windows test environments, for the end-to-end tests, the Windows-side
+tests (through scripts/with-winenv) and the measuring scripts alike.
 
 A WinEnv is one virtual screen (Xvfb), one PulseAudio server with a null sink
 whose monitor is the default source, and one Wine prefix copied from a pristine
-template. Everything it starts it ends itself, by process id, and the prefix's
-own wineserver is the only one it stops.
+template (a TemplatePrefix). Everything it starts it ends itself, by process
+id, and the prefix's own wineserver is the only one it stops.
 
 Run with /usr/bin/python3 (Debian's numpy and PIL live there).
 """
@@ -12,6 +13,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
@@ -53,16 +55,59 @@ def make_template_prefix(directory):
     subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
 
 
+class TemplatePrefix:
+    """A pristine Wine prefix in a directory of its own, for WinEnvs to copy; ended
+    (its wineserver, on this prefix only) and removed on leaving the context."""
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="varnelscope-template."))
+        self.path = self.root / "prefix"
+
+    def __enter__(self):
+        try:
+            make_template_prefix(self.path)
+        except BaseException:
+            self.close()
+            raise
+        return self.path
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        if self.path.exists():
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(self.path)),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
 def make_tone(path, hz=1000, seconds=30, volume=0.5):
     subprocess.run(["sox", "-n", "-r", "48000", "-c", "1", "-b", "16", str(path),
                     "synth", str(seconds), "sine", str(hz), "vol", str(volume)], check=True)
 
 
+# Openbox with no key or mouse bindings of its own: Alt+Space and the other keys
+# reach the program, whose system menu then minimises and maximises the window
+# itself and asks the window manager to follow.
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+"""
+
+
 class WinEnv:
-    """One private screen, audio server and Wine prefix. Use as a context manager."""
+    """One private screen, audio server and Wine prefix. Use as a context manager.
+
+    env is the environment of everything run in it: WINEPREFIX (the copy),
+    VS_WINE_TEMPLATE (the pristine template, for a registry nobody has touched),
+    DISPLAY, PULSE_SERVER (nothing answers there without audio), XDG_RUNTIME_DIR
+    and HOME (both private, so that no user setting or cookie reaches the audio
+    server or Wine), WINEDEBUG and WINEDLLOVERRIDES."""
 
     def __init__(self, template, audio=True, screen=SCREEN):
-        self.root = Path(tempfile.mkdtemp(prefix="vs-e2e."))
+        self.root = Path(tempfile.mkdtemp(prefix="varnelscope-env."))
         os.chmod(self.root, 0o700)
         self.prefix = self.root / "prefix"
         shutil.copytree(template, self.prefix, symlinks=True)
@@ -73,6 +118,7 @@ class WinEnv:
         self.pulse = None
         self.tone_loop = None
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), **WINE_ENV)
+        self.env["VS_WINE_TEMPLATE"] = str(template)
         self.env["XDG_RUNTIME_DIR"] = str(self.root / "run")
         os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
         self.env["HOME"] = str(self.root)
@@ -80,9 +126,13 @@ class WinEnv:
 
     # --- life -------------------------------------------------------------
     def __enter__(self):
-        self._start_screen()
-        if self.audio:
-            self.start_audio()
+        try:
+            self._start_screen()
+            if self.audio:
+                self.start_audio()
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -105,6 +155,22 @@ class WinEnv:
             self.xvfb.terminate()
             self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)
+
+    def start_window_manager(self):
+        """A window manager on the screen, so that maximising and minimising work
+        as on a desktop; ended with the environment."""
+        rc = self.root / "openbox-rc.xml"
+        rc.write_text(OPENBOX_RC)
+        wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", str(rc)], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        wait_until(self._window_manager_running, 30, message="the window manager")
+        return wm
+
+    def _window_manager_running(self):
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                           capture_output=True, text=True)
+        return "window id" in r.stdout
 
     def _start_screen(self):
         # Xvfb picks a free display itself and reports it on a pipe, so parallel
@@ -164,10 +230,12 @@ class WinEnv:
         self.tone_loop = None
 
     # --- programs ---------------------------------------------------------
-    def start(self, program, *args):
-        """Starts a Windows program under Wine; returns its Popen (exit code = the program's)."""
-        p = subprocess.Popen(["wine", str(program), *args], env=self.env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start(self, program, *args, wine_debug=None, stderr=subprocess.DEVNULL):
+        """Starts a Windows program under Wine; returns its Popen (exit code = the program's).
+        wine_debug replaces WINEDEBUG for this program; stderr is where Wine's output goes."""
+        env = self.env if wine_debug is None else dict(self.env, WINEDEBUG=wine_debug)
+        p = subprocess.Popen(["wine", str(program), *args], env=env,
+                             stdout=subprocess.DEVNULL, stderr=stderr)
         self.procs.append(p)
         return p
 
@@ -175,6 +243,22 @@ class WinEnv:
         """Runs a Windows program to its end; returns its exit code."""
         p = self.start(program, *args)
         return p.wait(timeout=timeout)
+
+    def run_command(self, argv):
+        """Runs a Linux command in this environment, its output left to ours; returns
+        its exit code (128 + N when signal N ended it; 127 or 126, as a shell gives,
+        when there is no such command or it cannot be run)."""
+        try:
+            p = subprocess.Popen(argv, env=self.env)
+        except FileNotFoundError:
+            print(f"{argv[0]}: command not found", file=sys.stderr)
+            return 127
+        except PermissionError:
+            print(f"{argv[0]}: permission denied", file=sys.stderr)
+            return 126
+        self.procs.append(p)
+        code = p.wait()
+        return 128 - code if code < 0 else code
 
     def wait_idle(self):
         """Waits until the prefix's wineserver has ended (registry written to disk)."""

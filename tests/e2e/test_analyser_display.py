@@ -7,18 +7,11 @@ import pytest
 from harness import wait_until
 from analyser_helpers import (SOLID, curve_peak, help_shown, labels_shown, lit_rows,
                               red_pixels, ridge_present, scheme_of_curve, scope_baseline_row,
-                              scope_trace, solid_row, spectrogram_tone, start_analyser, tone_at,
-                              tone_column)
+                              scope_trace, solid_row, spectrogram_tone, tone_at, tone_column)
 
 GREEN, BLUE, RED = 1, 2, 0
 WIDE_1K = tone_column(1000, wide=True)      # 180
 NARROW_1K = tone_column(1000, wide=False)   # 352
-
-
-@pytest.fixture
-def app(winenv, request):
-    winenv.start_tone(1000)
-    return start_analyser(winenv, request)
 
 
 def test_first_start_shows_the_green_waterfall_with_the_tone(app):

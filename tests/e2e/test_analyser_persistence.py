@@ -2,7 +2,6 @@
 
 from analyser_helpers import (curve_peak, labels_shown, lit_rows, placement, spectrogram_tone,
                               start_analyser, tone_at, tone_column)
-from test_analyser_window import window_manager  # noqa: F401  (fixture)
 
 GREEN, BLUE = 1, 2
 
@@ -58,7 +57,7 @@ def test_mode_scheme_width_and_place_come_back(winenv, request):
     assert again.close() == 0
 
 
-def test_maximised_at_exit_is_stored_but_not_applied(winenv, window_manager, request):  # noqa: F811
+def test_maximised_at_exit_is_stored_but_not_applied(winenv, window_manager, request):
     app = start_analyser(winenv, request)
     normal = app.geometry()
     app.key("alt+space", "x")

@@ -1,10 +1,5 @@
 """Resizing, maximising, minimising and extreme sizes of the analyser's window."""
 
-import subprocess
-
-import pytest
-
-import harness
 from harness import wait_until
 from analyser_helpers import (curve_peak, labels_shown, lit_rows, solid_row, start_analyser,
                               tone_at, tone_column)
@@ -46,54 +41,23 @@ def test_resize_resets_to_the_new_size_and_restarts_empty(winenv, request):
     assert app.close() == 0
 
 
-def test_tiny_and_huge_client_areas_do_not_stop_it(template_prefix, request):
-    with harness.WinEnv(template_prefix, screen=(2600, 2600)) as env:
-        env.start_tone(1000)
-        app = start_analyser(env, request)
-        for width, height in [(30, 30), (10, 10), (1, 1), (2400, 2400), (23, 600), (800, 2)]:
-            app.resize(width, height)
-            app.wait_size(width, height)
-            if width >= 200 and height >= 200:
-                app.wait_for(lambda img: fills_client(app, width, height)(img)
-                             and tone_at(img, GREEN, WIDE_1K), 120,
-                             f"the waterfall at {width}x{height}")
-            # Back to a usual size: the loop must have lived through it.
-            app.resize(640, 400)
-            app.wait_size(640, 400)
-            app.wait_for(lambda img: fills_client(app, 640, 400)(img)
-                         and tone_at(img, GREEN, WIDE_1K), 60,
-                         f"the waterfall at 640x400 after {width}x{height}")
-        assert app.close() == 0
-
-
-# Openbox with no key or mouse bindings of its own: Alt+Space and the other keys
-# reach the program, whose system menu then minimises and maximises the window
-# itself and asks the window manager to follow.
-OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <keyboard></keyboard>
-  <mouse></mouse>
-</openbox_config>
-"""
-
-
-def wm_running(env):
-    r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env.env,
-                       capture_output=True, text=True)
-    return "window id" in r.stdout
-
-
-@pytest.fixture
-def window_manager(winenv):
-    """A window manager on the screen, so that maximising and minimising work
-    as on a desktop."""
-    rc = winenv.root / "openbox-rc.xml"
-    rc.write_text(OPENBOX_RC)
-    wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", str(rc)], env=winenv.env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    winenv.procs.append(wm)
-    wait_until(lambda: wm_running(winenv), 30, message="the window manager")
-    return wm
+def test_tiny_and_huge_client_areas_do_not_stop_it(winenv_large_screen, request):
+    winenv_large_screen.start_tone(1000)
+    app = start_analyser(winenv_large_screen, request)
+    for width, height in [(30, 30), (10, 10), (1, 1), (2400, 2400), (23, 600), (800, 2)]:
+        app.resize(width, height)
+        app.wait_size(width, height)
+        if width >= 200 and height >= 200:
+            app.wait_for(lambda img: fills_client(app, width, height)(img)
+                         and tone_at(img, GREEN, WIDE_1K), 120,
+                         f"the waterfall at {width}x{height}")
+        # Back to a usual size: the loop must have lived through it.
+        app.resize(640, 400)
+        app.wait_size(640, 400)
+        app.wait_for(lambda img: fills_client(app, 640, 400)(img)
+                     and tone_at(img, GREEN, WIDE_1K), 60,
+                     f"the waterfall at 640x400 after {width}x{height}")
+    assert app.close() == 0
 
 
 def visible(app):

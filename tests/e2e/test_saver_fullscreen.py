@@ -29,10 +29,7 @@ def start_saver(env, request, *args, ready=first_start_tone, timeout=90,
     its picture (by default: the first start's green waterfall shows the tone)."""
     env.xdotool("mousemove", *REST)
     saver = Analyser(env, "saver-" + re.sub(r"\W+", "-", request.node.name))
-    saver.proc = env.start(harness.SAVER, *args)
-    saver.window = env.find_window("Varnelscope", timeout=90)
-    saver.wait_for(ready, timeout, what)
-    return saver
+    return saver.start(timeout, program=harness.SAVER, args=args, ready=ready, what=what)
 
 
 def still_running(saver, seconds=1.5):
@@ -71,12 +68,6 @@ def help_right_end(img):
     mask = colour_mask(img[4:34], HELP_GREEN, tol=4)
     columns = np.nonzero(mask.any(axis=0))[0]
     return int(columns.max()) if len(columns) else None
-
-
-@pytest.fixture
-def tone(winenv):
-    winenv.start_tone(1000)
-    return winenv
 
 
 @pytest.mark.parametrize("line", [["/s"], ["/S"], ["/p", "123", "/s"]])

@@ -32,10 +32,10 @@ const IdleCase IdleCases[] = {
      {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
     {"ResizeAndModeChangeShareOneClear", 1, 1, 1, 0, true,
      {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
-    {"AboutComesLast", 0, 0, 1, 1, true, {"RenderFrame", "BuildGeometry", "DoModal"}, 0},
+    {"AboutComesLast", 0, 0, 1, 1, true, {"RenderFrame", "BuildGeometry", "AboutBox"}, 0},
     {"AboutIgnoredInTheSaver", 0, 0, 0, 1, false, {"RenderFrame"}, 1},
     {"EverythingAtOnce", 1, 1, 1, 1, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry", "DoModal"}, 0},
+     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry", "AboutBox"}, 0},
 };
 
 class IdleStepOrder : public testing::TestWithParam<IdleCase> {
@@ -60,19 +60,19 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
         EXPECT_EQ(App.WorkMode.load(), 2);
     };
     Fakes.Hooks["BuildGeometry"] = [] { EXPECT_EQ(App.GeometryDirty.load(), 0); };
-    Fakes.Hooks["DoModal"] = [] { EXPECT_EQ(App.AboutRequested, 0); };
+    Fakes.Hooks["AboutBox"] = [] { EXPECT_EQ(App.AboutRequested, 0); };
 
     IdleStep(c.AboutAllowed);
 
-    EXPECT_EQ(Fakes.Calls, c.Expected);
+    EXPECT_EQ(CallNames(), c.Expected);
     const bool modeInstalled = c.Resize || c.ModeChange;
     EXPECT_EQ(App.WorkMode.load(), modeInstalled ? 2 : 0);
     EXPECT_EQ(App.ResizePending, 0);
     EXPECT_EQ(App.ModeChangePending, 0);
     EXPECT_EQ(App.GeometryDirty.load(), 0);
     EXPECT_EQ(App.AboutRequested, c.AboutLeft);
-    if (CallCount("DoModal")) {
-        EXPECT_EQ(Fakes.LastAboutOwner, App.MainWindow);
+    if (CallCount("AboutBox")) {
+        EXPECT_EQ(WindowOfLastCall("AboutBox"), App.MainWindow);
     }
 }
 
@@ -112,7 +112,7 @@ protected:
         recorder.cbSize = sizeof(recorder);
         recorder.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_APP) {
-                Fakes.Calls.push_back("message " + std::to_string(wp));
+                RecordCall("message " + std::to_string(wp));
                 return 0;
             }
             return DefWindowProcA(w, m, wp, lp);
@@ -141,7 +141,7 @@ TEST_F(FrameLoopTest, WaitingMessagesComeBeforeAnyFrame) {
     for (int i = 1; i <= 3; ++i) PostMessageA(recorderWindow, WM_APP, i, 0);
     QuitAtFrame(2);
     EXPECT_EQ(RunFrameLoop(true), 0);
-    EXPECT_EQ(Fakes.Calls,
+    EXPECT_EQ(CallNames(),
               (Calls{"message 1", "message 2", "message 3", "RenderFrame", "RenderFrame"}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(FrameLoopTest, QuitPostedDuringAFrameEndsTheLoopAfterThatStep) {
     App.GeometryDirty = 1;
     QuitAtFrame(1, 3);
     EXPECT_EQ(RunFrameLoop(true), 3);
-    EXPECT_EQ(Fakes.Calls, (Calls{"RenderFrame", "BuildGeometry"}));
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
 }
 
 // Keys and closing reach the main window's procedure through the loop's own
@@ -171,7 +171,7 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     };
     EXPECT_EQ(RunFrameLoop(true), 0);
     EXPECT_EQ(App.ColorMode, 1);
-    EXPECT_EQ(Fakes.Calls, (Calls{"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
     EXPECT_TRUE(IsWindow(window));
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));

@@ -45,9 +45,9 @@ protected:
 TEST_F(AnalyserRunTest, StartsAndStopsInOrder) {
     CloseAtFirstFrame();
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
-    EXPECT_EQ(Before(Fakes.Calls), (Calls{"RestoreWindowPlacement", "InitDevice", "OpenCapture",
+    EXPECT_EQ(Before(CallNames()), (Calls{"RestoreWindowPlacement", "InitDevice", "OpenCapture",
                                           "LoadSettings", "BuildGeometry"}));
-    EXPECT_EQ(After(Fakes.Calls),
+    EXPECT_EQ(After(CallNames()),
               (Calls{"SaveSettings", "CloseCapture", "ShutdownDevice", "SaveWindowPlacement"}));
 }
 
@@ -55,9 +55,10 @@ TEST_F(AnalyserRunTest, StartsAndStopsInOrder) {
 TEST_F(AnalyserRunTest, FirstIdleStepBuildsAgain) {
     CloseAtFirstFrame();
     RunAnalyser(Instance(), SW_SHOWNORMAL);
-    auto frame = std::find(Fakes.Calls.begin(), Fakes.Calls.end(), "RenderFrame");
-    ASSERT_NE(frame, Fakes.Calls.end());
-    ASSERT_NE(frame + 1, Fakes.Calls.end());
+    const Calls calls = CallNames();
+    auto frame = std::find(calls.begin(), calls.end(), "RenderFrame");
+    ASSERT_NE(frame, calls.end());
+    ASSERT_NE(frame + 1, calls.end());
     EXPECT_EQ(*(frame + 1), "BuildGeometry");
 }
 
@@ -100,7 +101,7 @@ TEST_F(AnalyserRunTest, EachStepFindsWhatItNeeds) {
 TEST_F(AnalyserRunTest, NoDeviceEndsWithZeroAndTouchesNothingElse) {
     Fakes.DeviceCreates = false;
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
-    EXPECT_EQ(Fakes.Calls, (Calls{"RestoreWindowPlacement", "InitDevice"}));
+    EXPECT_EQ(CallNames(), (Calls{"RestoreWindowPlacement", "InitDevice"}));
 }
 
 TEST_F(AnalyserRunTest, TakenClassNameFailsAtOnce) {

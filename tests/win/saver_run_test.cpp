@@ -141,7 +141,7 @@ TEST_F(SaverEntry, FullScreenRunStartsAndEndsInOrderWithTheCursorHidden) {
     EXPECT_FALSE(Fakes.FrameLoopAboutAllowed) << "the saver has no About key";
 
     // Hidden from just after the settings load until just after the loop.
-    for (const SaverCall& call : Fakes.Calls) {
+    for (const FakeCall& call : Fakes.Calls) {
         const bool hidden = call.Name == "BuildGeometry" || call.Name == "RunFrameLoop";
         EXPECT_EQ(call.CursorLevel, hidden ? before - 1 : before) << call.Name;
     }

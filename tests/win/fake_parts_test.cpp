@@ -1,0 +1,67 @@
+#include "tests/win/fake_parts_test.h"
+
+#include "about/AboutBox.h"
+#include "capture/Capture.h"
+#include "render/Device.h"
+#include "render/Geometry.h"
+#include "settings/Settings.h"
+#include "state/AppState.h"
+
+#include <algorithm>
+
+FakeParts Fakes;
+
+void RecordCall(const std::string& name, HWND window) {
+    Fakes.Calls.push_back(FakeCall{name, CursorLevel(), window});
+    const auto hook = Fakes.Hooks.find(name);
+    if (hook != Fakes.Hooks.end() && hook->second) hook->second();
+}
+
+std::vector<std::string> CallNames() {
+    std::vector<std::string> names;
+    for (const FakeCall& call : Fakes.Calls) names.push_back(call.Name);
+    return names;
+}
+
+int CallCount(const std::string& name) {
+    return static_cast<int>(std::count_if(Fakes.Calls.begin(), Fakes.Calls.end(),
+                                          [&name](const FakeCall& call) { return call.Name == name; }));
+}
+
+HWND WindowOfLastCall(const std::string& name) {
+    const auto last = std::find_if(Fakes.Calls.rbegin(), Fakes.Calls.rend(),
+                                   [&name](const FakeCall& call) { return call.Name == name; });
+    return last == Fakes.Calls.rend() ? nullptr : last->Window;
+}
+
+IDirect3DDevice9* FakeDevice() {
+    static char standIn;
+    return reinterpret_cast<IDirect3DDevice9*>(&standIn);
+}
+
+int CursorLevel() {
+    const int level = ShowCursor(FALSE) + 1;
+    ShowCursor(TRUE);
+    return level;
+}
+
+// The shutdown stand-in leaves no device, as the real one does.
+void ShutdownDevice() {
+    App.Device = nullptr;
+    RecordCall("ShutdownDevice");
+}
+
+void BuildGeometry() { RecordCall("BuildGeometry"); }
+void OpenCapture() { RecordCall("OpenCapture"); }
+void CloseCapture() { RecordCall("CloseCapture"); }
+void LoadSettings() { RecordCall("LoadSettings"); }
+void SaveSettings() { RecordCall("SaveSettings"); }
+
+INT_PTR CAboutBox::DoModal(HWND owner) {
+    RecordCall("AboutBox", owner);
+    return 1;
+}
+
+BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) {
+    return FALSE;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The record that the shell tests' stand-ins keep. A stand-in replaces a part that
+// the code under test drives (device, geometry, frame, analysis, capture,
+// settings, frame loop, preview, About box); each records its name, the cursor's
+// display level at that moment and the window it was given, then runs the hook a
+// test set for it, so that a test can see the calling order and act at an exact
+// point (post a message, raise a flag, check the state).
+//
+// The stand-ins both shell tests need are defined in fake_parts_test.cpp; those
+// that only the analyser's or only the saver's test replaces, in
+// app_fakes_test.cpp and saver_fakes_test.cpp.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct FakeCall {
+    std::string Name;
+    int CursorLevel = 0;   // ShowCursor's display count when the call was made
+    HWND Window = nullptr; // the preview's parent or the About box's owner
+};
+
+struct FakeParts {
+    std::vector<FakeCall> Calls;
+    std::map<std::string, std::function<void()>> Hooks;
+    // Left as it is by a test that wants device creation to succeed.
+    bool DeviceCreates = true;
+    // What the frame loop's stand-in returns, and the argument it was given.
+    int FrameLoopResult = 0;
+    bool FrameLoopAboutAllowed = true;
+};
+
+extern FakeParts Fakes;
+
+// Records a call of name (made with window, where it takes one) and runs its hook.
+void RecordCall(const std::string& name, HWND window = nullptr);
+
+// The names of the calls recorded, in order.
+std::vector<std::string> CallNames();
+
+// Number of times name was called.
+int CallCount(const std::string& name);
+
+// The window given to the last call of name; null when there was none.
+HWND WindowOfLastCall(const std::string& name);
+
+// A device pointer that the code under test only ever compares with null.
+struct IDirect3DDevice9;
+IDirect3DDevice9* FakeDevice();
+
+// ShowCursor's current display count, left as it was.
+int CursorLevel();
