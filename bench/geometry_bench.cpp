@@ -1,11 +1,15 @@
 // The main thread's work per audio block: scroll plus every vertex written to the
-// row buffers (plain memory standing in for them), at three client sizes in each
-// mode, for the straightforward rebuild and for the ring that keeps its rows, set
-// against a memcpy of as many bytes as the straightforward rebuild writes. A
-// summary compares each with a 16.7 ms frame.
+// row buffers (the tests' row store in plain memory standing in for them), at three
+// client sizes in each mode, for the straightforward rebuild and for the ring that
+// keeps its rows, set against a memcpy of as many bytes as the straightforward
+// rebuild writes. A summary compares each with a 16.7 ms frame.
 
+#include "render/DeviceSizes.h"
 #include "render/RowGeometry.h"
 #include "render/RowRing.h"
+#include "state/AppState.h"
+#include "state/HelpTexts.h"
+#include "tests/unit/geometry_memory_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +20,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// The sizes come with the state record, which needs a help line to name.
+const char* const ProgramHelpText = AnalyserHelpText;
 
 namespace {
 
@@ -29,27 +36,12 @@ struct ClientSize {
 const ClientSize Sizes[] = {{"800x600", 800, 600}, {"1920x1080", 1920, 1080}, {"3840x2160", 3840, 2160}};
 const char* const ModeNames[] = {"spectrogram", "waterfall", "scope"};
 
-// Row buffers in one block of plain memory.
-class PlainRowStore final : public RowStore {
-public:
-    PlainRowStore(int32_t rows, int32_t vertices)
-        : Vertices(vertices), Memory(static_cast<size_t>(rows) * vertices, LineVertex{}), Rows(rows) {}
-    bool HasBuffer(int32_t buffer) const override { return buffer >= 0 && buffer < Rows; }
-    LineVertex* Open(int32_t buffer) override { return &Memory[static_cast<size_t>(buffer) * Vertices]; }
-    void Close(int32_t) override {}
-
-private:
-    int32_t Vertices;
-    std::vector<LineVertex> Memory;
-    int32_t Rows;
-};
-
 RowSetup SetupFor(const ClientSize& size, int32_t mode) {
     RowSetup setup;
     setup.WorkMode = mode;
     setup.ColorMode = 1;
-    setup.RowCount = std::min(size.height * 9 / 10, MaxRowCount);
-    setup.Vertices = std::min((size.width - 20) / 2, FftSize);
+    setup.RowCount = RowCountFor(size.height);
+    setup.Vertices = VerticesPerRowFor(size.width, FftSize);
     setup.FftSize = FftSize;
     setup.ClientRect = {0, 0, size.width, size.height};
     return setup;
@@ -83,7 +75,7 @@ const Blocks& TheBlocks() {
 
 void Straight(benchmark::State& state, ClientSize size, int32_t mode) {
     const RowSetup setup = SetupFor(size, mode);
-    PlainRowStore store(setup.RowCount, setup.Vertices);
+    MemoryRowStore store(setup.RowCount, setup.Vertices);
     std::vector<int32_t> history(static_cast<size_t>(setup.RowCount) * FftSize, 0);
     const Blocks& blocks = TheBlocks();
     int b = 0;
@@ -96,7 +88,7 @@ void Straight(benchmark::State& state, ClientSize size, int32_t mode) {
 
 void Ring(benchmark::State& state, ClientSize size, int32_t mode) {
     const RowSetup setup = SetupFor(size, mode);
-    PlainRowStore store(setup.RowCount, setup.Vertices);
+    MemoryRowStore store(setup.RowCount, setup.Vertices);
     std::vector<int32_t> history(static_cast<size_t>(setup.RowCount) * FftSize, 0);
     RowRing ring;
     const Blocks& blocks = TheBlocks();

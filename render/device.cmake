@@ -24,7 +24,6 @@ vs_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS 
 vs_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS vs_render)
 vs_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS vs_render)
 vs_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS vs_render)
-vs_win_test(device_loss_fullscreen_test SOURCES ../tests/win/device_loss_fullscreen_test.cpp LIBS vs_render)
 
 # Import tables: both programs, and the device test programs (which prove that the
 # text renderer needs no D3DX), may import only DLLs that ship with Windows.

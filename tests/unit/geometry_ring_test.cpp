@@ -5,6 +5,7 @@
 // bit. The twin program advances the display epoch where the real one does: in a
 // device restore and in a clear.
 
+#include "render/DeviceSizes.h"
 #include "render/RowRing.h"
 #include "tests/unit/geometry_memory_store.h"
 
@@ -44,8 +45,8 @@ struct TwinGeometry {
     // zeroed history and a new epoch.
     void Resize(int32_t width, int32_t height) {
         Setup.ClientRect = {0, 0, width, height};
-        Setup.RowCount = std::min<int32_t>(std::max(height, 0) * 9 / 10, MaxRowCount);
-        Setup.Vertices = width < 20 ? 0 : std::min((width - 20) / 2, FftSize);
+        Setup.RowCount = RowCountFor(height);
+        Setup.Vertices = VerticesPerRowFor(width, FftSize);
         const int32_t length = std::max(Setup.Vertices, 0);
         StraightStore.Resize(Setup.RowCount, length);
         RingStore.Resize(Setup.RowCount, length);

@@ -8,6 +8,7 @@
 #include "render/DeviceSizes.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
+#include "saver/SaverDevice.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"
 #include "tests/win/device_test_window.h"
@@ -27,21 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The full-screen parameters of the screen saver.
-void FillFullScreenParams(int width, int height) {
-    D3DPRESENT_PARAMETERS& p = Platform.PresentParams;
-    p = {};
-    p.BackBufferWidth = static_cast<UINT>(width);
-    p.BackBufferHeight = static_cast<UINT>(height);
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.SwapEffect = D3DSWAPEFFECT_COPY;
-    p.Windowed = FALSE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-}
 
 // A window on a thread of its own: activating it is a switch to another
 // application as far as the full-screen window can tell.
@@ -121,7 +107,7 @@ TEST(DeviceLossFullScreen, DrawingResumesAfterTheFocusComesBack) {
 
     App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(App.Direct3D, nullptr);
-    FillFullScreenParams(width, height);
+    FillSaverPresentParams(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     ASSERT_EQ(App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.Window(),
                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Platform.PresentParams, &App.Device),
               D3D_OK);

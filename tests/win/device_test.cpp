@@ -64,11 +64,11 @@ void ExpectRowBuffers(int32_t rows, int32_t vertices) {
 void ExpectRestoredAt(const IntRect& client) {
     const int32_t height = client.bottom - client.top;
     const int32_t width = client.right - client.left;
-    const int32_t rows = std::min(height * 9 / 10, MaxRowCount);
-    const int32_t vertices = std::max(std::min((width - 20) / 2, App.FftSize), 0);
+    const int32_t rows = RowCountFor(height);
+    const int32_t vertices = VerticesPerRowFor(width, App.FftSize);
     EXPECT_EQ(App.RowCount, rows);
     EXPECT_EQ(VerticesPerRow(), vertices);
-    if (vertices >= 2)
+    if (vertices >= MinVerticesPerRow)
         ExpectRowBuffers(rows, vertices);
     else
         ExpectRowBuffers(0, vertices);   // too narrow for a line: no buffer at all

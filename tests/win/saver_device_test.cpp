@@ -95,7 +95,7 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
 
     // The rest of the set-up is the analyser's, at the screen's size.
     EXPECT_EQ(App.RowCount, RowCountFor(height));
-    EXPECT_EQ(VerticesPerRow(), (width - 20) / 2);
+    EXPECT_EQ(VerticesPerRow(), VerticesPerRowFor(width, App.FftSize));
     EXPECT_NE(App.RowBuffers[0], nullptr);
     EXPECT_NE(App.RowBuffers[App.RowCount - 1], nullptr);
     EXPECT_EQ(App.SpectrumLine.size(), size_t(App.FftSize));
