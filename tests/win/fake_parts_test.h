@@ -26,7 +26,7 @@ struct FakeCall {
 struct FakeParts {
     std::vector<FakeCall> Calls;
     std::map<std::string, std::function<void()>> Hooks;
-    // Left as it is by a test that wants device creation to succeed.
+    // Set false by a test in which creating the device fails.
     bool DeviceCreates = true;
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
