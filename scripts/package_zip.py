@@ -1,0 +1,50 @@
+"""package_zip.py BIN_DIR ZIP EPOCH: writes the release zip from the files in
+BIN_DIR, with their SHA-256 sums, every entry dated at EPOCH (seconds since
+1970, UTC). Called by scripts/package.
+
+Everything that could vary between two runs is fixed: the order of the
+entries, their dates, their attributes and the compression level; nothing of
+the file system (times, owners, modes) reaches the zip.
+"""
+
+import hashlib
+import os
+import sys
+import time
+import zipfile
+from pathlib import Path
+
+FILES = ["analyser.exe", "saver.scr", "Web.url", "README.txt"]
+ZIP_EPOCH = 315532800  # 1980-01-01, the earliest date a zip entry can hold
+
+
+def entries(bin_dir):
+    """(name, bytes) of every entry, in the order the zip holds them."""
+    files = [(name, (bin_dir / name).read_bytes()) for name in FILES]
+    sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in files)
+    return files + [("SHA256SUMS", sums.encode("ascii"))]
+
+
+def write_zip(path, files, epoch):
+    stamp = time.gmtime(max(epoch, ZIP_EPOCH))[:6]
+    partial = path.with_name(path.name + ".partial")
+    with zipfile.ZipFile(partial, "w") as archive:
+        for name, data in files:
+            info = zipfile.ZipInfo(name, date_time=stamp)
+            # Made on "MS-DOS" with no attributes, as Windows' own zips are:
+            # unpacked on Unix, the files take the user's usual mode.
+            info.create_system = 0
+            info.external_attr = 0
+            info.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(info, data, compresslevel=9)
+    os.replace(partial, path)
+
+
+def main(argv):
+    if len(argv) != 4:
+        sys.exit("usage: package_zip.py BIN_DIR ZIP EPOCH")
+    write_zip(Path(argv[2]), entries(Path(argv[1])), int(argv[3]))
+
+
+if __name__ == "__main__":
+    main(sys.argv)
