@@ -15,6 +15,7 @@ import zipfile
 from pathlib import Path
 
 FILES = ["analyser.exe", "saver.scr", "Web.url", "README.txt"]
+FILE_ATTRIBUTE_ARCHIVE = 0x20
 ZIP_EPOCH = 315532800  # 1980-01-01, the earliest date a zip entry can hold
 
 
@@ -31,10 +32,11 @@ def write_zip(path, files, epoch):
     with zipfile.ZipFile(partial, "w") as archive:
         for name, data in files:
             info = zipfile.ZipInfo(name, date_time=stamp)
-            # Made on "MS-DOS" with no attributes, as Windows' own zips are:
-            # unpacked on Unix, the files take the user's usual mode.
+            # Made on "MS-DOS" with only the archive attribute, as Windows' own
+            # zips are: no Unix mode, so unpacked on Unix the files take the
+            # user's usual one.
             info.create_system = 0
-            info.external_attr = 0
+            info.external_attr = FILE_ATTRIBUTE_ARCHIVE
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, data, compresslevel=9)
     os.replace(partial, path)

@@ -1,0 +1,155 @@
+"""The release download as a user gets it: scripts/package gives the same bytes
+each time; the zip holds the two programs, Web.url, the read-me and the
+checksums; unpacked into a fresh folder, both programs run from there, and the
+About box's "Web page..." asks the shell to open the Web.url beside them.
+
+The shell's handler for .url files is replaced, in the test's own prefix, by
+about_open_probe.exe, which records the document it is asked to open.
+"""
+
+import hashlib
+import subprocess
+import zipfile
+from pathlib import Path
+
+import pytest
+
+import harness
+from harness import wait_until
+from analyser_helpers import Analyser, start_analyser, tone_at, tone_column
+
+PACKAGE = harness.ROOT / "scripts" / "package"
+PROBE = harness.BIN / "about_open_probe.exe"
+CONTENTS = ["analyser.exe", "saver.scr", "Web.url", "README.txt", "SHA256SUMS"]
+GREEN = 1
+WIDE_1K = tone_column(1000, wide=True)
+
+
+def run_package(out_dir):
+    """scripts/package into out_dir; the path of the zip it wrote."""
+    r = subprocess.run([str(PACKAGE), str(out_dir)], capture_output=True, text=True, timeout=3600)
+    assert r.returncode == 0, r.stdout + r.stderr
+    return Path(r.stdout.split()[-1])
+
+
+@pytest.fixture(scope="module")
+def package(tmp_path_factory):
+    return run_package(tmp_path_factory.mktemp("dist"))
+
+
+def project_version():
+    cache = (harness.ROOT / "build" / "windows" / "CMakeCache.txt").read_text()
+    return next(line.split("=", 1)[1] for line in cache.splitlines()
+                if line.startswith("CMAKE_PROJECT_VERSION:"))
+
+
+def test_two_runs_give_the_same_bytes(package, tmp_path):
+    assert package.name == f"varnelscope-{project_version()}-win64.zip"
+    again = run_package(tmp_path)
+    assert again.read_bytes() == package.read_bytes()
+
+
+def test_the_zip_holds_the_programs_their_files_and_checksums(package):
+    with zipfile.ZipFile(package) as archive:
+        infos = archive.infolist()
+        assert [i.filename for i in infos] == CONTENTS
+        assert archive.testzip() is None
+        data = {i.filename: archive.read(i) for i in infos}
+    # One date for every entry, and no attributes of the machine that made it.
+    assert len({i.date_time for i in infos}) == 1
+    assert {(i.create_system, i.external_attr) for i in infos} == {(0, 0x20)}  # DOS, archive
+
+    for name in ["analyser.exe", "saver.scr", "Web.url", "README.txt"]:
+        assert data[name] == (harness.ROOT / "build" / "windows" / "bin" / name).read_bytes(), name
+    assert data["analyser.exe"][:2] == data["saver.scr"][:2] == b"MZ"
+
+    sums = data["SHA256SUMS"].decode("ascii").splitlines()
+    assert sums == [f"{hashlib.sha256(data[n]).hexdigest()}  {n}" for n in CONTENTS[:4]]
+
+    for name in ["Web.url", "README.txt"]:
+        text = data[name]
+        assert text.endswith(b"\r\n") and b"\n" not in text.replace(b"\r\n", b""), \
+            f"{name}: every line ends in CR LF"
+        text.decode("ascii")
+    assert data["Web.url"].startswith(b"[InternetShortcut]\r\nURL=https://")
+    readme = data["README.txt"].decode("ascii")
+    for topic in ["Keys", "The screen saver", "Without a recording device", project_version()]:
+        assert topic in readme
+
+
+@pytest.fixture
+def unpacked(package, winenv):
+    """The zip unpacked into a fresh folder of the test's environment."""
+    folder = winenv.root / "Varnelscope"
+    with zipfile.ZipFile(package) as archive:
+        archive.extractall(folder)
+    return folder
+
+
+def reg_default(env, key, value):
+    subprocess.run(["wine", "reg", "add", key, "/ve", "/d", value, "/f"], env=env.env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+@pytest.fixture
+def url_handler(winenv):
+    """Registers the probe as the shell's "open" command of .url files; the file
+    it writes, one opened document a line."""
+    if not PROBE.exists():
+        pytest.skip(f"{PROBE} is not built")
+    log = winenv.root / "opened.txt"
+    winenv.env["VS_ABOUT_PROBE_LOG"] = f"Z:{log}"
+    reg_default(winenv, r"HKLM\Software\Classes\.url", "VsTest.Shortcut")
+    reg_default(winenv, r"HKLM\Software\Classes\VsTest.Shortcut\shell\open\command",
+                f'"Z:{PROBE}" "%1"')
+    winenv.wait_idle()
+    return log
+
+
+def opened(env, log):
+    """The documents the probe was asked to open, as Unix paths."""
+    if not log.exists():
+        return []
+    paths = []
+    for line in log.read_text().splitlines():
+        r = subprocess.run(["winepath", "-u", line], env=env.env, capture_output=True, text=True)
+        paths.append(Path(r.stdout.strip()).resolve())
+    return paths
+
+
+def about_closed(env):
+    return not env.xdotool("search", "--onlyvisible", "--name", "^About$").stdout.strip()
+
+
+def test_the_analyser_runs_from_the_unpacked_folder_and_opens_its_web_page(winenv, unpacked,
+                                                                          url_handler, request):
+    winenv.start_tone(1000)
+    app = Analyser(winenv, "unpacked-analyser")
+    app.proc = winenv.start(unpacked / "analyser.exe")
+    app.window = winenv.find_window("Varnelscope", timeout=180)
+    app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 180, "the 1 kHz peak at x 180")
+
+    app.key("a")
+    about = winenv.find_window("About", timeout=60)
+    # The focus starts on Close; the next tab stop is "Web page...".
+    winenv.xdotool("windowfocus", "--sync", about)
+    winenv.xdotool("key", "--delay", "60", "Tab", "space")
+    wait_until(lambda: opened(winenv, url_handler), 60, message="the shell asked to open a document")
+    assert opened(winenv, url_handler) == [(unpacked / "Web.url").resolve()]
+
+    winenv.xdotool("windowfocus", "--sync", about)
+    winenv.xdotool("key", "Escape")
+    wait_until(lambda: about_closed(winenv), 30, message="the About box to close")
+    assert app.close() == 0
+
+
+def test_the_saver_runs_from_the_unpacked_folder(winenv, unpacked, request):
+    winenv.start_tone(1000)
+    winenv.xdotool("mousemove", 640, 512)
+    saver = Analyser(winenv, "unpacked-saver")
+    saver.proc = winenv.start(unpacked / "saver.scr", "/s")
+    saver.window = winenv.find_window("Varnelscope", timeout=180)
+    saver.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 180, "the 1 kHz peak at x 180")
+    assert saver.geometry() == (0, 0, *harness.SCREEN)
+    saver.key("Escape")
+    assert saver.proc.wait(timeout=60) == 0
