@@ -5,6 +5,9 @@ About box's "Web page..." asks the shell to open the Web.url beside them.
 
 The shell's handler for .url files is replaced, in the test's own prefix, by
 about_open_probe.exe, which records the document it is asked to open.
+about_layout_probe.exe reads the open About box from outside: the programs'
+manifest gives it the version 6 common controls, and it must still be laid out
+as its template says.
 """
 
 import hashlib
@@ -20,6 +23,7 @@ from analyser_helpers import Analyser, start_analyser, tone_at, tone_column
 
 PACKAGE = harness.ROOT / "scripts" / "package"
 PROBE = harness.BIN / "about_open_probe.exe"
+LAYOUT_PROBE = harness.BIN / "about_layout_probe.exe"
 CONTENTS = ["analyser.exe", "saver.scr", "Web.url", "README.txt", "SHA256SUMS"]
 GREEN = 1
 WIDE_1K = tone_column(1000, wide=True)
@@ -117,6 +121,23 @@ def opened(env, log):
     return paths
 
 
+def about_layout(env, program):
+    """What about_layout_probe reads of the open About box of program: the
+    shown and the template's windows, each as (id, class, rectangle, text), and
+    the comctl32.dll files that the box's process has loaded."""
+    out = env.root / "about-layout.txt"
+    assert env.run(LAYOUT_PROBE, f"Z:{program}", f"Z:{out}", 60, timeout=120) == 0, "no About box read"
+    layout = {"shown": [], "template": [], "module": []}
+    for line in out.read_text(encoding="latin-1").splitlines():
+        kind, rest = line.split(" ", 1)
+        if kind == "module":
+            layout[kind].append(rest)
+        else:
+            f = rest.split(" ", 6)
+            layout[kind].append((int(f[0]), f[1], tuple(map(int, f[2:6])), f[6]))
+    return layout
+
+
 def about_closed(env):
     return not env.xdotool("search", "--onlyvisible", "--name", "^About$").stdout.strip()
 
@@ -131,6 +152,15 @@ def test_the_analyser_runs_from_the_unpacked_folder_and_opens_its_web_page(winen
 
     app.key("a")
     about = winenv.find_window("About", timeout=60)
+    layout = about_layout(winenv, unpacked / "analyser.exe")
+    # The box of the program, with the version 6 controls, against the same
+    # template made by a process with the system's default ones.
+    assert layout["shown"] == layout["template"]
+    assert [(i, text) for i, _, _, text in layout["shown"]] == [
+        (0, "About"), (2, "(icon)"), (-1, "Varnelscope v" + ".".join(project_version().split(".")[:2])),
+        (1, "Close"), (1003, "Web page...")]
+    [comctl] = layout["module"]
+    assert "common-controls_6595b64144ccf1df_6." in comctl.lower(), comctl
     # The focus starts on Close; the next tab stop is "Web page...".
     winenv.xdotool("windowfocus", "--sync", about)
     winenv.xdotool("key", "--delay", "60", "Tab", "space")
