@@ -126,7 +126,7 @@ def about_layout(env, program):
     shown and the template's windows, each as (id, class, rectangle, text), and
     the comctl32.dll files that the box's process has loaded."""
     out = env.root / "about-layout.txt"
-    assert env.run(LAYOUT_PROBE, f"Z:{program}", f"Z:{out}", 60, timeout=120) == 0, "no About box read"
+    assert env.run(LAYOUT_PROBE, f"Z:{program}", f"Z:{out}", "60", timeout=120) == 0, "no About box read"
     layout = {"shown": [], "template": [], "module": []}
     for line in out.read_text(encoding="latin-1").splitlines():
         kind, rest = line.split(" ", 1)
