@@ -1,6 +1,8 @@
-"""package_zip.py BIN_DIR ZIP EPOCH: writes the release zip from the files in
-BIN_DIR, with their SHA-256 sums, every entry dated at EPOCH (seconds since
-1970, UTC). Called by scripts/package.
+"""package_zip.py BIN_DIR ZIP SOURCE_DIR: writes the release zip from the files
+in BIN_DIR, with their SHA-256 sums. Every entry is dated at SOURCE_DATE_EPOCH
+(seconds since 1970, UTC) if it is set, else at the time of SOURCE_DIR's last
+commit, else at the earliest date a zip can hold. Run by the build's "release"
+target, which scripts/package builds.
 
 Everything that could vary between two runs is fixed: the order of the
 entries, their dates, their attributes and the compression level; nothing of
@@ -9,6 +11,7 @@ the file system (times, owners, modes) reaches the zip.
 
 import hashlib
 import os
+import subprocess
 import sys
 import time
 import zipfile
@@ -26,8 +29,20 @@ def entries(bin_dir):
     return files + [("SHA256SUMS", sums.encode("ascii"))]
 
 
+def source_epoch(source_dir):
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    try:
+        r = subprocess.run(["git", "-C", str(source_dir), "log", "-1", "--format=%ct"],
+                           capture_output=True, text=True)
+    except OSError:  # no git: a tree from an archive
+        return ZIP_EPOCH
+    return int(r.stdout) if r.returncode == 0 and r.stdout.strip() else ZIP_EPOCH
+
+
 def write_zip(path, files, epoch):
     stamp = time.gmtime(max(epoch, ZIP_EPOCH))[:6]
+    path.parent.mkdir(parents=True, exist_ok=True)
     partial = path.with_name(path.name + ".partial")
     with zipfile.ZipFile(partial, "w") as archive:
         for name, data in files:
@@ -44,8 +59,8 @@ def write_zip(path, files, epoch):
 
 def main(argv):
     if len(argv) != 4:
-        sys.exit("usage: package_zip.py BIN_DIR ZIP EPOCH")
-    write_zip(Path(argv[2]), entries(Path(argv[1])), int(argv[3]))
+        sys.exit("usage: package_zip.py BIN_DIR ZIP SOURCE_DIR")
+    write_zip(Path(argv[2]), entries(Path(argv[1])), source_epoch(Path(argv[3])))
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ from harness import wait_until
 from analyser_helpers import Analyser, start_analyser, tone_at, tone_column
 
 PACKAGE = harness.ROOT / "scripts" / "package"
+PACKED = harness.ROOT / "build" / "windows" / "bin"  # what scripts/package packs
 PROBE = harness.BIN / "about_open_probe.exe"
 LAYOUT_PROBE = harness.BIN / "about_layout_probe.exe"
 CONTENTS = ["analyser.exe", "saver.scr", "Web.url", "README.txt", "SHA256SUMS"]
@@ -49,6 +50,10 @@ def project_version():
 
 def test_two_runs_give_the_same_bytes(package, tmp_path):
     assert package.name == f"varnelscope-{project_version()}-win64.zip"
+    # The second run links both programs anew, as a build of the same tree
+    # elsewhere would.
+    for program in ["analyser.exe", "saver.scr"]:
+        (PACKED / program).unlink()
     again = run_package(tmp_path)
     assert again.read_bytes() == package.read_bytes()
 
@@ -64,7 +69,7 @@ def test_the_zip_holds_the_programs_their_files_and_checksums(package):
     assert {(i.create_system, i.external_attr) for i in infos} == {(0, 0x20)}  # DOS, archive
 
     for name in ["analyser.exe", "saver.scr", "Web.url", "README.txt"]:
-        assert data[name] == (harness.ROOT / "build" / "windows" / "bin" / name).read_bytes(), name
+        assert data[name] == (PACKED / name).read_bytes(), name
     assert data["analyser.exe"][:2] == data["saver.scr"][:2] == b"MZ"
 
     sums = data["SHA256SUMS"].decode("ascii").splitlines()
