@@ -1,6 +1,7 @@
 #include "capture/CaptureCallback.h"
 
 #include "analysis/BlockAnalysis.h"
+#include "capture/WaveInPort.h"
 #include "state/AppState.h"
 
 #include <algorithm>
@@ -18,27 +19,34 @@ void AnalyseRecorded(const WAVEHDR& header) {
     AnalyseBlock(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
 }
 
-void Requeue(HWAVEIN device, WAVEHDR& header) {
+bool Requeue(HWAVEIN device, WAVEHDR& header) {
     header.dwFlags = 0;
     header.dwBufferLength = CaptureBufferBytes();
-    waveInPrepareHeader(device, &header, sizeof header);
-    waveInAddBuffer(device, &header, sizeof header);
+    const bool prepared = CapturePort().Prepare(device, &header, sizeof header) == MMSYSERR_NOERROR;
+    const bool added = CapturePort().Add(device, &header, sizeof header) == MMSYSERR_NOERROR;
+    return prepared && added;
 }
 
 }  // namespace
 
 DWORD CaptureBufferBytes() { return CaptureBitsPerSample * static_cast<DWORD>(App.CaptureBlockLength) / 8; }
 
-void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
+void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
     if (Closing() || message != WIM_DATA) return;
     auto* header = reinterpret_cast<WAVEHDR*>(param1);
     if (header == nullptr) return;
+    BufferOutcome outcome;
+    outcome.Filled = (header->dwFlags & WHDR_DONE) != 0 && header->dwBytesRecorded != 0;
 
-    if ((header->dwFlags & WHDR_PREPARED) != 0 &&
-        waveInUnprepareHeader(device, header, sizeof *header) == MMSYSERR_NOERROR) {
-        AnalyseRecorded(*header);
+    if ((header->dwFlags & WHDR_PREPARED) != 0) {
+        const bool unprepared = CapturePort().Unprepare(device, header, sizeof *header) == MMSYSERR_NOERROR;
+        outcome.CallFailed = !unprepared;
+        // An unprepare can be the call a close is waiting on; what it returns
+        // to is then no longer analysed.
+        if (unprepared && !Closing()) AnalyseRecorded(*header);
     }
     // Checked again: a close that began during the analysis must find this
     // buffer out of the device's queue.
-    if ((header->dwFlags & WHDR_DONE) != 0 && !Closing()) Requeue(device, *header);
+    if ((header->dwFlags & WHDR_DONE) != 0 && !Closing() && !Requeue(device, *header)) outcome.CallFailed = true;
+    if (instance != 0) *reinterpret_cast<BufferOutcome*>(instance) = outcome;
 }

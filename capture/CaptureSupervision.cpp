@@ -13,7 +13,7 @@ constexpr int64_t RetryDelays[] = {0, 1000, 1000, 1000, 1000, 1000, 2000, 3000, 
 CaptureDecision DecideCapture(const CaptureWatch& watch, bool stopRequested, int64_t nowMs) {
     if (stopRequested) return {CaptureAction::Stop, 0};
     if (watch.DeviceOpen) {
-        const int64_t stallAt = watch.LastDeliveryMs + CaptureStallMs;
+        const int64_t stallAt = watch.LastDeliveryMs + (watch.Delivered ? CaptureStallMs : CaptureFirstBlockMs);
         if (watch.Faulted || nowMs >= stallAt) return {CaptureAction::GiveUpDevice, 0};
         return {CaptureAction::Keep, stallAt};
     }
@@ -29,6 +29,7 @@ int64_t RetryDelayMs(int32_t misses) {
 void NoteOpened(CaptureWatch& watch, int64_t nowMs) {
     watch.DeviceOpen = true;
     watch.Faulted = false;
+    watch.Delivered = false;
     watch.LastDeliveryMs = nowMs;
 }
 
@@ -39,6 +40,7 @@ void NoteOpenFailed(CaptureWatch& watch, int64_t nowMs) {
 
 void NoteDelivery(CaptureWatch& watch, int64_t nowMs) {
     watch.LastDeliveryMs = nowMs;
+    watch.Delivered = true;
     watch.Misses = 0;
 }
 
@@ -51,6 +53,7 @@ void NoteGivenUp(CaptureWatch& watch, int64_t nowMs) {
     // without ever delivering counts as a miss like a failed open.
     watch.DeviceOpen = false;
     watch.Faulted = false;
+    watch.Delivered = false;
     watch.NextAttemptMs = nowMs + RetryDelayMs(watch.Misses);
     ++watch.Misses;
 }

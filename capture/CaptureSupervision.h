@@ -10,6 +10,10 @@
 // about nine block periods of 170.7 ms.
 inline constexpr int64_t CaptureStallMs = 1500;
 
+// A device just opened needs longer for its first buffer: the audio path fills
+// first (under Wine that alone takes about 1.5 s).
+inline constexpr int64_t CaptureFirstBlockMs = 4000;
+
 // How long a stop waits for a driver call that does not return.
 inline constexpr int64_t CaptureStopLimitMs = 2000;
 
@@ -31,6 +35,8 @@ struct CaptureWatch {
     // A wave-in call on the open device reported an error, or the device
     // announced that it closed. Cleared by the next open.
     bool Faulted = false;
+    // The open device has handed back a filled buffer.
+    bool Delivered = false;
     // The open device's latest filled buffer, or its open if none came yet.
     int64_t LastDeliveryMs = 0;
     // Opens and devices given up since the latest filled buffer: how far the

@@ -1,80 +1,70 @@
 #include "capture/CaptureThread.h"
 
-#include "capture/CaptureCallback.h"
-#include "state/AppState.h"
-#include "state/PlatformRecords.h"
+#include "capture/CaptureSupervision.h"
+#include "capture/CaptureSupervisor.h"
+#include "capture/OwnedHandle.h"
+#include "capture/WaveInPort.h"
+
+#include <memory>
 
 namespace {
 
-struct CaptureThreadState {
-    HANDLE Thread = nullptr;
-    HANDLE StopEvent = nullptr;
-    HANDLE WaveEvent = nullptr;
-    HWAVEIN Device = nullptr;
-    int NextHeader = 0;  // the header the device returns next, in queue order
+// One run of the thread, from StartCaptureThread to its end (main thread).
+struct CaptureRun {
+    CaptureSignals Signals;
+    COwnedHandle Thread;
 };
 
-CaptureThreadState Worker;
+std::unique_ptr<CaptureRun> Current;  // main thread
+bool RunAbandoned = false;            // main thread
 
-bool Returned(const WAVEHDR& header) {
-    // The device's thread sets the done bit; read it afresh every time.
-    return (*static_cast<const volatile DWORD*>(&header.dwFlags) & WHDR_DONE) != 0;
+// How often a stop looks at the driver call under way while it waits.
+constexpr DWORD StopPollMs = 20;
+
+DWORD WINAPI CaptureThreadMain(void* parameter) {
+    SuperviseCapture(*static_cast<CaptureSignals*>(parameter));
+    return 0;
 }
 
-// The two buffers come back in the order they were queued, one after the other.
-// Should one of them fail to be queued again, the other is still taken.
-WAVEHDR* NextReturned() {
-    WAVEHDR* headers = Platform.CaptureHeaders;
-    for (const int index : {Worker.NextHeader, 1 - Worker.NextHeader}) {
-        if (Returned(headers[index])) {
-            Worker.NextHeader = 1 - index;
-            return &headers[index];
-        }
-    }
-    return nullptr;
-}
-
-void TakeReturnedBuffers() {
-    // While closing, returned buffers stay where the device left them, done bit
-    // and all, for the close to unprepare.
-    while (App.CaptureClosing.load(std::memory_order_acquire) == 0) {
-        WAVEHDR* header = NextReturned();
-        if (header == nullptr) return;
-        CaptureCallback(Worker.Device, WIM_DATA, 0, reinterpret_cast<DWORD_PTR>(header), 0);
-    }
-}
-
-DWORD WINAPI CaptureThreadMain(void*) {
-    // The stop event comes first, so a stop wins over buffers waiting at the same time.
-    const HANDLE wakers[2] = {Worker.StopEvent, Worker.WaveEvent};
+// Waits for the thread to end for as long as it runs the program's own code,
+// and up to the limit once it is inside one driver call.
+bool WaitForThreadEnd(const CaptureRun& run) {
     for (;;) {
-        const DWORD woke = WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0 + 1) return 0;  // stopped, or the wait itself failed
-        TakeReturnedBuffers();
+        const DWORD result = WaitForSingleObject(run.Thread.Get(), StopPollMs);
+        if (result == WAIT_OBJECT_0) return true;
+        if (result != WAIT_TIMEOUT) return false;
+        const uint64_t callStarted = DriverCallStartedMs();
+        if (callStarted != 0 && GetTickCount64() - callStarted >= static_cast<uint64_t>(CaptureStopLimitMs))
+            return false;
     }
 }
 
 }  // namespace
 
-bool StartCaptureThread(HWAVEIN device, HANDLE waveEvent) {
-    if (Worker.Thread != nullptr) return false;
-    Worker.StopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (Worker.StopEvent == nullptr) return false;
-    Worker.WaveEvent = waveEvent;
-    Worker.Device = device;
-    Worker.NextHeader = 0;
-    Worker.Thread = CreateThread(nullptr, 0, CaptureThreadMain, nullptr, 0, nullptr);
-    if (Worker.Thread != nullptr) return true;
-    CloseHandle(Worker.StopEvent);
-    Worker = CaptureThreadState{};
-    return false;
+bool StartCaptureThread() {
+    if (Current != nullptr || RunAbandoned) return false;
+    ResetSupervisionProgress();
+    auto run = std::make_unique<CaptureRun>();
+    run->Signals.StopEvent.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    run->Signals.WaveEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    if (!run->Signals.StopEvent || !run->Signals.WaveEvent) return false;
+    run->Thread.Reset(CreateThread(nullptr, 0, CaptureThreadMain, &run->Signals, 0, nullptr));
+    if (!run->Thread) return false;
+    Current = std::move(run);
+    return true;
 }
 
-void StopCaptureThread() {
-    if (Worker.Thread == nullptr) return;
-    SetEvent(Worker.StopEvent);
-    WaitForSingleObject(Worker.Thread, INFINITE);
-    CloseHandle(Worker.Thread);
-    CloseHandle(Worker.StopEvent);
-    Worker = CaptureThreadState{};
+bool CaptureThreadRunning() { return Current != nullptr; }
+
+bool StopCaptureThread() {
+    if (Current == nullptr) return true;
+    std::unique_ptr<CaptureRun> run = std::move(Current);
+    SetEvent(run->Signals.StopEvent.Get());
+    if (WaitForThreadEnd(*run)) return true;
+    // The thread, the device's notifications and the driver may all still use
+    // the signals, so the run is left to the process's end on purpose.
+    run->Signals.Abandoned.store(1, std::memory_order_release);
+    RunAbandoned = true;
+    run.release();
+    return false;
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The program's own capture thread. The device signals an event whenever it
-// hands a buffer back; the thread wakes on it and passes each returned buffer,
-// in the order they were queued, to CaptureCallback. Wave-in functions may not
-// be called from inside the device's own callback, which is why the buffers are
-// taken here instead.
+// The program's own capture thread, on which SuperviseCapture runs. The
+// functions below are for the main thread. Windows code only.
 
-#include <windows.h>
-#include <mmsystem.h>
+#include "capture/Capture.h"
 
-// Starts the thread for an open device whose notification is waveEvent.
-// False when the thread could not be made; nothing is left running then.
-bool StartCaptureThread(HWAVEIN device, HANDLE waveEvent);
+// Starts the thread. False when it already runs, could not be made, or an
+// earlier run had to be abandoned (its driver may still own the headers).
+bool StartCaptureThread();
 
-// Wakes the thread and waits for it to end. Afterwards no buffer is being
-// handled and none will be. Does nothing when no thread runs.
-void StopCaptureThread();
+bool CaptureThreadRunning();
+
+// Wakes the thread (App.CaptureClosing must already be raised) and waits for it
+// to close its device and end, for as long as it runs the program's own code
+// and no longer than CaptureStopLimitMs once it is inside one driver call.
+// False when it had to be left inside such a call: it then owns the device,
+// the headers and their buffers until the process ends, and touches nothing
+// once that call returns. Either way no thread runs as far as the caller is
+// concerned.
+bool StopCaptureThread();

@@ -12,14 +12,18 @@ struct PlatformRecords {
     // Main thread: the device's present parameters, filled at device creation
     // and updated by every reset.
     D3DPRESENT_PARAMETERS PresentParams{};
-    // The two capture buffers, handed between three owners. The main thread
-    // allocates, prepares and adds both once the capture thread runs. From
-    // waveInAddBuffer on the driver owns a header until it marks it done and
-    // signals the wave event; the capture thread then unprepares, analyses,
-    // prepares and adds it again, unless CaptureClosing is set. The main thread
-    // unprepares and frees them only after the capture thread has stopped and a
-    // reset has handed everything back; a device that failed to close may still
-    // write into them, so they are then never freed.
+    // The two capture buffers, handed between the capture thread and the
+    // driver of the device it has open. The capture thread gives both headers
+    // new buffers, prepares and adds them at each open. From waveInAddBuffer on
+    // the driver owns a header until it marks it done (and sets the recorded
+    // length) and signals; the capture thread, which reads the done bit afresh
+    // each time it is woken, then unprepares, analyses, prepares and adds it
+    // again, unless CaptureClosing is set. At each close the capture thread
+    // resets, unprepares and closes, and frees the buffers only once the close
+    // succeeded: a device that refused to close may still write into them.
+    // Other threads read them only once CloseCapture has returned; when it had
+    // to leave a driver call behind, the driver keeps them, buffers and all, to
+    // the process's end.
     WAVEHDR CaptureHeaders[2]{};
 };
 

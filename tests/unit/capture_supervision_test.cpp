@@ -22,7 +22,15 @@ CaptureWatch OpenDevice(int64_t lastDelivery, bool faulted = false) {
     CaptureWatch watch;
     watch.DeviceOpen = true;
     watch.Faulted = faulted;
+    watch.Delivered = true;
     watch.LastDeliveryMs = lastDelivery;
+    return watch;
+}
+
+// Opened at openedAt, and no buffer back yet.
+CaptureWatch JustOpened(int64_t openedAt) {
+    CaptureWatch watch;
+    NoteOpened(watch, openedAt);
     return watch;
 }
 
@@ -49,6 +57,8 @@ TEST(CaptureSupervision, DecisionTable) {
         {"a moment before the interval", OpenDevice(10000), false, 11499, CaptureAction::Keep, 11500},
         {"stalled at the interval", OpenDevice(10000), false, 11500, CaptureAction::GiveUpDevice, 0},
         {"stalled long ago", OpenDevice(10000), false, 60000, CaptureAction::GiveUpDevice, 0},
+        {"first block not yet due", JustOpened(10000), false, 11500, CaptureAction::Keep, 14000},
+        {"first block overdue", JustOpened(10000), false, 14000, CaptureAction::GiveUpDevice, 0},
         {"a failed call, however fresh", OpenDevice(10000, true), false, 10000, CaptureAction::GiveUpDevice, 0},
         {"no device, before the retry", NoDevice(5000), false, 4999, CaptureAction::WaitUntil, 5000},
         {"no device, retry due", NoDevice(5000), false, 5000, CaptureAction::ReopenNow, 0},
@@ -153,14 +163,19 @@ TEST(CaptureSupervision, ADeviceAbsentAtStartIsTriedAtOnceThenOnTheBackOff) {
 
 TEST(CaptureSupervision, AReopenThatSucceedsRestartsTheStallClock) {
     // Given up long after its last block, reopened at 20000: the new device has
-    // its own full interval, counted from the open.
+    // its own allowance for a first block, counted from the open, and the
+    // ordinary interval once it delivers.
     CaptureWatch watch = OpenDevice(1000);
     NoteGivenUp(watch, 20000);
     ASSERT_EQ(DecideCapture(watch, false, 20000).Action, CaptureAction::ReopenNow);
     NoteOpened(watch, 20000);
-    EXPECT_EQ(DecideCapture(watch, false, 20000 + CaptureStallMs - 1).Action, CaptureAction::Keep);
-    EXPECT_EQ(DecideCapture(watch, false, 20000 + CaptureStallMs - 1).UntilMs, 20000 + CaptureStallMs);
-    EXPECT_EQ(DecideCapture(watch, false, 20000 + CaptureStallMs).Action, CaptureAction::GiveUpDevice);
+    EXPECT_EQ(DecideCapture(watch, false, 20000 + CaptureFirstBlockMs - 1).Action, CaptureAction::Keep);
+    EXPECT_EQ(DecideCapture(watch, false, 20000 + CaptureFirstBlockMs - 1).UntilMs, 20000 + CaptureFirstBlockMs);
+    EXPECT_EQ(DecideCapture(watch, false, 20000 + CaptureFirstBlockMs).Action, CaptureAction::GiveUpDevice);
+
+    NoteDelivery(watch, 21000);
+    EXPECT_EQ(DecideCapture(watch, false, 21000 + CaptureStallMs - 1).Action, CaptureAction::Keep);
+    EXPECT_EQ(DecideCapture(watch, false, 21000 + CaptureStallMs).Action, CaptureAction::GiveUpDevice);
 }
 
 TEST(CaptureSupervision, AFaultLastsUntilTheNextOpenAndNeedsAnOpenDevice) {
@@ -182,14 +197,14 @@ TEST(CaptureSupervision, ADeviceThatOpensButNeverDeliversIsNotCycledAtTheStallRa
     // Opens always succeed but no buffer ever comes back (a source that has
     // gone quiet without an error): the back-off still spaces the attempts.
     SimulatedRun run;
-    run.Follow(std::vector<bool>(40, true), false, 60000);
+    run.Follow(std::vector<bool>(40, true), false, 90000);
     ASSERT_GE(run.Opens.size(), 8u);
     for (size_t i = 1; i < run.Opens.size(); ++i) {
         SCOPED_TRACE(i);
         const int64_t gap = run.Opens[i] - run.Opens[i - 1];
-        EXPECT_EQ(gap, CaptureStallMs + RetryDelayMs(static_cast<int32_t>(i - 1)));
+        EXPECT_EQ(gap, CaptureFirstBlockMs + RetryDelayMs(static_cast<int32_t>(i - 1)));
     }
-    EXPECT_EQ(run.Opens.back() - run.Opens[run.Opens.size() - 2], CaptureStallMs + 5000);
+    EXPECT_EQ(run.Opens.back() - run.Opens[run.Opens.size() - 2], CaptureFirstBlockMs + 5000);
 }
 
 TEST(CaptureSupervision, BlocksFromAReopenedDeviceEndTheBackOff) {

@@ -63,6 +63,21 @@ bool CloseWithin(Clock::duration timeout) {
     return false;
 }
 
+// The capture thread opens the device after OpenCapture has returned.
+bool DeviceOpened(Clock::duration timeout = 30s) {
+    const auto deadline = Clock::now() + timeout;
+    while (ReadCaptureProgress().Opens == 0) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool Released(const void* buffer) {
+    MEMORY_BASIC_INFORMATION info{};
+    return VirtualQuery(buffer, &info, sizeof info) == sizeof info && info.State == MEM_FREE;
+}
+
 class CaptureFlow : public testing::Test {
 protected:
     void SetUp() override {
@@ -75,7 +90,7 @@ protected:
 
     void OpenAndWaitForBlocks(size_t count) {
         OpenCapture();
-        ASSERT_NE(App.WaveIn, nullptr) << "no capture device; run under scripts/with-winenv";
+        ASSERT_TRUE(DeviceOpened()) << "no capture device; run under scripts/with-winenv";
         ASSERT_TRUE(WaitFor([&] { return Seen.Blocks.size() >= count; }, 30s))
             << "only " << BlocksSeen() << " blocks arrived";
     }
@@ -97,17 +112,8 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
 }
 
 TEST_F(CaptureFlow, FullBlocksArriveFromBothBuffersInTurnAtTheBlockRate) {
-    OpenCapture();
-    ASSERT_NE(App.WaveIn, nullptr) << "no capture device; run under scripts/with-winenv";
-    const int16_t* const buffers[2] = {reinterpret_cast<int16_t*>(Platform.CaptureHeaders[0].lpData),
-                                       reinterpret_cast<int16_t*>(Platform.CaptureHeaders[1].lpData)};
-    ASSERT_NE(buffers[0], nullptr);
-    ASSERT_NE(buffers[1], nullptr);
-    ASSERT_NE(buffers[0], buffers[1]);
-
     constexpr size_t Wanted = 14;
-    ASSERT_TRUE(WaitFor([] { return Seen.Blocks.size() >= Wanted; }, 30s))
-        << "only " << BlocksSeen() << " blocks arrived";
+    OpenAndWaitForBlocks(Wanted);
     ASSERT_TRUE(CloseWithin(20s));
 
     std::vector<BlockSeen> blocks;
@@ -115,6 +121,11 @@ TEST_F(CaptureFlow, FullBlocksArriveFromBothBuffersInTurnAtTheBlockRate) {
         std::lock_guard<std::mutex> lock(Seen.Lock);
         blocks = Seen.Blocks;
     }
+    const int16_t* const buffers[2] = {blocks[0].Data, blocks[1].Data};
+    ASSERT_NE(buffers[0], nullptr);
+    ASSERT_NE(buffers[1], nullptr);
+    ASSERT_NE(buffers[0], buffers[1]);
+    EXPECT_EQ(ReadCaptureProgress().Opens, 1) << "a device that delivers is kept; given up " << ReadCaptureProgress().GiveUps << ", failed opens " << ReadCaptureProgress().FailedOpens;
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(blocks[i].Count, 8192) << "block " << i;
         EXPECT_EQ(blocks[i].Data, buffers[i % 2]) << "block " << i << " came from the wrong buffer";
@@ -140,6 +151,11 @@ TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine)
     }
     EXPECT_EQ(App.SpectrumLine.size(), 0u);
     EXPECT_EQ(App.SpectrumLine.capacity(), 0u);
+    EXPECT_FALSE(ReadCaptureProgress().DeviceOpen);
+    {
+        std::lock_guard<std::mutex> lock(Seen.Lock);
+        for (const BlockSeen& block : Seen.Blocks) EXPECT_TRUE(Released(block.Data)) << "a buffer was kept";
+    }
 
     // Nothing may arrive once the close has returned, not even a block later.
     const size_t atClose = BlocksSeen();

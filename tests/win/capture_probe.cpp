@@ -3,8 +3,9 @@
 //   capture_probe STATUS_FILE
 //
 // It opens capture, counts the analysed blocks and keeps STATUS_FILE up to
-// date with key=value lines (state, blocks, beats, last_block_ms, close_ms),
-// rewritten whole so that a reader never sees half a file. When a file named
+// date with key=value lines (state, blocks, beats, last_block_ms, close_ms and
+// the capture thread's opens, failed_opens, give_ups, device_open), rewritten
+// whole so that a reader never sees half a file. When a file named
 // STATUS_FILE.stop appears it closes capture, checks what the close left behind
 // and exits with one of the ProbeExit codes below.
 
@@ -24,8 +25,7 @@ const char* const ProgramHelpText = AnalyserHelpText;
 namespace {
 
 enum ProbeExit : int {
-    ClosedCleanly = 0,    // capture ran, and the close returned and released everything
-    NoDevice = 2,         // the open failed quietly and the close then did nothing
+    ClosedCleanly = 0,    // the close returned and released everything
     CloseLeftState = 4,   // something was still held after the close, or a second close acted
     NeverStopped = 5,     // no stop file came within the probe's own deadline
     Usage = 64,
@@ -47,8 +47,11 @@ void WriteStatus(const std::string& path, const Progress& p) {
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "w");
     if (file == nullptr) return;
+    const CaptureProgress capture = ReadCaptureProgress();
     std::fprintf(file, "state=%s\nblocks=%ld\nbeats=%ld\nlast_block_ms=%lld\nclose_ms=%lld\n", p.State, p.Blocks,
                  p.Beats, p.LastBlockMs, p.CloseMs);
+    std::fprintf(file, "opens=%d\nfailed_opens=%d\ngive_ups=%d\ndevice_open=%d\n", capture.Opens,
+                 capture.FailedOpens, capture.GiveUps, capture.DeviceOpen ? 1 : 0);
     std::fclose(file);
     MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
@@ -69,15 +72,6 @@ bool SecondCloseDoesNothing() {
     return App.SpectrumLine.size() == 1;
 }
 
-int RunWithoutDevice(const std::string& status, Progress& progress) {
-    CloseCapture();
-    const bool untouched = App.WaveIn == nullptr && BuffersReleased() && App.CaptureClosing.load() == 0 &&
-                           App.SpectrumLine.size() == static_cast<size_t>(App.FftSize);
-    progress.State = "open-failed";
-    WriteStatus(status, progress);
-    return untouched ? NoDevice : CloseLeftState;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +87,6 @@ int main(int argc, char** argv) {
     App.ScopeSamples.assign(App.FftSize, 0);
     const ULONGLONG start = GetTickCount64();
     OpenCapture();
-    if (App.WaveIn == nullptr) return RunWithoutDevice(status, progress);
 
     WriteStatus(status, progress);
     ULONGLONG lastBeat = start;

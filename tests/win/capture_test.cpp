@@ -73,8 +73,7 @@ protected:
     // a few are let through before the newest one is looked at.
     void CaptureSomeBlocks() {
         OpenCapture();
-        ASSERT_NE(App.WaveIn, nullptr) << "no capture device; run under scripts/with-winenv";
-        ASSERT_TRUE(WaitForBlocks(3)) << "no blocks from the device";
+        ASSERT_TRUE(WaitForBlocks(3)) << "no blocks from the device; run under scripts/with-winenv";
     }
 };
 

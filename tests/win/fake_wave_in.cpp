@@ -1,0 +1,213 @@
+#include "fake_wave_in.h"
+
+#include "capture/CaptureCallback.h"
+#include "capture/WaveInPort.h"
+#include "state/PlatformRecords.h"
+
+#include <atomic>
+
+FakeWaveIn Fake;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::thread DeliveryThread;
+std::atomic<bool> DeliveryRuns{false};
+uintptr_t NextDevice = 0x5000;
+
+void Notify(UINT message, WAVEHDR* header, DWORD_PTR callback, DWORD_PTR instance, HWAVEIN device) {
+    if (callback == 0) return;
+    reinterpret_cast<void(CALLBACK*)(HWAVEIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)>(callback)(
+        device, message, instance, reinterpret_cast<DWORD_PTR>(header), 0);
+}
+
+// Counts the call, holds it while it is the blocking one, and says whether it
+// is the one to fail.
+bool Enter(std::unique_lock<std::mutex>& lock, const char* name) {
+    ++Fake.Calls;
+    if (Fake.BlockingCall == name) {
+        Fake.Blocked = true;
+        Fake.Changed.notify_all();
+        Fake.Changed.wait(lock, [] { return Fake.Unblocked; });
+        Fake.BlockReturned = true;
+        Fake.Changed.notify_all();
+    }
+    if (Fake.FailingCall != name) return false;
+    Fake.FailingCall.clear();
+    return true;
+}
+
+// Hands back the oldest queued header, filled with recorded samples or empty.
+void ReturnOldest(std::unique_lock<std::mutex>& lock, bool filled) {
+    WAVEHDR* header = Fake.Queue.front();
+    Fake.Queue.pop_front();
+    if (filled) {
+        auto* samples = reinterpret_cast<int16_t*>(header->lpData);
+        for (DWORD i = 0; i < header->dwBufferLength / 2; ++i) samples[i] = static_cast<int16_t>((i % 48) * 500);
+    }
+    header->dwBytesRecorded = filled ? header->dwBufferLength : 0;
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    const DWORD_PTR callback = Fake.Callback;
+    const DWORD_PTR instance = Fake.Instance;
+    const HWAVEIN device = Fake.Device;
+    lock.unlock();
+    Notify(WIM_DATA, header, callback, instance, device);
+    lock.lock();
+}
+
+void Deliver() {
+    while (DeliveryRuns.load()) {
+        {
+            std::unique_lock<std::mutex> lock(Fake.Lock);
+            if (Fake.Delivering && Fake.Started && !Fake.Queue.empty()) ReturnOldest(lock, true);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+MMRESULT WINAPI FakeOpen(LPHWAVEIN device, UINT, LPCWAVEFORMATEX, DWORD_PTR callback, DWORD_PTR instance, DWORD) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    Enter(lock, "Open");
+    Fake.OpenAttempts.push_back(FakeClock::now());
+    Fake.Changed.notify_all();
+    if (Fake.OpenResult != MMSYSERR_NOERROR) return Fake.OpenResult;
+    ++Fake.Opens;
+    Fake.Device = reinterpret_cast<HWAVEIN>(NextDevice++);
+    Fake.Callback = callback;
+    Fake.Instance = instance;
+    Fake.Started = false;
+    Fake.Closed = false;
+    *device = Fake.Device;
+    lock.unlock();
+    Notify(WIM_OPEN, nullptr, callback, instance, *device);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakePrepare(HWAVEIN, LPWAVEHDR header, UINT) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    if (Enter(lock, "Prepare")) return MMSYSERR_NOMEM;
+    header->dwFlags |= WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakeUnprepare(HWAVEIN, LPWAVEHDR header, UINT) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    if (Enter(lock, "Unprepare")) return MMSYSERR_ERROR;
+    if ((header->dwFlags & WHDR_INQUEUE) != 0) return WAVERR_STILLPLAYING;
+    header->dwFlags &= ~WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakeAdd(HWAVEIN, LPWAVEHDR header, UINT) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    if (Enter(lock, "Add") || Fake.Closed) return MMSYSERR_NODRIVER;
+    if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
+    header->dwFlags = (header->dwFlags | WHDR_INQUEUE) & ~WHDR_DONE;
+    Fake.Queue.push_back(header);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakeStart(HWAVEIN) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    Enter(lock, "Start");
+    Fake.Started = true;
+    Fake.Changed.notify_all();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakeReset(HWAVEIN) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    Enter(lock, "Reset");
+    Fake.Started = false;
+    while (!Fake.Queue.empty()) ReturnOldest(lock, false);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakeClose(HWAVEIN device) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    Enter(lock, "Close");
+    if (!Fake.Queue.empty()) return WAVERR_STILLPLAYING;
+    ++Fake.Closes;
+    const DWORD_PTR callback = Fake.Callback;
+    const DWORD_PTR instance = Fake.Instance;
+    Fake.Device = nullptr;
+    Fake.Callback = 0;
+    Fake.Changed.notify_all();
+    lock.unlock();
+    Notify(WIM_CLOSE, nullptr, callback, instance, device);
+    return MMSYSERR_NOERROR;
+}
+
+const WaveInPort FakeTable = {FakeOpen, FakePrepare, FakeUnprepare, FakeAdd, FakeStart, FakeReset, FakeClose};
+
+}  // namespace
+
+void InstallFakeWaveIn() {
+    RemoveFakeWaveIn();
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.Delivering = true;
+        Fake.OpenResult = MMSYSERR_NOERROR;
+        Fake.FailingCall.clear();
+        Fake.BlockingCall.clear();
+        Fake.Unblocked = false;
+        Fake.OpenAttempts.clear();
+        Fake.Opens = Fake.Closes = Fake.Calls = 0;
+        Fake.Blocked = Fake.BlockReturned = false;
+        Fake.Blocks.clear();
+        Fake.Device = nullptr;
+        Fake.Callback = Fake.Instance = 0;
+        Fake.Started = Fake.Closed = false;
+        Fake.Queue.clear();
+    }
+    UseCapturePort(FakeTable);
+    DeliveryRuns.store(true);
+    DeliveryThread = std::thread(Deliver);
+}
+
+void RemoveFakeWaveIn() {
+    DeliveryRuns.store(false);
+    if (DeliveryThread.joinable()) DeliveryThread.join();
+    UseCapturePort(SystemWaveIn());
+}
+
+void AnnounceClose() {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    Fake.Closed = true;
+    Fake.Started = false;
+    const DWORD_PTR callback = Fake.Callback;
+    const DWORD_PTR instance = Fake.Instance;
+    const HWAVEIN device = Fake.Device;
+    lock.unlock();
+    Notify(WIM_CLOSE, nullptr, callback, instance, device);
+}
+
+void Unblock() {
+    std::lock_guard<std::mutex> lock(Fake.Lock);
+    Fake.Unblocked = true;
+    Fake.Changed.notify_all();
+}
+
+bool WaitForFake(const std::function<bool()>& condition, std::chrono::seconds timeout) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    return Fake.Changed.wait_for(lock, timeout, condition);
+}
+
+int32_t CommittedBuffers() {
+    int32_t committed = 0;
+    for (const WAVEHDR& header : Platform.CaptureHeaders) {
+        MEMORY_BASIC_INFORMATION info{};
+        if (header.lpData != nullptr && VirtualQuery(header.lpData, &info, sizeof info) == sizeof info &&
+            info.State == MEM_COMMIT)
+            ++committed;
+    }
+    return committed;
+}
+
+// The stand-in analysis: only when each block came.
+void AnalyseBlock(const int16_t*, int32_t) {
+    std::lock_guard<std::mutex> lock(Fake.Lock);
+    Fake.Blocks.push_back(FakeClock::now());
+    Fake.Changed.notify_all();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A wave-in device of the tests' own, installed through UseCapturePort: it
+// queues the headers it is given, hands them back filled (one every few
+// milliseconds from a thread of its own) while it is told to deliver, and can
+// be made to fail a call, announce its own close, or block a call until the
+// test lets it go. The real analysis is replaced by a counter of blocks.
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using FakeClock = std::chrono::steady_clock;
+
+struct FakeWaveIn {
+    std::mutex Lock;
+    std::condition_variable Changed;
+
+    // What the test asks for.
+    bool Delivering = true;
+    MMRESULT OpenResult = MMSYSERR_NOERROR;
+    std::string FailingCall;   // "Prepare", "Add" or "Unprepare": its next call fails
+    std::string BlockingCall;  // "Reset", ...: does not return until Unblock
+    bool Unblocked = false;
+
+    // What the capture thread did.
+    std::vector<FakeClock::time_point> OpenAttempts;
+    int32_t Opens = 0;
+    int32_t Closes = 0;
+    int32_t Calls = 0;  // every call, of any kind
+    bool Blocked = false;      // a call is held in BlockingCall
+    bool BlockReturned = false;  // the held call has returned
+    std::vector<FakeClock::time_point> Blocks;  // each block the analysis was given
+
+    // The device while it is open.
+    HWAVEIN Device = nullptr;
+    DWORD_PTR Callback = 0;
+    DWORD_PTR Instance = 0;
+    bool Started = false;
+    std::deque<WAVEHDR*> Queue;
+    bool Closed = false;  // announced its close on its own (AnnounceClose)
+};
+
+extern FakeWaveIn Fake;
+
+// Installs the fake with its defaults and starts its delivering thread;
+// RemoveFakeWaveIn stops that thread and puts the system's table back.
+void InstallFakeWaveIn();
+void RemoveFakeWaveIn();
+
+// Sends WIM_CLOSE as a device does when it goes away under the program.
+void AnnounceClose();
+
+// Lets a call held by BlockingCall return.
+void Unblock();
+
+// Waits until condition (called with Fake.Lock held) is true, or the deadline.
+bool WaitForFake(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30));
+
+// Headers of Platform.CaptureHeaders whose buffers are still committed memory.
+int32_t CommittedBuffers();
