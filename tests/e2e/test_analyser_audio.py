@@ -1,8 +1,12 @@
-"""The analyser without an input, and when its audio server goes away."""
+"""The analyser without an input, when its audio server goes away, and when
+the server comes back."""
+
+import time
 
 from harness import wait_until
 from analyser_helpers import (curve_height, help_shown, labels_shown, solid_row, start_analyser,
                               tone_at, tone_column)
+from resume_helpers import kill_and_bring_back_audio, tone_shown
 
 GREEN = 1
 
@@ -40,3 +44,14 @@ def test_audio_server_dying_neither_hangs_nor_crashes(winenv, request):
     app.wait_for(lambda img: help_shown(img), 30, "the help line back")
     assert app.close() == 0
     wait_until(lambda: winenv.reg_dword("WorkMode") == 1, 30, message="settings stored")
+
+
+def test_display_resumes_by_itself_when_the_audio_server_comes_back(winenv, request):
+    winenv.start_tone(1000)
+    app = start_analyser(winenv, request)
+    app.wait_for(tone_shown, 60, "the tone")
+    resumed = kill_and_bring_back_audio(winenv, app)
+    print(f"\nanalyser: new blocks on screen {resumed:.2f} s after the audio server came back")
+    closing = time.monotonic()
+    assert app.close(timeout=10) == 0
+    print(f"analyser: Alt+F4 to exit {time.monotonic() - closing:.2f} s")

@@ -11,6 +11,7 @@ import pytest
 import harness
 from analyser_helpers import (HELP_GREEN, Analyser, colour_mask, curve_peak, help_shown,
                               lit_rows, spectrogram_tone, start_analyser, tone_at, tone_column)
+from resume_helpers import kill_and_bring_back_audio
 
 GREEN, BLUE = 1, 2
 WIDE_1K = tone_column(1000, wide=True)
@@ -175,3 +176,11 @@ def test_settings_stored_by_the_analyser_are_the_savers_starting_state(tone, req
                 f"tone at x 352 in blue (found x {column}, channel {channel})", img)
     saver.key("Escape")
     assert ended_with(saver) == 0
+
+
+def test_the_spectrum_resumes_by_itself_when_the_audio_server_comes_back(tone, request):
+    saver = start_saver(tone, request, "/s")
+    resumed = kill_and_bring_back_audio(tone, saver)
+    print(f"\nsaver: new blocks on screen {resumed:.2f} s after the audio server came back")
+    assert saver.alive(), "the run ended while the device was away"
+    assert saver.close(timeout=10) == 0
