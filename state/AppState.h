@@ -3,11 +3,13 @@
 //
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
-// thread (wave-in buffers and the block analysis) reads WorkMode, LargeSpectrum,
-// AutoGain, GeometryBusy and CaptureClosing, writes GeometryDirty, and writes
-// the contents of SpectrumLine and ScopeSamples under AnalysisLock. Those fields,
-// and only those, are atomics; the order each one is written and read in is at
-// its declaration.
+// thread (the wave-in device, its buffers and the block analysis) reads
+// WorkMode, LargeSpectrum, AutoGain, GeometryBusy and CaptureClosing, writes
+// GeometryDirty and WaveIn, and writes the contents of SpectrumLine and
+// ScopeSamples under AnalysisLock. Those fields, and only those, are atomics,
+// save WaveIn, which other threads read only once CloseCapture has ended the
+// capture thread; the order each one is written and read in is at its
+// declaration.
 //
 // The record holds platform handles as pointers to the platform's own
 // forward-declared types, so this header needs no Windows header. Records that
@@ -72,14 +74,15 @@ struct AppState {
     std::atomic<int32_t> GeometryBusy{0};
     // Written by the main thread with release when capture opens (0) and before
     // it closes (1); read by the capture thread with acquire before each buffer
-    // is requeued, so that a closing device gets no buffer back.
+    // is requeued, so that a closing device gets no buffer back, and before each
+    // decision of its supervisor, so that a stop wins over a reopen.
     std::atomic<int32_t> CaptureClosing{0};
 
     // Guards the contents and the sizes of SpectrumLine and ScopeSamples, which
     // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;
 
-    // Handles and device objects (main thread).
+    // Handles and device objects (main thread, save WaveIn).
     HWND__* MainWindow = nullptr;
     IntRect ClientRect;
     IDirect3D9* Direct3D = nullptr;
@@ -87,6 +90,11 @@ struct AppState {
     CTextFont* Font = nullptr;
     HFONT__* GdiFont = nullptr;
     IDirect3DVertexBuffer9* RowBuffers[MaxRowCount] = {};
+    // Capture thread: the device it has open (or one that refused to close),
+    // null while it has none. The handle's owner is capture/CaptureDevice.h,
+    // on that thread. Other threads read it only after CloseCapture has returned
+    // (the thread's end orders its last write before their read); after a
+    // close that had to leave a driver call behind it is not written again.
     HWAVEIN__* WaveIn = nullptr;
 
     // The analysis output, owned by analysis/AnalysisOutput.h: the capture thread
