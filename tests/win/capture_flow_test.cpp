@@ -125,7 +125,8 @@ TEST_F(CaptureFlow, FullBlocksArriveFromBothBuffersInTurnAtTheBlockRate) {
     ASSERT_NE(buffers[0], nullptr);
     ASSERT_NE(buffers[1], nullptr);
     ASSERT_NE(buffers[0], buffers[1]);
-    EXPECT_EQ(ReadCaptureProgress().Opens, 1) << "a device that delivers is kept; given up " << ReadCaptureProgress().GiveUps << ", failed opens " << ReadCaptureProgress().FailedOpens;
+    const CaptureProgress progress = ReadCaptureProgress();
+    EXPECT_EQ(progress.Opens, 1) << "a device that delivers is kept; given up " << progress.GiveUps << " times";
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(blocks[i].Count, 8192) << "block " << i;
         EXPECT_EQ(blocks[i].Data, buffers[i % 2]) << "block " << i << " came from the wrong buffer";
