@@ -27,7 +27,7 @@ bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0;
 void CALLBACK SignalCaptureThread(HWAVEIN, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
     auto* signals = reinterpret_cast<CaptureSignals*>(instance);
     if (message == WIM_CLOSE) signals->CloseAnnounced.store(1, std::memory_order_release);
-    SetEvent(signals->WaveEvent.Get());
+    SetEvent(signals->WaveEvent.get());
 }
 
 bool Returned(const WAVEHDR& header) {
@@ -125,7 +125,7 @@ private:
     // Sleeps until timeoutMs has passed or something wakes the thread, taking
     // returned buffers while a device is open. False when waiting is impossible.
     bool Wait(int64_t timeoutMs) {
-        const HANDLE wakers[2] = {Signals.StopEvent.Get(), Signals.WaveEvent.Get()};
+        const HANDLE wakers[2] = {Signals.StopEvent.get(), Signals.WaveEvent.get()};
         const DWORD count = Watch.DeviceOpen ? 2 : 1;
         const DWORD woke = WaitForMultipleObjects(count, wakers, FALSE, static_cast<DWORD>(timeoutMs));
         if (woke == WAIT_FAILED) return false;

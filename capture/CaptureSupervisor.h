@@ -6,20 +6,25 @@
 // and the device's notifications. Windows code only.
 
 #include "capture/Capture.h"
-#include "capture/OwnedHandle.h"
+#include "state/UniqueHandle.h"
+
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>
+
+// An event or thread handle, closed by its owner.
+using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
 
 // What one run of the capture thread shares with the main thread and with the
 // device's notifications. Made by the main thread before the thread starts.
 struct CaptureSignals {
     // Manual reset. Set once by the main thread, after it has raised
     // App.CaptureClosing, to stop the run.
-    COwnedHandle StopEvent;
+    KernelHandle StopEvent;
     // Auto reset. Set by every notification of the device (on the driver's
     // thread); the capture thread waits on it.
-    COwnedHandle WaveEvent;
+    KernelHandle WaveEvent;
     // Raised by the main thread (release) when it stops waiting for a driver
     // call that does not return; the capture thread reads it (acquire) after
     // every driver call and touches nothing more once it is up.

@@ -2,7 +2,6 @@
 
 #include "capture/CaptureSupervision.h"
 #include "capture/CaptureSupervisor.h"
-#include "capture/OwnedHandle.h"
 #include "capture/WaveInPort.h"
 
 #include <memory>
@@ -12,7 +11,7 @@ namespace {
 // One run of the thread, from StartCaptureThread to its end (main thread).
 struct CaptureRun {
     CaptureSignals Signals;
-    COwnedHandle Thread;
+    KernelHandle Thread;
 };
 
 std::unique_ptr<CaptureRun> Current;  // main thread
@@ -30,7 +29,7 @@ DWORD WINAPI CaptureThreadMain(void* parameter) {
 // and up to the limit once it is inside one driver call.
 bool WaitForThreadEnd(const CaptureRun& run) {
     for (;;) {
-        const DWORD result = WaitForSingleObject(run.Thread.Get(), StopPollMs);
+        const DWORD result = WaitForSingleObject(run.Thread.get(), StopPollMs);
         if (result == WAIT_OBJECT_0) return true;
         if (result != WAIT_TIMEOUT) return false;
         const uint64_t callStarted = DriverCallStartedMs();
@@ -45,10 +44,10 @@ bool StartCaptureThread() {
     if (Current != nullptr || RunAbandoned) return false;
     ResetSupervisionProgress();
     auto run = std::make_unique<CaptureRun>();
-    run->Signals.StopEvent.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    run->Signals.WaveEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    run->Signals.StopEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    run->Signals.WaveEvent.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     if (!run->Signals.StopEvent || !run->Signals.WaveEvent) return false;
-    run->Thread.Reset(CreateThread(nullptr, 0, CaptureThreadMain, &run->Signals, 0, nullptr));
+    run->Thread.reset(CreateThread(nullptr, 0, CaptureThreadMain, &run->Signals, 0, nullptr));
     if (!run->Thread) return false;
     Current = std::move(run);
     return true;
@@ -59,7 +58,7 @@ bool CaptureThreadRunning() { return Current != nullptr; }
 bool StopCaptureThread() {
     if (Current == nullptr) return true;
     std::unique_ptr<CaptureRun> run = std::move(Current);
-    SetEvent(run->Signals.StopEvent.Get());
+    SetEvent(run->Signals.StopEvent.get());
     if (WaitForThreadEnd(*run)) return true;
     // The thread, the device's notifications and the driver may all still use
     // the signals, so the run is left to the process's end on purpose.
