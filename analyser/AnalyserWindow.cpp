@@ -16,6 +16,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
         HandleSizeMessage(wParam, lParam);
         return 0;
+    case WM_PAINT:
+        HandlePaintMessage(window);
+        return 0;
     case WM_CLOSE:
         // The window stays alive until the process ends: shutdown still stores
         // its placement.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr DWORD RowVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr UINT RowVertexSize = 16;
+constexpr DWORD RowBufferUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 
 int32_t ClientWidth() {
     return App.ClientRect.right - App.ClientRect.left;
@@ -55,14 +56,16 @@ void CreateGdiFont() {
 }
 
 // A zero-filled buffer for one row, or null when the device cannot make or fill
-// one: a slot is never left holding a buffer of unknown contents.
+// one: a slot is never left holding a buffer of unknown contents. Rows are
+// rewritten whole, never read, so the buffers are dynamic and write-only and every
+// write discards what was there.
 IDirect3DVertexBuffer9* CreateRowBuffer(UINT bytes) {
     IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(App.Device->CreateVertexBuffer(bytes, 0, RowVertexFormat, D3DPOOL_DEFAULT,
-                                              &buffer, nullptr)))
+    if (FAILED(App.Device->CreateVertexBuffer(bytes, RowBufferUsage, RowVertexFormat,
+                                              D3DPOOL_DEFAULT, &buffer, nullptr)))
         return nullptr;
     void* data = nullptr;
-    if (FAILED(buffer->Lock(0, 0, &data, 0)) || !data) {
+    if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD)) || !data) {
         buffer->Release();
         return nullptr;
     }
@@ -150,6 +153,7 @@ void RestoreDeviceObjects() {
 
     SizeHistory();
     App.GeometryDirty.store(1, std::memory_order_release);
+    App.FrameNeeded = 1;
 }
 
 void ReleaseDeviceObjects() {

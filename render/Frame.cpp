@@ -1,6 +1,7 @@
 #include "render/Frame.h"
 
 #include "render/DeviceLoss.h"
+#include "render/FrameLog.h"
 #include "render/Geometry.h"
 #include "render/Labels.h"
 #include "render/TextFont.h"
@@ -11,15 +12,25 @@
 
 namespace {
 
-// While the device is marked lost, asks it whether it may draw again. A device
-// that can be reset is sent down the resize path, which resets it at the
-// current client size and restarts the display empty; a minimised window has no
-// size to reset to, so that waits until it is restored.
-bool DeviceReady() {
+void DrawHelpLine() {
+    RECT corner{10, 10, 10, 10};
+    App.Font->DrawTextA(App.HelpText, -1, &corner, DT_NOCLIP, HelpColour);
+    CountDraw();
+}
+
+}  // namespace
+
+// A device that can be reset is sent down the resize path, which resets it at
+// the current client size and restarts the display empty; a minimised window has
+// no size to reset to, so that waits until it is restored.
+bool DeviceReadyToDraw() {
+    if (!App.Device) return false;
     if (!DeviceMarkedLost()) return true;
     switch (DecideFrame(true, App.Device->TestCooperativeLevel())) {
     case FrameAction::Draw:
+        // The loss passed without a reset; what was presented meanwhile was lost.
         ClearDeviceLost();
+        App.FrameNeeded = 1;
         return true;
     case FrameAction::RequestReset:
         if (!IsIconic(App.MainWindow)) App.ResizePending = 1;
@@ -30,15 +41,8 @@ bool DeviceReady() {
     return false;
 }
 
-void DrawHelpLine() {
-    RECT corner{10, 10, 10, 10};
-    App.Font->DrawTextA(App.HelpText, -1, &corner, DT_NOCLIP, HelpColour);
-}
-
-}  // namespace
-
 void RenderFrame() {
-    if (!App.Device || !DeviceReady()) return;
+    if (!DeviceReadyToDraw()) return;
     IDirect3DDevice9* device = App.Device;
 
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
@@ -52,7 +56,9 @@ void RenderFrame() {
     if (App.TextLevel == TextLabelsAndHelp && App.Font) DrawHelpLine();
     device->EndScene();
 
-    if (LosesDevice(device->Present(nullptr, nullptr, nullptr, nullptr))) MarkDeviceLost();
+    const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (SUCCEEDED(presented)) CountPresent();
+    else if (LosesDevice(presented)) MarkDeviceLost();
 }
 
 void DrawAxisLabels() {
@@ -60,5 +66,6 @@ void DrawAxisLabels() {
     for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup())) {
         RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
         App.Font->DrawTextA(label.Text.c_str(), -1, &box, label.Format, LabelColour);
+        CountDraw();
     }
 }

@@ -3,7 +3,12 @@
 
 #include <cstdint>
 
+// Draws and presents one frame, when the device can draw.
 void RenderFrame();
+// Watches the device: while it is marked lost, asks it whether it may draw
+// again, and sends one that can be reset down the resize path. True when a frame
+// can be drawn now. Runs on every idle step, whether or not a frame is due.
+bool DeviceReadyToDraw();
 void DrawAxisLabels();
 
 inline constexpr uint32_t BackgroundColour = 0xFF000000;

@@ -4,6 +4,7 @@
 #include "render/D3DMatrix.h"
 #include "render/Device.h"
 #include "render/DeviceSizes.h"
+#include "render/FrameLog.h"
 #include "render/RowGeometry.h"
 #include "render/RowHistory.h"
 #include "render/RowRing.h"
@@ -25,7 +26,10 @@ public:
     }
     LineVertex* Open(int32_t buffer) override {
         void* data = nullptr;
-        if (FAILED(App.RowBuffers[buffer]->Lock(0, 0, &data, 0)) || !data) return nullptr;
+        // Every write fills the whole row, so the old contents may be discarded:
+        // the lock never waits for frames that still draw them.
+        if (FAILED(App.RowBuffers[buffer]->Lock(0, 0, &data, D3DLOCK_DISCARD)) || !data)
+            return nullptr;
         return static_cast<LineVertex*>(data);
     }
     void Close(int32_t buffer) override { App.RowBuffers[buffer]->Unlock(); }
@@ -124,6 +128,7 @@ void DrawRows() {
         }
         device->SetStreamSource(0, App.RowBuffers[draw.Buffer], 0, sizeof(LineVertex));
         device->DrawPrimitive(D3DPT_LINESTRIP, 0, static_cast<UINT>(setup.Vertices - 1));
+        CountDraw();
     }
     RestoreDrawState(device, saved);
 }

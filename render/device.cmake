@@ -11,7 +11,8 @@ if(WIN32)
   add_library(vs_render STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameLog.cpp)
   target_include_directories(vs_render PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vs_render PUBLIC vs_render_core vs_analysis vs_platform d3d9 gdi32 user32)
 endif()

@@ -11,6 +11,9 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SIZE:
         HandleSizeMessage(wParam, lParam);
         return 0;
+    case WM_PAINT:
+        HandlePaintMessage(window);
+        return 0;
     case WM_CLOSE:
     case WM_DESTROY:
         PostQuitMessage(0);

@@ -39,17 +39,23 @@ bool HandleCommandKey(uint32_t virtualKey, bool aboutAllowed) {
         WaitForSpaceRelease();
         App.RequestedMode = NextMode(App.WorkMode);
         App.ModeChangePending = 1;
+        // No frame was drawn while the bar was held.
+        App.FrameNeeded = 1;
         return true;
     case KeyC:
         App.RequestedMode = App.WorkMode;
         App.ModeChangePending = 1;
         App.GeometryDirty = 1;
         return true;
+    // The labels and the text level show at the next frame; the scheme and a
+    // clear show through the idle step's own rebuild.
     case KeyW:
         App.LargeSpectrum = App.LargeSpectrum ? 0 : 1;
+        App.FrameNeeded = 1;
         return true;
     case KeyH:
         App.TextLevel = NextLevel(App.TextLevel);
+        App.FrameNeeded = 1;
         return true;
     case KeyS:
         App.ColorMode = NextLevel(App.ColorMode);

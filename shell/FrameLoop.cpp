@@ -20,18 +20,30 @@ void ModeChangeStep() {
     App.WorkMode = mode;
     ClearAnalysis();
     ClearHistory();
+    App.FrameNeeded = 1;
 }
 
+// The dialog covered part of the window, and no frame was drawn while it was open.
 void ShowAboutBox() {
     CAboutBox box;
     box.DoModal(App.MainWindow);
+    App.FrameNeeded = 1;
+}
+
+// Between two changes every frame would be the same picture: only a changed
+// one is drawn. The device is watched on every step all the same, so a lost
+// one is noticed and reset without waiting for a change.
+void FrameStep() {
+    if (!DeviceReadyToDraw() || !App.FrameNeeded) return;
+    App.FrameNeeded = 0;
+    RenderFrame();
 }
 
 }  // namespace
 
 void IdleStep(bool aboutAllowed) {
     // The frame comes first, so everything below shows in the next frame.
-    RenderFrame();
+    FrameStep();
 
     if (App.ResizePending) {
         App.ResizePending = 0;
@@ -43,7 +55,10 @@ void IdleStep(bool aboutAllowed) {
 
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step.
-    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0) BuildGeometry();
+    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0) {
+        BuildGeometry();
+        App.FrameNeeded = 1;
+    }
 
     if (aboutAllowed && App.AboutRequested) {
         App.AboutRequested = 0;
@@ -54,7 +69,8 @@ void IdleStep(bool aboutAllowed) {
 int32_t RunFrameLoop(bool aboutAllowed) {
     MSG message{};
     do {
-        // Polling, never waiting: the idle step must keep the frames coming.
+        // Polling, never waiting: the idle step must see new blocks and a lost
+        // device as they come.
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

@@ -33,3 +33,10 @@ void HandleSizeMessage(WPARAM wParam, LPARAM lParam) {
     const bool usable = wParam != SIZE_MINIMIZED && LOWORD(lParam) != 0 && HIWORD(lParam) != 0;
     if (App.Device != nullptr && usable) App.ResizePending = 1;
 }
+
+void HandlePaintMessage(HWND window) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    App.FrameNeeded = 1;
+}

@@ -13,6 +13,9 @@ HWND CreateMainWindow(HINSTANCE instance, int width, int height);
 // The WM_SIZE rule of both programs' procedures: a usable new size while a
 // device exists asks the next idle step for a device reset.
 void HandleSizeMessage(WPARAM wParam, LPARAM lParam);
+// The WM_PAINT rule of both: the window is marked painted and the next idle step
+// draws the picture again (frames are drawn only when something changed).
+void HandlePaintMessage(HWND window);
 
 inline constexpr char MainClassName[] = "TOLMIRA_CLASS";
 inline constexpr char MainWindowTitle[] = "Varnelscope";

@@ -78,6 +78,13 @@ struct AppState {
     // decision of its supervisor, so that a stop wins over a reopen.
     std::atomic<int32_t> CaptureClosing{0};
 
+    // Main thread only: raised by whatever changes the picture or needs it shown
+    // again (a rebuild, a mode change, a text change, a device restore, a paint
+    // message, the end of a modal wait); read and lowered by the idle step, which
+    // draws and presents a frame only while it is up. Lowered before the frame is
+    // drawn, so a change made by the steps after the frame asks for the next one.
+    int32_t FrameNeeded = 0;
+
     // Guards the contents and the sizes of SpectrumLine and ScopeSamples, which
     // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;

@@ -21,6 +21,7 @@ struct CommandState {
     int32_t TextLevel = 0;
     int32_t ColorMode = 0;
     int32_t AboutRequested = 0;
+    int32_t FrameNeeded = 0;
     bool operator==(const CommandState&) const = default;
 };
 
@@ -29,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const CommandState& s) {
                << ", ModeChangePending " << s.ModeChangePending << ", GeometryDirty "
                << s.GeometryDirty << ", LargeSpectrum " << s.LargeSpectrum << ", TextLevel "
                << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
-               << s.AboutRequested << "}";
+               << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << "}";
 }
 
 void Install(const CommandState& s) {
@@ -41,12 +42,13 @@ void Install(const CommandState& s) {
     App.TextLevel = s.TextLevel;
     App.ColorMode = s.ColorMode;
     App.AboutRequested = s.AboutRequested;
+    App.FrameNeeded = s.FrameNeeded;
 }
 
 CommandState Current() {
     return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
                         App.GeometryDirty, App.LargeSpectrum, App.TextLevel,
-                        App.ColorMode, App.AboutRequested};
+                        App.ColorMode, App.AboutRequested, App.FrameNeeded};
 }
 
 struct CommandCase {
@@ -62,22 +64,24 @@ std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out <
 
 const CommandCase CommandCases[] = {
     {"SpaceFromWaterfallAsksSpectrogram", VK_SPACE, true, {}, true,
-     {.RequestedMode = 0, .ModeChangePending = 1}},
+     {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1}},
     {"SpaceFromSpectrogramAsksScope", VK_SPACE, true, {.WorkMode = 0}, true,
-     {.WorkMode = 0, .RequestedMode = 2, .ModeChangePending = 1}},
+     {.WorkMode = 0, .RequestedMode = 2, .ModeChangePending = 1, .FrameNeeded = 1}},
     {"SpaceFromScopeAsksWaterfall", VK_SPACE, true, {.WorkMode = 2, .RequestedMode = 0}, true,
-     {.WorkMode = 2, .RequestedMode = 1, .ModeChangePending = 1}},
+     {.WorkMode = 2, .RequestedMode = 1, .ModeChangePending = 1, .FrameNeeded = 1}},
     {"SpaceWorksInTheSaver", VK_SPACE, false, {}, true,
-     {.RequestedMode = 0, .ModeChangePending = 1}},
+     {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1}},
     {"ClearKeepsTheScope", 'C', true, {.WorkMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1, .GeometryDirty = 1}},
     {"ClearUndoesAPendingSwitch", 'C', true, {.RequestedMode = 0, .ModeChangePending = 1}, true,
      {.RequestedMode = 1, .ModeChangePending = 1, .GeometryDirty = 1}},
-    {"WideOff", 'W', true, {}, true, {.LargeSpectrum = 0}},
-    {"WideOn", 'W', false, {.LargeSpectrum = 0}, true, {}},
-    {"TextZeroToOne", 'H', true, {}, true, {.TextLevel = 1}},
-    {"TextOneToTwo", 'H', true, {.TextLevel = 1}, true, {.TextLevel = 2}},
-    {"TextTwoToZero", 'H', false, {.TextLevel = 2}, true, {}},
+    // The labels and the text show at the next frame, so these ask for one; the
+    // scheme shows with the next rebuild, which asks for its own.
+    {"WideOff", 'W', true, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"WideOn", 'W', false, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1}},
+    {"TextZeroToOne", 'H', true, {}, true, {.TextLevel = 1, .FrameNeeded = 1}},
+    {"TextOneToTwo", 'H', true, {.TextLevel = 1}, true, {.TextLevel = 2, .FrameNeeded = 1}},
+    {"TextTwoToZero", 'H', false, {.TextLevel = 2}, true, {.FrameNeeded = 1}},
     {"SkinRedToGreen", 'S', true, {}, true, {.ColorMode = 1}},
     {"SkinGreenToBlue", 'S', true, {.ColorMode = 1}, true, {.ColorMode = 2}},
     {"SkinBlueToRed", 'S', false, {.ColorMode = 2}, true, {}},

@@ -17,11 +17,12 @@ void ResetShellState() {
 }
 
 // The device stand-ins behave as the real ones do towards the shell: creation
-// and reset raise GeometryDirty.
+// and reset raise GeometryDirty and FrameNeeded.
 long InitDevice() {
     if (Fakes.DeviceCreates) {
         App.Device = FakeDevice();
         App.GeometryDirty = 1;
+        App.FrameNeeded = 1;
     }
     RecordCall("InitDevice");
     return App.Device ? 0 : -1;
@@ -29,7 +30,15 @@ long InitDevice() {
 
 void ResetDevice() {
     App.GeometryDirty = 1;
+    App.FrameNeeded = 1;
     RecordCall("ResetDevice");
+}
+
+bool DeviceReadyToDraw() {
+    ++Fakes.DeviceChecks;
+    auto hook = Fakes.Hooks.find("DeviceReadyToDraw");
+    if (hook != Fakes.Hooks.end() && hook->second) hook->second();
+    return Fakes.DeviceReady;
 }
 
 void RenderFrame() { RecordCall("RenderFrame"); }

@@ -14,28 +14,29 @@ using Calls = std::vector<std::string>;
 
 struct IdleCase {
     const char* Name;
-    int32_t Resize, ModeChange, Dirty, About;
+    int32_t Frame, Resize, ModeChange, Dirty, About;
     bool AboutAllowed;
     Calls Expected;
     int32_t AboutLeft;
+    int32_t FrameLeft;   // FrameNeeded after the step: the work done asks for the next frame
 };
 
 std::ostream& operator<<(std::ostream& out, const IdleCase& c) { return out << c.Name; }
 
 const IdleCase IdleCases[] = {
-    {"NothingPendingOnlyDraws", 0, 0, 0, 0, true, {"RenderFrame"}, 0},
-    {"NewDataRebuildsAfterTheFrame", 0, 0, 1, 0, true, {"RenderFrame", "BuildGeometry"}, 0},
-    {"ModeChangeClearsTheArrays", 0, 1, 0, 0, true, {"RenderFrame", "ClearAnalysis", "ClearHistory"}, 0},
-    {"ClearCommandClearsThenRebuilds", 0, 1, 1, 0, true,
-     {"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
-    {"ResizeResetsClearsAndRebuilds", 1, 0, 0, 0, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
-    {"ResizeAndModeChangeShareOneClear", 1, 1, 1, 0, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0},
-    {"AboutComesLast", 0, 0, 1, 1, true, {"RenderFrame", "BuildGeometry", "AboutBox"}, 0},
-    {"AboutIgnoredInTheSaver", 0, 0, 0, 1, false, {"RenderFrame"}, 1},
-    {"EverythingAtOnce", 1, 1, 1, 1, true,
-     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry", "AboutBox"}, 0},
+    {"NothingPendingDrawsNothing", 0, 0, 0, 0, 0, true, {}, 0, 0},
+    {"ANeededFrameIsDrawnOnce", 1, 0, 0, 0, 0, true, {"RenderFrame"}, 0, 0},
+    {"NewDataRebuildsAndAsksForAFrame", 0, 0, 0, 1, 0, true, {"BuildGeometry"}, 0, 1},
+    {"ModeChangeClearsAndAsksForAFrame", 0, 0, 1, 0, 0, true, {"ClearAnalysis", "ClearHistory"}, 0, 1},
+    {"ClearCommandClearsThenRebuilds", 0, 0, 1, 1, 0, true, {"ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
+    {"ResizeResetsClearsAndRebuilds", 0, 1, 0, 0, 0, true,
+     {"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
+    {"ResizeAndModeChangeShareOneClear", 0, 1, 1, 1, 0, true,
+     {"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
+    {"AboutComesLastAndAsksForAFrame", 0, 0, 0, 0, 1, true, {"AboutBox"}, 0, 1},
+    {"AboutIgnoredInTheSaver", 0, 0, 0, 0, 1, false, {}, 1, 0},
+    {"FrameComesBeforeEverythingElse", 1, 1, 1, 1, 1, true,
+     {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry", "AboutBox"}, 0, 1},
 };
 
 class IdleStepOrder : public testing::TestWithParam<IdleCase> {
@@ -48,12 +49,14 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
     App.MainWindow = reinterpret_cast<HWND>(0x1234);
     App.WorkMode = 0;
     App.RequestedMode = 2;
+    App.FrameNeeded = c.Frame;
     App.ResizePending = c.Resize;
     App.ModeChangePending = c.ModeChange;
     App.GeometryDirty = c.Dirty;
     App.AboutRequested = c.About;
 
     // Each flag is down, and the new mode in place, by the time its work starts.
+    Fakes.Hooks["RenderFrame"] = [] { EXPECT_EQ(App.FrameNeeded, 0); };
     Fakes.Hooks["ResetDevice"] = [] { EXPECT_EQ(App.ResizePending, 0); };
     Fakes.Hooks["ClearAnalysis"] = [] {
         EXPECT_EQ(App.ModeChangePending, 0);
@@ -65,12 +68,14 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
     IdleStep(c.AboutAllowed);
 
     EXPECT_EQ(CallNames(), c.Expected);
+    EXPECT_EQ(Fakes.DeviceChecks, 1);
     const bool modeInstalled = c.Resize || c.ModeChange;
     EXPECT_EQ(App.WorkMode.load(), modeInstalled ? 2 : 0);
     EXPECT_EQ(App.ResizePending, 0);
     EXPECT_EQ(App.ModeChangePending, 0);
     EXPECT_EQ(App.GeometryDirty.load(), 0);
     EXPECT_EQ(App.AboutRequested, c.AboutLeft);
+    EXPECT_EQ(App.FrameNeeded, c.FrameLeft);
     if (CallCount("AboutBox")) {
         EXPECT_EQ(WindowOfLastCall("AboutBox"), App.MainWindow);
     }
@@ -78,6 +83,16 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, IdleStepOrder, testing::ValuesIn(IdleCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// One block: rebuilt in one step, drawn in the next, and then nothing more is
+// drawn until something changes.
+TEST(IdleStep, ABlockGivesExactlyOneFrame) {
+    ResetShellState();
+    App.GeometryDirty = 1;
+    for (int i = 0; i < 5; ++i) IdleStep(true);
+    EXPECT_EQ(CallNames(), (Calls{"BuildGeometry", "RenderFrame"}));
+    EXPECT_EQ(Fakes.DeviceChecks, 5);
+}
 
 TEST(IdleStep, BlockArrivingDuringARebuildGivesOneMoreRebuild) {
     ResetShellState();
@@ -90,7 +105,24 @@ TEST(IdleStep, BlockArrivingDuringARebuildGivesOneMoreRebuild) {
     IdleStep(true);
     IdleStep(true);
     EXPECT_EQ(CallCount("BuildGeometry"), 2);
-    EXPECT_EQ(CallCount("RenderFrame"), 3);
+    EXPECT_EQ(CallCount("RenderFrame"), 2);
+}
+
+// A device that cannot draw keeps the frame owed; it is still asked on every
+// step, and the frame follows as soon as it can draw.
+TEST(IdleStep, AFrameWaitsForTheDeviceAndTheDeviceIsWatchedMeanwhile) {
+    ResetShellState();
+    App.FrameNeeded = 1;
+    Fakes.DeviceReady = false;
+    for (int i = 0; i < 3; ++i) IdleStep(true);
+    EXPECT_EQ(Fakes.DeviceChecks, 3);
+    EXPECT_EQ(CallCount("RenderFrame"), 0);
+    EXPECT_EQ(App.FrameNeeded, 1);
+    Fakes.DeviceReady = true;
+    IdleStep(true);
+    IdleStep(true);
+    EXPECT_EQ(CallCount("RenderFrame"), 1);
+    EXPECT_EQ(App.FrameNeeded, 0);
 }
 
 // The mode that a restore after minimising installs is RequestedMode, not the
@@ -129,9 +161,11 @@ protected:
         UnregisterClassA("APP_TEST_RECORDER", GetModuleHandleA(nullptr));
         ResetShellState();
     }
-    static void QuitAtFrame(int frame, int code = 0) {
-        Fakes.Hooks["RenderFrame"] = [frame, code] {
-            if (CallCount("RenderFrame") == frame) PostQuitMessage(code);
+    // Ends the loop in idle step `step` (counted by the device watch, which runs
+    // once in every step).
+    static void QuitAtStep(int step, int code = 0) {
+        Fakes.Hooks["DeviceReadyToDraw"] = [step, code] {
+            if (Fakes.DeviceChecks == step) PostQuitMessage(code);
         };
     }
     HWND recorderWindow = nullptr;
@@ -139,21 +173,24 @@ protected:
 
 TEST_F(FrameLoopTest, WaitingMessagesComeBeforeAnyFrame) {
     for (int i = 1; i <= 3; ++i) PostMessageA(recorderWindow, WM_APP, i, 0);
-    QuitAtFrame(2);
+    App.FrameNeeded = 1;
+    QuitAtStep(2);
     EXPECT_EQ(RunFrameLoop(true), 0);
-    EXPECT_EQ(CallNames(),
-              (Calls{"message 1", "message 2", "message 3", "RenderFrame", "RenderFrame"}));
+    EXPECT_EQ(CallNames(), (Calls{"message 1", "message 2", "message 3", "RenderFrame"}));
+    EXPECT_EQ(Fakes.DeviceChecks, 2);
 }
 
 TEST_F(FrameLoopTest, QuitAlreadyWaitingEndsTheLoopWithItsCode) {
     PostQuitMessage(7);
     EXPECT_EQ(RunFrameLoop(true), 7);
     EXPECT_TRUE(Fakes.Calls.empty());
+    EXPECT_EQ(Fakes.DeviceChecks, 0);
 }
 
-TEST_F(FrameLoopTest, QuitPostedDuringAFrameEndsTheLoopAfterThatStep) {
+TEST_F(FrameLoopTest, QuitPostedDuringAStepEndsTheLoopAfterThatStep) {
+    App.FrameNeeded = 1;
     App.GeometryDirty = 1;
-    QuitAtFrame(1, 3);
+    QuitAtStep(1, 3);
     EXPECT_EQ(RunFrameLoop(true), 3);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
 }
@@ -166,13 +203,38 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_KEYDOWN, 'S', 0x001F0001);
     PostMessageA(window, WM_KEYDOWN, 'C', 0x002E0001);
-    Fakes.Hooks["RenderFrame"] = [window] {
-        if (CallCount("RenderFrame") == 1) PostMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(window, WM_KEYDOWN, 'H', 0x00230001);
+    Fakes.Hooks["DeviceReadyToDraw"] = [window] {
+        if (Fakes.DeviceChecks == 2) PostMessageA(window, WM_CLOSE, 0, 0);
     };
     EXPECT_EQ(RunFrameLoop(true), 0);
     EXPECT_EQ(App.ColorMode, 1);
-    EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
+    EXPECT_EQ(App.TextLevel, 1);
+    // H asked for a frame; the clear's own rebuild asks for the next one.
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "ClearAnalysis", "ClearHistory", "BuildGeometry", "RenderFrame"}));
     EXPECT_TRUE(IsWindow(window));
+    DestroyWindow(window);
+    UnregisterMainClass(GetModuleHandleA(nullptr));
+}
+
+// A window uncovered or shown again is painted through the loop: the paint
+// message validates it (no endless repaint) and asks for exactly one frame.
+TEST_F(FrameLoopTest, PaintMessageDrawsThePictureOnce) {
+    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), 200, 200);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    // Whatever showing it asked for is served first.
+    QuitAtStep(3);
+    RunFrameLoop(true);
+    ResetShellState();
+
+    InvalidateRect(window, nullptr, FALSE);
+    QuitAtStep(4);
+    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));
 }

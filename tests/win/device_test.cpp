@@ -30,8 +30,9 @@ bool AllZero(const std::vector<int32_t>& values) {
     return std::all_of(values.begin(), values.end(), [](int32_t v) { return v == 0; });
 }
 
-// Every slot below RowCount holds a zero-filled buffer of the row's length;
-// every slot above is empty.
+// Every slot below RowCount holds a zero-filled, dynamic, write-only buffer of
+// the row's length; every slot above is empty. (Wine's buffers read back even
+// when write-only, which lets the contents be checked here.)
 void ExpectRowBuffers(int32_t rows, int32_t vertices) {
     const UINT bytes = static_cast<UINT>(vertices * RowBytesPerVertex);
     int32_t wrong = 0;
@@ -44,7 +45,7 @@ void ExpectRowBuffers(int32_t rows, int32_t vertices) {
         D3DVERTEXBUFFER_DESC desc{};
         ASSERT_EQ(buffer->GetDesc(&desc), D3D_OK);
         if (desc.Size != bytes || desc.FVF != (D3DFVF_XYZ | D3DFVF_DIFFUSE) || desc.Pool != D3DPOOL_DEFAULT ||
-            desc.Usage != 0)
+            desc.Usage != (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY))
             ++wrong;
         void* data = nullptr;
         ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);

@@ -28,6 +28,11 @@ struct FakeParts {
     std::map<std::string, std::function<void()>> Hooks;
     // Set false by a test in which creating the device fails.
     bool DeviceCreates = true;
+    // What the device watch of the analyser's test answers, and how often it was
+    // asked (once per idle step). It runs the hook "DeviceReadyToDraw" but is not
+    // recorded as a call.
+    bool DeviceReady = true;
+    int DeviceChecks = 0;
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
     bool FrameLoopAboutAllowed = true;

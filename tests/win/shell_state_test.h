@@ -14,6 +14,7 @@ inline void ResetShellFields() {
     App.ResizePending = 0;
     App.AboutRequested = 0;
     for (auto* flag : {&App.GeometryDirty, &App.GeometryBusy, &App.CaptureClosing}) *flag = 0;
+    App.FrameNeeded = 0;
     App.MainWindow = nullptr;
     App.Device = nullptr;
     App.ClientRect = IntRect{};

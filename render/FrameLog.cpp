@@ -1,0 +1,62 @@
+#include "render/FrameLog.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// The log file, opened at the first presented frame when the variable is set.
+class FrameLogFile {
+public:
+    ~FrameLogFile() {
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    }
+    void Write(const char* line, DWORD length) {
+        if (!opened_) Open();
+        DWORD written = 0;
+        if (file_ != INVALID_HANDLE_VALUE) WriteFile(file_, line, length, &written, nullptr);
+    }
+
+private:
+    void Open() {
+        opened_ = true;
+        char path[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableA(FrameLogVariable, path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return;
+        // Shared, so that a reader can follow the file while the program runs.
+        file_ = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool opened_ = false;
+};
+
+FrameLogFile Log;
+uint64_t Presented = 0;
+uint64_t Draws = 0;
+uint64_t DrawsAtLastPresent = 0;
+
+}  // namespace
+
+void CountDraw() {
+    ++Draws;
+}
+
+void CountPresent() {
+    ++Presented;
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu\n",
+                                     static_cast<unsigned long long>(Presented),
+                                     static_cast<unsigned long long>(Draws - DrawsAtLastPresent));
+    DrawsAtLastPresent = Draws;
+    if (length > 0) Log.Write(line, static_cast<DWORD>(length));
+}
+
+uint64_t PresentedFrames() {
+    return Presented;
+}
+
+uint64_t DrawCalls() {
+    return Draws;
+}
