@@ -1,0 +1,112 @@
+"""Frames drawn only when the picture changes: with no sound no block arrives,
+so whatever shows after a cover, a dialog or a key was drawn for that event."""
+
+import subprocess
+import sys
+import time
+
+import numpy as np
+import pytest
+
+from harness import wait_until
+from analyser_helpers import help_shown, labels_shown, start_analyser
+
+# The frame log's variable (render/FrameLog.h).
+FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
+
+
+def settled(app):
+    """The first picture, once two pictures in a row agree."""
+    app.wait_for(lambda img: labels_shown(img) and help_shown(img), 60, "labels and help")
+    previous = [app.shot()]
+
+    def same_as_before(img):
+        same = img.shape == previous[0].shape and np.array_equal(img, previous[0])
+        previous[0] = img
+        return same
+    return app.wait_for(same_as_before, 30, "a steady picture")
+
+
+def shows(picture):
+    return lambda img: img.shape == picture.shape and np.array_equal(img, picture)
+
+
+def white_fraction(img):
+    return float(np.mean(img.min(axis=2) >= 250))
+
+
+@pytest.fixture
+def frame_log(winenv_noaudio):
+    """The path of the program's frame log, asked for through its variable."""
+    path = winenv_noaudio.root / "frames.log"
+    winenv_noaudio.env[FRAME_LOG_VARIABLE] = "Z:" + str(path)
+    return path
+
+
+@pytest.fixture
+def app(winenv_noaudio, frame_log, request):
+    return start_analyser(winenv_noaudio, request)
+
+
+def presented(log):
+    """Frames presented so far, by the lines of the frame log."""
+    return len(log.read_text().splitlines()) if log.exists() else 0
+
+
+def cover(env, geometry):
+    """A plain white X window over geometry (x, y, width, height), placed by
+    itself (no window manager runs)."""
+    x, y, w, h = geometry
+    script = ("import tkinter; r = tkinter.Tk(); r.overrideredirect(True); "
+              f"r.geometry('{w}x{h}+{x}+{y}'); r.configure(bg='white'); r.mainloop()")
+    proc = subprocess.Popen([sys.executable, "-c", script], env=env.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env.procs.append(proc)
+    return proc
+
+
+def test_a_covered_window_shows_its_picture_again_when_uncovered(app):
+    before = settled(app)
+    cover_window = cover(app.env, app.geometry())
+    app.wait_for(lambda img: white_fraction(img) > 0.95, 60, "the window covered")
+    cover_window.terminate()
+    cover_window.wait(timeout=30)
+    app.wait_for(shows(before), 30, "the picture from before the cover")
+    assert app.close() == 0
+
+
+def test_the_area_under_the_about_box_is_drawn_again_when_it_closes(app):
+    before = settled(app)
+    app.key("a")
+    about = app.env.find_window("About", timeout=30)
+    app.wait_for(lambda img: not shows(before)(img), 30, "the About box over the picture")
+    app.env.xdotool("windowfocus", "--sync", about)
+    app.env.xdotool("key", "Escape")
+    wait_until(lambda: not app.env.xdotool("search", "--onlyvisible", "--name",
+                                           "^About$").stdout.strip(),
+               30, message="the About box to close")
+    app.wait_for(shows(before), 30, "the picture from before the About box")
+    assert app.close() == 0
+
+
+def test_a_text_key_shows_with_no_block_coming(app):
+    settled(app)
+    app.key("h")
+    app.wait_for(lambda img: not help_shown(img) and labels_shown(img), 30, "labels only")
+    app.key("h")
+    app.wait_for(lambda img: not help_shown(img) and not labels_shown(img), 30, "no text")
+    assert app.close() == 0
+
+
+def test_an_unchanging_picture_is_presented_only_a_handful_of_times(app, frame_log):
+    settled(app)
+    wait_until(lambda: presented(frame_log) > 0, 30, message="the frame log")
+    first = presented(frame_log)
+    time.sleep(5.0)  # the interval counted, not a wait for something to happen
+    frames = presented(frame_log) - first
+    assert frames <= 5, f"{frames} frames presented in 5 s of an unchanging picture"
+    # The log counts what the program draws: a key that changes the picture
+    # gives a frame.
+    app.key("h")
+    wait_until(lambda: presented(frame_log) > first + frames, 30, message="the frame for H")
+    assert app.close() == 0
