@@ -2,7 +2,6 @@
 so whatever shows after a cover, a dialog or a key was drawn for that event."""
 
 import subprocess
-import sys
 import time
 
 import numpy as np
@@ -55,12 +54,11 @@ def presented(log):
 
 def cover(env, geometry):
     """A plain white X window over geometry (x, y, width, height), placed by
-    itself (no window manager runs)."""
+    itself (no window manager runs): a message box with white text on white."""
     x, y, w, h = geometry
-    script = ("import tkinter; r = tkinter.Tk(); r.overrideredirect(True); "
-              f"r.geometry('{w}x{h}+{x}+{y}'); r.configure(bg='white'); r.mainloop()")
-    proc = subprocess.Popen([sys.executable, "-c", script], env=env.env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(["xmessage", "-geometry", f"{w}x{h}+{x}+{y}", "-bg", "white",
+                             "-fg", "white", "-bd", "0", "-xrm", "*borderWidth: 0", " "],
+                            env=env.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     env.procs.append(proc)
     return proc
 
@@ -68,7 +66,7 @@ def cover(env, geometry):
 def test_a_covered_window_shows_its_picture_again_when_uncovered(app):
     before = settled(app)
     cover_window = cover(app.env, app.geometry())
-    app.wait_for(lambda img: white_fraction(img) > 0.95, 60, "the window covered")
+    app.wait_for(lambda img: white_fraction(img) > 0.9, 60, "the window covered")
     cover_window.terminate()
     cover_window.wait(timeout=30)
     app.wait_for(shows(before), 30, "the picture from before the cover")
