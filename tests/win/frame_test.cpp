@@ -6,6 +6,9 @@
 
 #include "render/Device.h"
 #include "render/DeviceLoss.h"
+#include "render/FrameLog.h"
+#include "render/Geometry.h"
+#include "render/Labels.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/device_test_pixels.h"
@@ -185,6 +188,30 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
     EXPECT_FALSE(DeviceMarkedLost());
     EXPECT_TRUE(HelpLineAtItsCorner(s)) << s.Describe();
     EXPECT_EQ(App.ResizePending, 0);
+}
+
+// The frame log's counts, which the measurements read: one presented frame per
+// RenderFrame, and one draw per row strip, label and help line it drew.
+TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
+    BuildGeometry();
+    std::vector<RowDraw> rows;
+    CurrentRowDraws(rows);
+    ASSERT_GT(rows.size(), 100u);
+    const size_t labels = LayoutAxisLabels(CurrentLabelSetup()).size();
+    ASSERT_GT(labels, 0u);
+    struct Case {
+        int32_t TextLevel;
+        size_t Draws;
+    };
+    for (const Case& c : {Case{TextLabelsAndHelp, rows.size() + labels + 1},
+                          Case{TextLabelsOnly, rows.size() + labels}, Case{TextNone, rows.size()}}) {
+        SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
+        App.TextLevel = c.TextLevel;
+        const uint64_t frames = PresentedFrames(), draws = DrawCalls();
+        RenderFrame();
+        EXPECT_EQ(PresentedFrames() - frames, 1u);
+        EXPECT_EQ(DrawCalls() - draws, c.Draws);
+    }
 }
 
 }  // namespace
