@@ -217,10 +217,18 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     UnregisterMainClass(GetModuleHandleA(nullptr));
 }
 
+int PaintMessages = 0;
+
+LRESULT CALLBACK CountingPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++PaintMessages;
+    return MainWindowProc(window, message, wParam, lParam);
+}
+
 // A window uncovered or shown again is painted through the loop: the paint
-// message validates it (no endless repaint) and asks for exactly one frame.
-TEST_F(FrameLoopTest, PaintMessageDrawsThePictureOnce) {
-    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
+// message validates it (no endless repaint) and asks for a frame. The window
+// system may add paint messages of its own, so frames are counted against them.
+TEST_F(FrameLoopTest, PaintMessageDrawsThePictureAgain) {
+    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), CountingPaints));
     HWND window = CreateMainWindow(GetModuleHandleA(nullptr), 200, 200);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
@@ -228,11 +236,16 @@ TEST_F(FrameLoopTest, PaintMessageDrawsThePictureOnce) {
     QuitAtStep(3);
     RunFrameLoop(true);
     ResetShellState();
+    PaintMessages = 0;
 
     InvalidateRect(window, nullptr, FALSE);
     QuitAtStep(4);
     EXPECT_EQ(RunFrameLoop(true), 0);
-    EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
+    EXPECT_GE(PaintMessages, 1);
+    const int frames = CallCount("RenderFrame");
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, PaintMessages);
+    EXPECT_EQ(static_cast<size_t>(frames), Fakes.Calls.size());
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
     DestroyWindow(window);
