@@ -13,7 +13,8 @@
 namespace {
 
 // Installs the requested mode on empty arrays and rows: lines of the old mode
-// or size are never shown in the new one.
+// or size are never shown in the new one. The buffers still hold the old mode's
+// rows, so the same step rebuilds them: with no sound arriving nothing else would.
 void ModeChangeStep() {
     const int32_t mode = App.RequestedMode;
     App.ModeChangePending = 0;
@@ -21,6 +22,7 @@ void ModeChangeStep() {
     ClearAnalysis();
     ClearHistory();
     App.FrameNeeded = 1;
+    App.GeometryDirty.store(1, std::memory_order_release);
 }
 
 // The dialog covered part of the window, and no frame was drawn while it was open.

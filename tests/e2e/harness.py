@@ -106,13 +106,14 @@ class WinEnv:
     and HOME (both private, so that no user setting or cookie reaches the audio
     server or Wine), WINEDEBUG and WINEDLLOVERRIDES."""
 
-    def __init__(self, template, audio=True, screen=SCREEN):
+    def __init__(self, template, audio=True, screen=SCREEN, glx=True):
         self.root = Path(tempfile.mkdtemp(prefix="varnelscope-env."))
         os.chmod(self.root, 0o700)
         self.prefix = self.root / "prefix"
         shutil.copytree(template, self.prefix, symlinks=True)
         self.screen = screen
         self.audio = audio
+        self.glx = glx           # False: an X screen without 3-D support
         self.procs = []          # everything started here, ended in close()
         self.xvfb = None
         self.pulse = None
@@ -177,8 +178,10 @@ class WinEnv:
         # environments never race for the same number.
         read_end, write_end = os.pipe()
         w, h = self.screen
+        no_glx = [] if self.glx else ["-extension", "GLX"]
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp",
+             *no_glx],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

@@ -27,7 +27,8 @@ const IdleCase IdleCases[] = {
     {"NothingPendingDrawsNothing", 0, 0, 0, 0, 0, true, {}, 0, 0},
     {"ANeededFrameIsDrawnOnce", 1, 0, 0, 0, 0, true, {"RenderFrame"}, 0, 0},
     {"NewDataRebuildsAndAsksForAFrame", 0, 0, 0, 1, 0, true, {"BuildGeometry"}, 0, 1},
-    {"ModeChangeClearsAndAsksForAFrame", 0, 0, 1, 0, 0, true, {"ClearAnalysis", "ClearHistory"}, 0, 1},
+    {"ModeChangeClearsRebuildsAndAsksForAFrame", 0, 0, 1, 0, 0, true,
+     {"ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
     {"ClearCommandClearsThenRebuilds", 0, 0, 1, 1, 0, true, {"ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
     {"ResizeResetsClearsAndRebuilds", 0, 1, 0, 0, 0, true,
      {"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
@@ -123,6 +124,16 @@ TEST(IdleStep, AFrameWaitsForTheDeviceAndTheDeviceIsWatchedMeanwhile) {
     IdleStep(true);
     EXPECT_EQ(CallCount("RenderFrame"), 1);
     EXPECT_EQ(App.FrameNeeded, 0);
+}
+
+// A reset that fails leaves GeometryDirty down; the new mode's empty rows are
+// built all the same, so no old picture outlives the mode change.
+TEST(IdleStep, ModeChangeAfterAFailedResetStillRebuilds) {
+    ResetShellState();
+    App.ResizePending = 1;
+    Fakes.Hooks["ResetDevice"] = [] { App.GeometryDirty = 0; };
+    IdleStep(true);
+    EXPECT_EQ(CallNames(), (Calls{"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
 }
 
 // The mode that a restore after minimising installs is RequestedMode, not the
