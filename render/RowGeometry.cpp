@@ -18,12 +18,14 @@ int32_t SchemeOf(int32_t colorMode) {
 
 namespace {
 
-// Integer part of a component on the 0..255 scale, low 8 bits. Going through int64_t
-// keeps out-of-range and negative components defined; they wrap as the low byte does.
+// Integer part of a component on the 0..255 scale, held to that range. The waterfall's
+// muted channels grow with the vertex index and pass 255 on wide rows; taking the low
+// byte there would turn the brightest part of the curve dark or red.
 uint32_t ColourByte(float component) {
     const float scaled = component * 255.0f;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18f) return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(scaled)) & 0xFFu;
+    if (!(scaled > 0.0f)) return 0;   // negative, zero or NaN
+    if (scaled >= 255.0f) return 255;
+    return static_cast<uint32_t>(scaled);
 }
 
 // Components given as (main, other, other): the scheme picks which one is the main.

@@ -33,7 +33,7 @@ RowMode RowModeOf(int32_t workMode);
 // 0 red, 1 green, anything else blue.
 int32_t SchemeOf(int32_t colorMode);
 
-// Alpha 255 and, per component, the low 8 bits of the integer part of component x 255.
+// Alpha 255 and, per component, the integer part of component x 255 held to 0..255.
 uint32_t PackColour(float red, float green, float blue);
 uint32_t SolidColour(int32_t scheme);
 uint32_t SpectrogramColour(int32_t level, int32_t scheme);

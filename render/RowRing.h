@@ -14,8 +14,8 @@
 // Everything is rewritten once when the display epoch changes (the program advances
 // it whenever the buffers or History are made anew or zeroed), when the scheme, the
 // mode, the row count or a row's length changes, and after a build that could not
-// lock a buffer it meant to write. Until then (a mode switch waits for the next
-// block) the buffers keep their places: after a clear they still hold their rows,
+// lock a buffer it meant to write. Until then (a scheme or a stored mode waits for
+// the next build) the buffers keep their places: after a clear they still hold their rows,
 // drawn where they were as in the straightforward rebuild; after a restore they are
 // blank, and a blank strip draws nothing wherever it is placed.
 //

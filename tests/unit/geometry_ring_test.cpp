@@ -191,9 +191,10 @@ void RunSequence(uint32_t seed, int32_t steps) {
             twin.Setup.ColorMode = pick(5) - 1;   // includes values outside 0..2
             done = "colour";
         } else if (what < 75) {
-            // The space bar: next mode, cleared arrays; the rebuild waits for a block.
+            // The space bar: next mode, cleared arrays, and the rebuild in the same step.
             const int32_t next[] = {2, 0, 1};
             twin.ModeChange(next[std::clamp(twin.Setup.WorkMode, 0, 2)]);
+            twin.Build();
             done = "mode switch";
         } else if (what < 80) {
             twin.Setup.WorkMode = pick(5) - 1;   // a mode set without a clear (settings, 3, -1)
@@ -207,6 +208,7 @@ void RunSequence(uint32_t seed, int32_t steps) {
             // that follow find nothing to write until a reset succeeds.
             twin.LoseEveryBuffer();
             twin.ModeChange(twin.Setup.WorkMode);
+            twin.Build();
             done = "failed reset";
         } else {
             // A resize: reset, mode-change step and the rebuild, all in one idle step.
@@ -246,6 +248,22 @@ TEST(RowRing, LongRunsInEveryModeAndScheme) {
                 ASSERT_EQ(CompareFrames(twin), "") << "mode " << mode << " scheme " << scheme
                                                    << " block " << block;
             }
+        }
+    }
+}
+
+// A 4K-wide client area, where the waterfall's muted colours reach the top of
+// their range toward the right edge: both rebuilds hold them there alike.
+TEST(RowRing, WideWaterfallAgreesWithTheStraightRebuild) {
+    std::mt19937 random(13);
+    for (int32_t scheme : {0, 1, 2}) {
+        TwinGeometry twin(8192, 3840, 12, 1);
+        twin.Setup.ColorMode = scheme;
+        for (int32_t block = 0; block < 14; ++block) {
+            std::uniform_real_distribution<float> loud(200000.0f, 262000.0f);
+            for (float& level : twin.Spectrum) level = loud(random);
+            twin.Build();
+            ASSERT_EQ(CompareFrames(twin), "") << "scheme " << scheme << " block " << block;
         }
     }
 }

@@ -49,14 +49,50 @@ TEST(RowColours, WorkedNumbers) {
         {"spectrogram red v=2e9", SpectrogramColour(2000000000, 0), 0xFFFF7F7F},
         // Negative levels (windowed samples past a short transform) count as dark.
         {"spectrogram red v=-40", SpectrogramColour(-40, 0), 0xFF000000},
-        // Components past 1 keep the low 8 bits of their integer part.
-        // Components past 1 keep the low 8 bits: A = 272.4 wraps to 0x10, B = 242.4.
-        {"waterfall green v=260000 vertex 2000", WaterfallColour(260000, 2000, 1), 0xFF10F210},
+        // Components past 1 are held at 255: A = 272.4 gives 0xFF, B = 242.4 0xF2.
+        {"waterfall green v=260000 vertex 2000", WaterfallColour(260000, 2000, 1), 0xFFFFF2FF},
         {"pack 1/255", PackColour(1.0f / 255.0f, 2.0f / 255.0f, 0.0f), 0xFF010200},
-        {"pack wraps", PackColour(300.0f / 255.0f, 1.0f, -1.0f / 255.0f), 0xFF2CFFFF},
+        {"pack holds the range", PackColour(300.0f / 255.0f, 1.0f, -1.0f / 255.0f), 0xFFFFFF00},
+        {"pack just inside", PackColour(254.99f / 255.0f, 0.5f, 1.0f / 512.0f), 0xFFFE7F00},
+        {"pack NaN and infinities", PackColour(std::nanf(""), INFINITY, -INFINITY), 0xFF00FF00},
     };
     for (const ColourCase& c : cases)
         EXPECT_EQ(c.got, c.expected) << c.what << std::hex << ": got 0x" << c.got;
+}
+
+// Wide rows: the waterfall's muted channel A = v / 1224 + 20 + i / 50 passes 255
+// toward the right edge of a wide client area. It must stay at 255 there, never
+// come round to a small value (a near-white curve turning red or dark).
+TEST(RowColours, WideWaterfallRowsHoldTheBrightestColour) {
+    struct Case {
+        int32_t clientWidth, vertex, level, scheme;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        // The worked 1920-pixel row stays below 255 to its last vertex.
+        {1920, 939, 260000, 0, 0xFFF2FBFB},
+        // 3840 pixels, level 250000: inside the range at vertex 900, past it at 1900.
+        {3840, 900, 250000, 0, 0xFFEAF2F2},
+        {3840, 1900, 250000, 0, 0xFFEAFFFF},
+        {3840, 1909, 260000, 1, 0xFFFFF2FF},
+        {2560, 1269, 260000, 2, 0xFFFFFFF2},
+        // The widest row a history row holds (8192 vertices), at a modest level.
+        {16406, 8191, 90000, 1, 0xFFFF67FF},
+    };
+    for (const Case& c : cases) {
+        const int32_t n = (c.clientWidth - 20) / 2;
+        ASSERT_LT(c.vertex, n) << c.clientWidth;
+        std::vector<int32_t> levels(n, c.level);
+        std::vector<LineVertex> row(n);
+        WriteWaterfallRow(row.data(), levels.data(), n, 3, c.scheme, false);
+        EXPECT_EQ(row[c.vertex].diffuse, c.expected)
+            << c.clientWidth << " px, vertex " << c.vertex << std::hex << ": got 0x" << row[c.vertex].diffuse;
+        // Along a row of one level the muted channels only ever grow.
+        const int shift = c.scheme == 0 ? 8 : 16;   // a muted channel of the scheme
+        for (int32_t i = 2; i < n; ++i)
+            ASSERT_GE(row[i].diffuse >> shift & 0xFF, row[i - 1].diffuse >> shift & 0xFF)
+                << c.clientWidth << " px, vertex " << i;
+    }
 }
 
 TEST(RowColours, SchemesSwapTheMainComponent) {
