@@ -23,10 +23,14 @@ void Shutdown(HINSTANCE instance) {
     UnregisterMainClass(instance);
 }
 
+// A preview ends only when its parent goes away. A root window (the desktop, or
+// the root of the message-only windows) never does, and nothing drawn in it can
+// be seen or closed, so such a handle is treated as a stale one.
 HWND PreviewParent(int64_t handle) {
     if (handle == 0) return nullptr;
     HWND parent = reinterpret_cast<HWND>(static_cast<intptr_t>(handle));
-    return IsWindow(parent) ? parent : nullptr;
+    if (!IsWindow(parent) || parent == GetDesktopWindow()) return nullptr;
+    return GetAncestor(parent, GA_PARENT) != nullptr ? parent : nullptr;
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ TEST_F(SaverEntry, TakesExactlyOnePathForEachCommandLine) {
     const HWND foreground = GetForegroundWindow();
     ASSERT_NE(foreground, nullptr);
     const std::string live = Handle(box);
+    // Windows that no preview can end in: the desktop, and the root above the
+    // message-only windows. A message-only window itself can be a parent.
+    HWND messageOnly = CreateWindowExA(0, "TEST_SAVER_OTHER", "", 0, 0, 0, 10, 10, HWND_MESSAGE,
+                                       nullptr, Instance(), nullptr);
+    ASSERT_NE(messageOnly, nullptr);
+    HWND messageRoot = GetAncestor(messageOnly, GA_PARENT);
+    ASSERT_NE(messageRoot, nullptr);
     const Case cases[] = {
         {"", {}, nullptr},
         {"   ", {}, nullptr},
@@ -89,6 +96,9 @@ TEST_F(SaverEntry, TakesExactlyOnePathForEachCommandLine) {
         {"/p " + Handle(stale), {}, nullptr},
         {"/p -" + live, {}, nullptr},
         {"/p 99999999999999999999999", {}, nullptr},
+        {"/p " + Handle(GetDesktopWindow()), {}, nullptr},
+        {"/p " + Handle(messageRoot), {}, nullptr},
+        {"/p " + Handle(messageOnly), {"ShowSaverPreview"}, messageOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE('"' + c.line + '"');
@@ -106,6 +116,7 @@ TEST_F(SaverEntry, TakesExactlyOnePathForEachCommandLine) {
         App.MainWindow = nullptr;
         UnregisterMainClass(Instance());
     }
+    DestroyWindow(messageOnly);
 }
 
 TEST_F(SaverEntry, FullScreenRunStartsAndEndsInOrderWithTheCursorHidden) {
