@@ -1,6 +1,7 @@
 #include "analyser/AnalyserRun.h"
 
 #include "analyser/AnalyserWindow.h"
+#include "analyser/DeviceFailureNotice.h"
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
@@ -18,6 +19,16 @@ void ReadClientRect() {
     RECT client{};
     GetClientRect(App.MainWindow, &client);
     App.ClientRect = IntRect{client.left, client.top, client.right, client.bottom};
+}
+
+// Nothing was opened or loaded yet, so there is nothing to save. The window,
+// which could show nothing, goes before the box: the box is all the user sees.
+void EndWithoutDevice(HINSTANCE instance, long deviceResult) {
+    ShowWindow(App.MainWindow, SW_HIDE);
+    ReportDeviceFailure(deviceResult);
+    DestroyWindow(App.MainWindow);
+    App.MainWindow = nullptr;
+    UnregisterMainClass(instance);
 }
 
 void Shutdown(HINSTANCE instance) {
@@ -41,11 +52,10 @@ int32_t RunAnalyser(HINSTANCE instance, int showCommand) {
     UpdateWindow(App.MainWindow);
     ReadClientRect();
 
-    InitDevice();
+    const long deviceResult = InitDevice();
     if (App.Device == nullptr) {
-        // Nothing was opened or loaded yet, so there is nothing to save.
-        UnregisterMainClass(instance);
-        return 0;
+        EndWithoutDevice(instance, deviceResult);
+        return StartFailedExitCode;
     }
 
     OpenCapture();

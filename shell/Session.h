@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// Exit code when the window class or the main window cannot be made.
+// Exit code when the window class or the main window cannot be made, and when
+// the analyser gets no device.
 inline constexpr int32_t StartFailedExitCode = static_cast<int32_t>(0x80004005);
 
 // Saves the settings, stops the capture and releases the device, in that order.

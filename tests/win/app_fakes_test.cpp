@@ -1,10 +1,12 @@
 #include "tests/win/app_fakes_test.h"
 
+#include "analyser/DeviceFailureNotice.h"
 #include "analysis/BlockAnalysis.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/RowHistory.h"
 #include "settings/WindowPlacement.h"
+#include "shell/ShutdownPause.h"
 #include "state/AppState.h"
 #include "tests/win/shell_state_test.h"
 
@@ -25,7 +27,7 @@ long InitDevice() {
         App.FrameNeeded = 1;
     }
     RecordCall("InitDevice");
-    return App.Device ? 0 : -1;
+    return App.Device ? 0 : Fakes.DeviceResult;
 }
 
 void ResetDevice() {
@@ -46,3 +48,9 @@ void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }
 void SaveWindowPlacement(HWND__*) { RecordCall("SaveWindowPlacement"); }
+void PauseForLastCallback() { RecordCall("PauseForLastCallback"); }
+
+void ReportDeviceFailure(long result) {
+    Fakes.DeviceFailureResult = result;
+    RecordCall("ReportDeviceFailure");
+}

@@ -47,8 +47,8 @@ TEST_F(AnalyserRunTest, StartsAndStopsInOrder) {
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
     EXPECT_EQ(Before(CallNames()), (Calls{"RestoreWindowPlacement", "InitDevice", "OpenCapture",
                                           "LoadSettings", "BuildGeometry"}));
-    EXPECT_EQ(After(CallNames()),
-              (Calls{"SaveSettings", "CloseCapture", "ShutdownDevice", "SaveWindowPlacement"}));
+    EXPECT_EQ(After(CallNames()), (Calls{"SaveSettings", "CloseCapture", "PauseForLastCallback",
+                                         "ShutdownDevice", "SaveWindowPlacement"}));
 }
 
 // The device set-up leaves GeometryDirty up, so the first idle step builds once more.
@@ -84,11 +84,12 @@ TEST_F(AnalyserRunTest, EachStepFindsWhatItNeeds) {
         EXPECT_EQ(App.ClientRect.right, client.right);
         EXPECT_EQ(App.ClientRect.bottom, client.bottom);
     };
-    ULONGLONG captureClosed = 0;
-    Fakes.Hooks["CloseCapture"] = [&captureClosed] { captureClosed = GetTickCount64(); };
-    Fakes.Hooks["ShutdownDevice"] = [&captureClosed] {
-        // The pause lets a last capture callback finish before the arrays go.
-        EXPECT_GE(GetTickCount64() - captureClosed, 90u);
+    // The pause lets a last capture callback finish before the arrays go: it
+    // comes after capture is closed and while the device still exists.
+    Fakes.Hooks["PauseForLastCallback"] = [] {
+        EXPECT_EQ(CallCount("CloseCapture"), 1);
+        EXPECT_EQ(CallCount("ShutdownDevice"), 0);
+        EXPECT_NE(App.Device, nullptr);
     };
     Fakes.Hooks["SaveWindowPlacement"] = [] {
         EXPECT_TRUE(IsWindow(App.MainWindow));
@@ -98,10 +99,25 @@ TEST_F(AnalyserRunTest, EachStepFindsWhatItNeeds) {
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
 }
 
-TEST_F(AnalyserRunTest, NoDeviceEndsWithZeroAndTouchesNothingElse) {
+// The user is told, with the device's own result, and the run ends as a failure
+// without loading or saving anything. The box is the only window left on screen.
+TEST_F(AnalyserRunTest, NoDeviceTellsTheUserAndEndsWithAFailure) {
     Fakes.DeviceCreates = false;
-    EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
-    EXPECT_EQ(CallNames(), (Calls{"RestoreWindowPlacement", "InitDevice"}));
+    HWND window = nullptr;
+    Fakes.Hooks["ReportDeviceFailure"] = [&window] {
+        window = App.MainWindow;
+        ASSERT_TRUE(IsWindow(window));
+        EXPECT_FALSE(IsWindowVisible(window));
+    };
+    EXPECT_EQ(static_cast<uint32_t>(RunAnalyser(Instance(), SW_SHOWNORMAL)), 0x80004005u);
+    EXPECT_EQ(CallNames(), (Calls{"RestoreWindowPlacement", "InitDevice", "ReportDeviceFailure"}));
+    EXPECT_EQ(static_cast<uint32_t>(Fakes.DeviceFailureResult), 0x8876086Au);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(App.MainWindow, nullptr);
+    // The class went with the window.
+    WNDCLASSEXA left{};
+    left.cbSize = sizeof(left);
+    EXPECT_FALSE(GetClassInfoExA(Instance(), MainClassName, &left));
 }
 
 TEST_F(AnalyserRunTest, TakenClassNameFailsAtOnce) {

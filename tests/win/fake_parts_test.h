@@ -33,6 +33,10 @@ struct FakeParts {
     // recorded as a call.
     bool DeviceReady = true;
     int DeviceChecks = 0;
+    // What the analyser's failed device creation returns, and what its failure
+    // notice was given.
+    long DeviceResult = static_cast<long>(0x8876086Au);
+    long DeviceFailureResult = 0;
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
     bool FrameLoopAboutAllowed = true;

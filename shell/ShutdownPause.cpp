@@ -1,0 +1,7 @@
+#include "shell/ShutdownPause.h"
+
+#include <windows.h>
+
+void PauseForLastCallback() {
+    Sleep(LastCallbackPauseMs);
+}
