@@ -2,6 +2,8 @@
 
 #include "state/AppState.h"
 
+#include <algorithm>
+
 uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback) {
     const bool readable = stored.Queried && stored.Type == StoredDwordType && stored.Size == sizeof(uint32_t);
     return readable ? stored.Value : fallback;
@@ -35,4 +37,18 @@ void SaveSettingsFrom(const AppState& state, SettingWriter write) {
 bool PlacementUsable(uint32_t queriedSize, uint32_t lengthField, uint32_t showState) {
     return queriedSize == PlacementRecordSize && lengthField == PlacementRecordSize &&
            showState == NormalShowState;
+}
+
+bool PlacementReachable(const IntRect& normal, const IntRect& workArea, const WindowFrameSize& frame) {
+    // In 64 bits: a record's corners may sit at the limits of int32_t.
+    const int64_t width = int64_t{normal.right} - normal.left;
+    const int64_t height = int64_t{normal.bottom} - normal.top;
+    if (width < frame.MinWidth || height < frame.MinHeight) return false;
+
+    const int64_t captionBottom = int64_t{normal.top} + frame.CaptionHeight;
+    const int64_t shownWidth =
+        std::min<int64_t>(normal.right, workArea.right) - std::max<int64_t>(normal.left, workArea.left);
+    const int64_t shownHeight =
+        std::min<int64_t>(captionBottom, workArea.bottom) - std::max<int64_t>(normal.top, workArea.top);
+    return shownWidth >= GrabbableCaptionWidth && shownHeight >= GrabbableCaptionHeight;
 }

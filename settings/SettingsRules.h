@@ -3,6 +3,8 @@
 // each one is taken into the state. Portable, so the rules are tested natively;
 // the registry itself is in Settings.cpp and WindowPlacement.cpp.
 
+#include "state/IntRect.h"
+
 #include <cstdint>
 
 struct AppState;
@@ -54,3 +56,23 @@ void SaveSettingsFrom(const AppState& state, SettingWriter write);
 // A stored window placement is applied only when the query returned the whole
 // record, the record names its own size, and it is in the normal show state.
 bool PlacementUsable(uint32_t queriedSize, uint32_t lengthField, uint32_t showState);
+
+// The outer size of the smallest window a user can still work with (a 24-pixel-wide
+// client under a whole caption), and the height of the caption strip at its top.
+struct WindowFrameSize {
+    int32_t MinWidth = 0;
+    int32_t MinHeight = 0;
+    int32_t CaptionHeight = 0;
+};
+
+// How much of the caption strip must lie in a work area for the user to grab it.
+inline constexpr int32_t GrabbableCaptionWidth = 48;
+inline constexpr int32_t GrabbableCaptionHeight = 8;
+
+// A stored normal rectangle is applied only when it is at least the smallest usable
+// window (so neither inverted nor empty) and at least GrabbableCaptionWidth x
+// GrabbableCaptionHeight pixels of its caption strip lie inside workArea, the work
+// area of the monitor nearest to it, in the same coordinates (so a window narrower
+// than GrabbableCaptionWidth never passes). Any int32_t values are
+// safe, the limits of the type included.
+bool PlacementReachable(const IntRect& normal, const IntRect& workArea, const WindowFrameSize& frame);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -162,6 +163,52 @@ TEST(SettingsRules, PlacementNeedsTheWholeRecordInTheNormalState) {
     for (const Case& c : cases)
         EXPECT_EQ(PlacementUsable(c.queried, c.length, c.showState), c.usable)
             << c.queried << " bytes, length " << c.length << ", show state " << c.showState;
+}
+
+// A frame with 5-pixel edges and a 19-pixel caption (a 24 x 0 client gives 34 x 29
+// outer pixels, the top 24 of them caption and edge), on a 1280 x 1024 primary
+// monitor with a second one of 1920 x 1080 to its right.
+TEST(SettingsRules, PlacementMustLeaveAUsableWindowWithACaptionToGrab) {
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    const WindowFrameSize frame{34, 29, 24};
+    const IntRect primary{0, 0, 1280, 1024};
+    const IntRect second{1280, 0, 3200, 1080};
+    struct Case {
+        const char* what;
+        IntRect normal;
+        IntRect work;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"the first run's window", {0, 0, 808, 627}, primary, true},
+        {"moved and resized", {120, 90, 828, 569}, primary, true},
+        {"inverted", {500, 400, 100, 100}, primary, false},
+        {"inverted in height only", {100, 400, 500, 100}, primary, false},
+        {"zero", {0, 0, 0, 0}, primary, false},
+        {"tiny", {100, 100, 130, 120}, primary, false},
+        // The caption to grab is wider than the frame's own minimum.
+        {"just the smallest usable", {100, 100, 148, 129}, primary, true},
+        {"one pixel narrower", {100, 100, 147, 129}, primary, false},
+        {"one pixel lower", {100, 100, 148, 128}, primary, false},
+        {"the limits of 32 bits", {Min, Min, Max, Max}, primary, false},
+        {"the top-left limit", {Min, Min, Min + 800, Min + 600}, primary, false},
+        {"the bottom-right limit", {Max - 800, Max - 600, Max, Max}, primary, false},
+        {"far off to the left", {-5000, 100, -4200, 700}, primary, false},
+        {"far off below", {100, 5000, 900, 5600}, primary, false},
+        {"mostly off, 76 x 24 of the caption left", {-724, -576, 76, 24}, primary, false},
+        {"off the right but 48 px of caption in", {1232, 100, 2032, 700}, primary, true},
+        {"off the right with 47 px of caption in", {1233, 100, 2033, 700}, primary, false},
+        {"off the left but 48 px of caption in", {-752, 100, 48, 700}, primary, true},
+        {"caption 8 px above the bottom", {100, 1016, 900, 1616}, primary, true},
+        {"caption 7 px above the bottom", {100, 1017, 900, 1617}, primary, false},
+        {"caption 8 px below the top", {100, -16, 900, 584}, primary, true},
+        {"caption 7 px below the top", {100, -17, 900, 583}, primary, false},
+        {"on the second monitor", {1500, 200, 2300, 800}, second, true},
+        {"straddling both, caption on the second", {1200, 200, 2000, 800}, second, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacementReachable(c.normal, c.work, frame), c.applied) << c.what;
 }
 
 }  // namespace

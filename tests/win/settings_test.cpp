@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -285,6 +286,37 @@ TEST_F(Settings, IncompletePlacementRecordsAreNotApplied) {
         MoveTo(window, 10, 20, 400, 300);
         RestoreWindowPlacement(window.Handle());
         EXPECT_EQ(Describe(window.NormalRect()), c.applied ? "150,120,650,470" : "10,20,410,320");
+    }
+}
+
+// Records no one could use are left alone, the window keeps the place it was
+// given; the real frame and screen decide, so the edge cases sit well clear of them.
+TEST_F(Settings, PlacementsThatCannotBeUsedOrGrabbedAreNotApplied) {
+    TestWindow window(150, 120, 500, 350);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        const char* what;
+        RECT normal;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"a usable one", {150, 120, 650, 470}, true},
+        {"zero", {0, 0, 0, 0}, false},
+        {"inverted", {650, 470, 150, 120}, false},
+        {"tiny", {150, 120, 160, 125}, false},
+        {"the limits of 32 bits", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
+        {"mostly above and left of the screen", {-724, -576, 76, 24}, false},
+        {"off the right, 100 px of caption in", {screenWidth - 100, 120, screenWidth + 400, 470}, true},
+        {"below the screen", {150, screenHeight + 10, 650, screenHeight + 360}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WINDOWPLACEMENT record = window.Placement();
+        record.rcNormalPosition = c.normal;
+        WriteRaw("WindowPlacement", REG_BINARY, reinterpret_cast<const BYTE*>(&record), sizeof record);
+        MoveTo(window, 10, 20, 400, 300);
+        RestoreWindowPlacement(window.Handle());
+        EXPECT_EQ(Describe(window.NormalRect()), c.applied ? Describe(c.normal) : "10,20,410,320");
     }
 }
 
