@@ -65,14 +65,19 @@ def test_preview_keeps_its_first_size(winenv_noaudio):
     assert ended_with(saver) == 0
 
 
-@pytest.mark.parametrize("form", ["/p", "/p:{live}", "/p 0", "/p {stale}", "/p -{live}"])
+# The desktop never goes away, so a preview in it could never end: it is
+# refused like a stale handle.
+@pytest.mark.parametrize("form", ["/p", "/p:{live}", "/p 0", "/p {stale}", "/p -{live}",
+                                  "/p {desktop}"])
 def test_unusable_handles_end_at_once(parent, form):
     env = parent.env
-    stale_file = env.root / "stale.txt"
+    stale_file, desktop_file = env.root / "stale.txt", env.root / "desktop.txt"
     assert helper(env, "stale", stale_file) == 0
+    assert helper(env, "desktop", desktop_file) == 0
     stale = int(read_line(stale_file)[0])
+    desktop = int(read_line(desktop_file)[0])
     # Ends by itself, with no key pressed and the window left alone.
-    saver = start_saver(env, *form.format(live=parent.handle, stale=stale).split())
+    saver = start_saver(env, *form.format(live=parent.handle, stale=stale, desktop=desktop).split())
     assert ended_with(saver) == 0
     assert parent.alive()
 

@@ -10,6 +10,8 @@
 //       until the window is closed; exit code 0.
 //   preview_parent stale OUTFILE
 //       Writes the handle of a window that it made and destroyed again.
+//   preview_parent desktop OUTFILE
+//       Writes the handle of the desktop window.
 //   preview_parent close HWND
 //       Posts WM_CLOSE to the window; exit code 0 if it was a window, else 1.
 //   preview_parent child HWND OUTFILE SECONDS
@@ -20,6 +22,9 @@
 //       Waits up to SECONDS for a visible top-level window titled TITLE and
 //       writes "WINDOW OWNER" (both in decimal) to OUTFILE; exit code 1 if none
 //       appeared.
+//   preview_parent dialog TITLE OUTFILE SECONDS
+//       As owner, for a dialog box (a message box among them), followed by one line
+//       "CLASS TEXT" for each of its child windows (line breaks in TEXT as spaces).
 
 #include <windows.h>
 
@@ -165,6 +170,31 @@ int WriteOwner(const char* title, const char* outFile, int seconds) {
     }
 }
 
+BOOL CALLBACK AddChildLine(HWND child, LPARAM lines) {
+    char className[64] = "";
+    GetClassNameA(child, className, sizeof className);
+    char text[512] = "";
+    GetWindowTextA(child, text, sizeof text);
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    *reinterpret_cast<std::string*>(lines) += std::string(className) + " " + text + "\n";
+    return TRUE;
+}
+
+int WriteDialog(const char* title, const char* outFile, int seconds) {
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    for (;;) {
+        HWND dialog = FindWindowA("#32770", title);
+        if (dialog && IsWindowVisible(dialog)) {
+            std::string lines = Decimal(dialog) + " " + Decimal(GetWindow(dialog, GW_OWNER)) + "\n";
+            EnumChildWindows(dialog, AddChildLine, reinterpret_cast<LPARAM>(&lines));
+            return WriteText(outFile, lines) ? 0 : 4;
+        }
+        if (PastDeadline(deadline)) return 1;
+        Sleep(50);
+    }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -177,6 +207,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return ShowParent(instance, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), x, y);
     }
     if (mode == "stale" && argc == 3) return WriteStaleHandle(instance, argv[2]);
+    if (mode == "desktop" && argc == 3) return WriteText(argv[2], Decimal(GetDesktopWindow()) + "\n") ? 0 : 1;
     if (mode == "close" && argc == 3) {
         HWND window = ParseHandle(argv[2]);
         return IsWindow(window) && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
@@ -184,5 +215,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (mode == "child" && argc == 5)
         return WriteChild(ParseHandle(argv[2]), argv[3], std::atoi(argv[4]));
     if (mode == "owner" && argc == 5) return WriteOwner(argv[2], argv[3], std::atoi(argv[4]));
+    if (mode == "dialog" && argc == 5) return WriteDialog(argv[2], argv[3], std::atoi(argv[4]));
     return 64;
 }
