@@ -4,8 +4,8 @@ the server comes back."""
 import time
 
 from harness import wait_until
-from analyser_helpers import (curve_height, help_shown, labels_shown, solid_row, start_analyser,
-                              tone_at, tone_column)
+from analyser_helpers import (curve_height, help_shown, labels_shown, scope_baseline_row, scope_trace,
+                              solid_row, start_analyser, tone_at, tone_column)
 from resume_helpers import kill_and_bring_back_audio, tone_shown
 
 GREEN = 1
@@ -19,15 +19,24 @@ def test_runs_without_an_audio_server(winenv_noaudio, request):
     app.check(solid_row(img, GREEN) is not None and abs(solid_row(img, GREEN) - (h - 20)) <= 2,
               "a flat newest row", img)
     app.check(curve_height(img, GREEN) <= 1, "no peak without sound", img)
-    # A mode change alone leaves the old rows until the next rebuild; with no
-    # blocks coming, the clear key brings that rebuild. It must come after the
-    # switch has been installed (seen by a frame taking the H key after it), or
-    # it would ask for the old mode again.
-    app.key("space", "h")
-    app.wait_for(lambda img: not help_shown(img), 30, "the frame after the switch")
-    app.key("c")
-    app.wait_for(lambda img: solid_row(img, GREEN) is None and labels_shown(img), 30,
-                 "the empty spectrogram")
+    # With no blocks coming, each switch of mode still draws the new mode at once,
+    # empty: nothing of the old mode stays on the screen.
+    def baseline_shown(img):
+        base = scope_baseline_row(img.shape[0])
+        return any(abs(row - base) <= 1 for row in scope_trace(img, GREEN)[0])
+
+    # (Frequency labels show under the spectra; the oscilloscope's time labels
+    # hang below its baseline instead.)
+    steps = [("the empty spectrogram",
+              lambda img: solid_row(img, GREEN) is None and not baseline_shown(img) and labels_shown(img)),
+             ("the oscilloscope's grey baseline", baseline_shown),
+             ("the empty waterfall's flat row",
+              lambda img: solid_row(img, GREEN) is not None and abs(solid_row(img, GREEN) - (h - 20)) <= 2
+              and not baseline_shown(img) and labels_shown(img)),
+             ("the empty spectrogram again", lambda img: solid_row(img, GREEN) is None and labels_shown(img))]
+    for what, shown in steps:
+        app.key("space")
+        app.wait_for(shown, 15, what)
     assert app.close() == 0
     assert winenv_noaudio.reg_dword("WorkMode") == 0
 
