@@ -1,5 +1,7 @@
 """Closing the analyser stores its settings and placement; the next start brings them back."""
 
+import struct
+
 from analyser_helpers import (curve_peak, labels_shown, lit_rows, placement, spectrogram_tone,
                               start_analyser, tone_at, tone_column)
 
@@ -69,3 +71,37 @@ def test_maximised_at_exit_is_stored_but_not_applied(winenv, window_manager, req
     again = start_analyser(winenv, request)
     assert again.geometry()[2:] == normal[2:], "opened at its default size"
     assert again.close() == 0
+
+
+def placement_record(normal, show=1):
+    """A whole WINDOWPLACEMENT as REG_BINARY hex: length, flags, show state, the
+    minimised and maximised positions left at -1, and the normal rectangle."""
+    return struct.pack("<11i", 44, 0, show, -1, -1, -1, -1, *normal).hex()
+
+
+def test_unusable_stored_placements_open_and_store_the_default_window(winenv, request):
+    first = start_analyser(winenv, request)
+    default = first.geometry()
+    assert first.close() == 0
+    default_normal = placement(winenv)[3]
+
+    unusable = {
+        "zero": (0, 0, 0, 0),
+        "inverted": (600, 500, 100, 100),
+        "at the 32-bit limits": (-2**31, -2**31, 2**31 - 1, 2**31 - 1),
+        "mostly off the screen": (-724, -576, 76, 24),
+    }
+    for what, normal in unusable.items():
+        winenv.reg_add("WindowPlacement", placement_record(normal), kind="REG_BINARY")
+        app = start_analyser(winenv, request)
+        assert app.geometry() == default, f"{what}: the window opens at its default place and size"
+        assert app.close() == 0
+        assert placement(winenv)[3] == default_normal, f"{what}: the default placement is stored"
+
+    # A usable one is still applied as it was stored.
+    moved = (150, 120, 150 + default_normal[2], 120 + default_normal[3])
+    winenv.reg_add("WindowPlacement", placement_record(moved), kind="REG_BINARY")
+    app = start_analyser(winenv, request)
+    assert app.geometry()[:2] != default[:2] and app.geometry()[2:] == default[2:]
+    assert app.close() == 0
+    assert placement(winenv)[3] == moved
