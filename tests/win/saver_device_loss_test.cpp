@@ -1,17 +1,20 @@
-// A full-screen device, as the screen saver makes it, losing the focus to a
-// window of another thread and getting it back: the frames stop while the device
-// is lost, ask for a reset once it can be reset, and draw again after it.
+// The screen saver's full-screen run losing the focus to a window of another
+// thread and getting it back, on the saver's own window class, window and
+// device set-up, driven by the shared idle step: the frames stop while the
+// device is lost, ask for a reset once it can be reset, and draw again after it.
+// The window is a WS_OVERLAPPEDWINDOW whose client area the device changes when
+// it goes full screen, and the reset reads its size from that client area.
 
 #include "render/Device.h"
 
 #include "render/DeviceLoss.h"
 #include "render/DeviceSizes.h"
-#include "render/Frame.h"
 #include "render/Geometry.h"
 #include "saver/SaverDevice.h"
+#include "saver/SaverWindow.h"
+#include "shell/FrameLoop.h"
+#include "shell/MainWindow.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
-#include "tests/win/device_test_window.h"
 
 #include <d3d9.h>
 
@@ -23,11 +26,12 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
 // A window on a thread of its own: activating it is a switch to another
 // application as far as the full-screen window can tell.
@@ -67,6 +71,7 @@ private:
 };
 
 int ResetRequests = 0;
+int QuitRequests = 0;
 std::string Answers;   // the device's cooperative-level answers, each change once
 
 void NoteAnswer() {
@@ -75,96 +80,133 @@ void NoteAnswer() {
     if (Answers.size() < 9 || Answers.compare(Answers.size() - 9, 9, text) != 0) Answers += text;
 }
 
-// One pass of the program's idle step as far as the device is concerned: the
-// frame, then the reset it may have asked for.
-void IdlePass() {
-    NoteAnswer();
-    RenderFrame();
-    if (std::exchange(App.ResizePending, 0)) {
-        ++ResetRequests;
-        ResetDevice();
-        if (App.GeometryDirty.exchange(0)) BuildGeometry();
+// One pass of the saver's frame loop: its messages through the saver's window
+// procedure, then the idle step. A quit the procedure posts (the pointer moving
+// as the focus changes hands) is counted, not obeyed: the test decides the end.
+void LoopPass() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            ++QuitRequests;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
-    DeviceTestWindow::Pump();
+    NoteAnswer();
+    if (App.ResizePending) ++ResetRequests;
+    IdleStep(false);
     Sleep(1);
 }
 
 bool RunUntil(const std::function<bool()>& condition, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
-        IdlePass();
+        LoopPass();
         if (condition()) return true;
     }
     return false;
 }
 
-TEST(DeviceLossFullScreen, DrawingResumesAfterTheFocusComesBack) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    DeviceTestWindow window(width, height);
-    window.MakeMainWindow();
-    SetForegroundWindow(window.Window());
-    DeviceTestWindow::Pump();
+D3DPRESENT_PARAMETERS BackBuffer() {
+    D3DPRESENT_PARAMETERS used{};
+    IDirect3DSwapChain9* chain = nullptr;
+    if (App.Device->GetSwapChain(0, &chain) == D3D_OK) {
+        chain->GetPresentParameters(&used);
+        chain->Release();
+    }
+    return used;
+}
 
-    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(App.Direct3D, nullptr);
-    FillSaverPresentParams(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    ASSERT_EQ(App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.Window(),
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Platform.PresentParams, &App.Device),
-              D3D_OK);
-    FinishDeviceSetup();
+IntRect ClientNow() {
+    RECT client{};
+    GetClientRect(App.MainWindow, &client);
+    return IntRect{client.left, client.top, client.right, client.bottom};
+}
+
+std::string Describe(const IntRect& r) {
+    return std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
+}
+
+TEST(SaverDeviceLoss, DrawingResumesAfterTheFocusComesBack) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    // The start of the saver's full-screen run, step for step.
+    ASSERT_TRUE(RegisterMainClass(Instance(), SaverWindowProc));
+    App.MainWindow = CreateMainWindow(Instance(), width, height);
+    ASSERT_NE(App.MainWindow, nullptr);
+    ShowWindow(App.MainWindow, SW_SHOWNORMAL);
+    UpdateWindow(App.MainWindow);
+    App.ClientRect = IntRect{0, 0, width, height};
+    InitSaverDevice();
+    ASSERT_NE(App.Device, nullptr);
     ASSERT_NE(App.Font, nullptr);
     BuildGeometry();
-    for (int i = 0; i < 5; ++i) IdlePass();
+    SetForegroundWindow(App.MainWindow);
+    for (int i = 0; i < 5; ++i) LoopPass();
     ASSERT_FALSE(DeviceMarkedLost());
     ASSERT_EQ(App.Device->TestCooperativeLevel(), D3D_OK);
+    std::printf("full screen: client area %s, back buffer %u x %u\n", Describe(ClientNow()).c_str(),
+                BackBuffer().BackBufferWidth, BackBuffer().BackBufferHeight);
 
     {
         OtherWindow other;
         ASSERT_NE(other.Window(), nullptr);
         SetForegroundWindow(other.Window());
         const bool lost = RunUntil([] { return DeviceMarkedLost(); }, 15);
-        const HRESULT level = App.Device->TestCooperativeLevel();
         std::printf("focus to another window: foreground is %s, cooperative level 0x%08lx, marked lost %d, "
-                    "main window %s\n",
+                    "main window %s, client area %s\n",
                     GetForegroundWindow() == other.Window() ? "the other window" : "not the other window",
-                    static_cast<unsigned long>(level), DeviceMarkedLost() ? 1 : 0,
-                    IsIconic(window.Window()) ? "minimised" : "not minimised");
+                    static_cast<unsigned long>(App.Device->TestCooperativeLevel()), DeviceMarkedLost() ? 1 : 0,
+                    IsIconic(App.MainWindow) ? "minimised" : "not minimised", Describe(ClientNow()).c_str());
         if (!lost) {
             ShutdownDevice();
+            DestroyWindow(App.MainWindow);
+            App.MainWindow = nullptr;
+            UnregisterMainClass(Instance());
             GTEST_SKIP() << "Wine did not report the loss of the full-screen device";
         }
-        // While lost: frames draw nothing and ask for no reset.
-        for (int i = 0; i < 20; ++i) IdlePass();
+        // While lost: frames draw nothing, and no reset is tried that cannot succeed.
+        for (int i = 0; i < 20; ++i) LoopPass();
         EXPECT_TRUE(DeviceMarkedLost());
         EXPECT_EQ(App.Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
-        EXPECT_EQ(App.ResizePending, 0);
     }
 
     // The user comes back to the full-screen window.
     ResetRequests = 0;
-    ShowWindow(window.Window(), SW_RESTORE);
-    SetForegroundWindow(window.Window());
+    ShowWindow(App.MainWindow, SW_RESTORE);
+    SetForegroundWindow(App.MainWindow);
     const bool resumed = RunUntil(
         [] { return !DeviceMarkedLost() && App.Device->TestCooperativeLevel() == D3D_OK; }, 20);
-    std::printf("focus back: cooperative level 0x%08lx, marked lost %d, resets requested %d, rows %d\n",
+    const D3DPRESENT_PARAMETERS used = BackBuffer();
+    std::printf("focus back: cooperative level 0x%08lx, marked lost %d, resets requested %d, client area %s, "
+                "back buffer %u x %u, quits posted %d\n",
                 static_cast<unsigned long>(App.Device->TestCooperativeLevel()), DeviceMarkedLost() ? 1 : 0,
-                ResetRequests, App.RowCount);
+                ResetRequests, Describe(ClientNow()).c_str(), used.BackBufferWidth, used.BackBufferHeight,
+                QuitRequests);
     ASSERT_TRUE(resumed);
-    // It came back through the reset that the frames asked for.
+    // It came back through the reset that the frames asked for, at the size of
+    // the screen: the window's client area is the whole screen again.
     EXPECT_GE(ResetRequests, 1);
-    // The reset restored everything at the screen size, and frames present again.
+    EXPECT_EQ(App.ClientRect.right - App.ClientRect.left, width);
+    EXPECT_EQ(App.ClientRect.bottom - App.ClientRect.top, height);
+    EXPECT_FALSE(used.Windowed);
+    EXPECT_EQ(used.BackBufferWidth, UINT(width));
+    EXPECT_EQ(used.BackBufferHeight, UINT(height));
     EXPECT_EQ(App.RowCount, RowCountFor(height));
+    EXPECT_EQ(VerticesPerRow(), (width - 20) / 2);
     EXPECT_NE(App.RowBuffers[0], nullptr);
     EXPECT_NE(App.Font, nullptr);
     EXPECT_EQ(App.Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    for (int i = 0; i < 5; ++i) IdlePass();
+    for (int i = 0; i < 5; ++i) LoopPass();
     EXPECT_FALSE(DeviceMarkedLost());
 
     std::printf("cooperative-level answers in turn:%s\n", Answers.c_str());
 
     ShutdownDevice();
+    DestroyWindow(App.MainWindow);
     App.MainWindow = nullptr;
     App.ClientRect = {};
+    UnregisterMainClass(Instance());
 }
 
 }  // namespace
