@@ -7,6 +7,7 @@
 
 #include "render/DeviceSizes.h"
 #include "render/RowRing.h"
+#include "state/DisplayModes.h"
 #include "tests/unit/geometry_memory_store.h"
 
 #include <gtest/gtest.h>
@@ -256,7 +257,7 @@ TEST(RowRing, LongRunsInEveryModeAndScheme) {
 // their range toward the right edge: both rebuilds hold them there alike.
 TEST(RowRing, WideWaterfallAgreesWithTheStraightRebuild) {
     std::mt19937 random(13);
-    for (int32_t scheme : {0, 1, 2}) {
+    for (int32_t scheme : {RedScheme, GreenScheme, BlueScheme}) {
         TwinGeometry twin(8192, 3840, 12, 1);
         twin.Setup.ColorMode = scheme;
         for (int32_t block = 0; block < 14; ++block) {

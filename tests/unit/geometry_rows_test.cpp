@@ -3,6 +3,7 @@
 // their arrays.
 
 #include "render/RowGeometry.h"
+#include "state/DisplayModes.h"
 #include "tests/unit/geometry_memory_store.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +71,14 @@ TEST(RowColours, WideWaterfallRowsHoldTheBrightestColour) {
     };
     const Case cases[] = {
         // The worked 1920-pixel row stays below 255 to its last vertex.
-        {1920, 939, 260000, 0, 0xFFF2FBFB},
+        {1920, 939, 260000, RedScheme, 0xFFF2FBFB},
         // 3840 pixels, level 250000: inside the range at vertex 900, past it at 1900.
-        {3840, 900, 250000, 0, 0xFFEAF2F2},
-        {3840, 1900, 250000, 0, 0xFFEAFFFF},
-        {3840, 1909, 260000, 1, 0xFFFFF2FF},
-        {2560, 1269, 260000, 2, 0xFFFFFFF2},
+        {3840, 900, 250000, RedScheme, 0xFFEAF2F2},
+        {3840, 1900, 250000, RedScheme, 0xFFEAFFFF},
+        {3840, 1909, 260000, GreenScheme, 0xFFFFF2FF},
+        {2560, 1269, 260000, BlueScheme, 0xFFFFFFF2},
         // The widest row a history row holds (8192 vertices), at a modest level.
-        {16406, 8191, 90000, 1, 0xFFFF67FF},
+        {16406, 8191, 90000, GreenScheme, 0xFFFF67FF},
     };
     for (const Case& c : cases) {
         const int32_t n = (c.clientWidth - 20) / 2;
@@ -88,7 +89,7 @@ TEST(RowColours, WideWaterfallRowsHoldTheBrightestColour) {
         EXPECT_EQ(row[c.vertex].diffuse, c.expected)
             << c.clientWidth << " px, vertex " << c.vertex << std::hex << ": got 0x" << row[c.vertex].diffuse;
         // Along a row of one level the muted channels only ever grow.
-        const int shift = c.scheme == 0 ? 8 : 16;   // a muted channel of the scheme
+        const int shift = c.scheme == RedScheme ? 8 : 16;   // a muted channel of the scheme
         for (int32_t i = 2; i < n; ++i)
             ASSERT_GE(row[i].diffuse >> shift & 0xFF, row[i - 1].diffuse >> shift & 0xFF)
                 << c.clientWidth << " px, vertex " << i;
