@@ -95,6 +95,9 @@ void LoopPass() {
     }
     NoteAnswer();
     if (App.ResizePending) ++ResetRequests;
+    // A frame is owed on every pass, as each block of sound owes one in a run
+    // that hears something: a loss shows when a frame is presented.
+    App.FrameNeeded = 1;
     IdleStep(false);
     Sleep(1);
 }
