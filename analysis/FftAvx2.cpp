@@ -16,7 +16,7 @@
 // The work runs on real and imaginary parts held apart, eight elements to a
 // register, so that a butterfly needs no shuffles; the first pass gathers the
 // input in bit-reversed order and the last one writes the result interleaved.
-#define VS_AVX2 __attribute__((target("avx2,fma")))
+#define VARNELSCOPE_AVX2 __attribute__((target("avx2,fma")))
 
 namespace {
 
@@ -26,28 +26,28 @@ struct Twiddle8 {
     __m256d ReLo, ReHi, ImLo, ImHi;
 };
 
-VS_AVX2 inline Twiddle8 LoadTwiddles(const FftTables& tables, uint32_t index) {
+VARNELSCOPE_AVX2 inline Twiddle8 LoadTwiddles(const FftTables& tables, uint32_t index) {
     const double* re = tables.WideRe.get() + index;
     const double* im = tables.WideIm.get() + index;
     return {_mm256_loadu_pd(re), _mm256_loadu_pd(re + 4), _mm256_loadu_pd(im), _mm256_loadu_pd(im + 4)};
 }
 
 // One twiddle for all eight butterflies.
-VS_AVX2 inline Twiddle8 BroadcastTwiddle(const FftTables& tables, uint32_t index) {
+VARNELSCOPE_AVX2 inline Twiddle8 BroadcastTwiddle(const FftTables& tables, uint32_t index) {
     const __m256d re = _mm256_broadcast_sd(tables.WideRe.get() + index);
     const __m256d im = _mm256_broadcast_sd(tables.WideIm.get() + index);
     return {re, re, im, im};
 }
 
-VS_AVX2 inline __m256d LowHalf(__m256 x) { return _mm256_cvtps_pd(_mm256_castps256_ps128(x)); }
-VS_AVX2 inline __m256d HighHalf(__m256 x) { return _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)); }
-VS_AVX2 inline __m256 Narrow(__m256d low, __m256d high) {
+VARNELSCOPE_AVX2 inline __m256d LowHalf(__m256 x) { return _mm256_cvtps_pd(_mm256_castps256_ps128(x)); }
+VARNELSCOPE_AVX2 inline __m256d HighHalf(__m256 x) { return _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)); }
+VARNELSCOPE_AVX2 inline __m256 Narrow(__m256d low, __m256d high) {
     return _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
 }
 
 // Eight butterflies: the bottom elements (re, im) times their twiddles, added
 // to and taken from the top ones.
-VS_AVX2 inline void Butterfly8(__m256& topRe, __m256& topIm, __m256& bottomRe, __m256& bottomIm,
+VARNELSCOPE_AVX2 inline void Butterfly8(__m256& topRe, __m256& topIm, __m256& bottomRe, __m256& bottomIm,
                                const Twiddle8& w) {
     const __m256d aLo = LowHalf(bottomRe), aHi = HighHalf(bottomRe);
     const __m256d bLo = LowHalf(bottomIm), bHi = HighHalf(bottomIm);
@@ -63,7 +63,7 @@ VS_AVX2 inline void Butterfly8(__m256& topRe, __m256& topIm, __m256& bottomRe, _
 
 // values[first, first + 8), with those from `received` on read as 0.0 and
 // never touched.
-VS_AVX2 inline __m256 LoadInput(const float* values, uint32_t first, uint32_t received) {
+VARNELSCOPE_AVX2 inline __m256 LoadInput(const float* values, uint32_t first, uint32_t received) {
     if (first >= received) return _mm256_setzero_ps();
     if (received - first >= 8) return _mm256_loadu_ps(values + first);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -72,7 +72,7 @@ VS_AVX2 inline __m256 LoadInput(const float* values, uint32_t first, uint32_t re
 }
 
 // Rows become columns: afterwards x[c] holds element c of every former row.
-VS_AVX2 inline void Transpose8(__m256 x[8]) {
+VARNELSCOPE_AVX2 inline void Transpose8(__m256 x[8]) {
     __m256 t[8], s[8];
 #pragma GCC unroll 8
     for (int r = 0; r < 8; r += 2) {
@@ -99,7 +99,7 @@ VS_AVX2 inline void Transpose8(__m256 x[8]) {
 // rev3(i) · N/8 + t0 on, each lane one group of eight positions; the three
 // stages then pair whole registers, and a transpose turns each lane back into
 // its group, which goes to position Reversed[t0 + lane] (that is 8m).
-VS_AVX2 void FirstStages(float* re, float* im, const float* values, uint32_t received, const FftTables& tables) {
+VARNELSCOPE_AVX2 void FirstStages(float* re, float* im, const float* values, uint32_t received, const FftTables& tables) {
     constexpr uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     const uint32_t eighth = tables.Length / 8;
     for (uint32_t t0 = 0; t0 < eighth; t0 += 8) {
@@ -130,7 +130,7 @@ VS_AVX2 void FirstStages(float* re, float* im, const float* values, uint32_t rec
 }
 
 // Eight elements written interleaved, real part first, from `out` on.
-VS_AVX2 inline void StoreInterleaved(float* out, __m256 re, __m256 im) {
+VARNELSCOPE_AVX2 inline void StoreInterleaved(float* out, __m256 re, __m256 im) {
     const __m256 low = _mm256_unpacklo_ps(re, im);
     const __m256 high = _mm256_unpackhi_ps(re, im);
     _mm256_storeu_ps(out, _mm256_permute2f128_ps(low, high, 0x20));
@@ -138,7 +138,7 @@ VS_AVX2 inline void StoreInterleaved(float* out, __m256 re, __m256 im) {
 }
 
 // One stage of half-span h >= 8, in place.
-VS_AVX2 void Stage(float* re, float* im, uint32_t h, const FftTables& tables) {
+VARNELSCOPE_AVX2 void Stage(float* re, float* im, uint32_t h, const FftTables& tables) {
     for (uint32_t g = 0; g < tables.Length; g += 2 * h) {
         for (uint32_t j = 0; j < h; j += 8) {
             const uint32_t top = g + j, bottom = top + h;
@@ -156,7 +156,7 @@ VS_AVX2 void Stage(float* re, float* im, uint32_t h, const FftTables& tables) {
 // The stages of half-span h and 2h (h >= 8) in one pass: each group of four
 // quarters goes through both while it is in registers. The results go back in
 // place, or, when `out` is not null, interleaved into `out`.
-VS_AVX2 void StagePair(float* re, float* im, uint32_t h, const FftTables& tables, float* out) {
+VARNELSCOPE_AVX2 void StagePair(float* re, float* im, uint32_t h, const FftTables& tables, float* out) {
     for (uint32_t g = 0; g < tables.Length; g += 4 * h) {
         float* const r0 = re + g;
         float* const i0 = im + g;
@@ -202,7 +202,7 @@ bool Avx2Supported() {
 
 // After the first pass the stages from h = 8 remain: one alone if their number
 // is odd, then pairs, the last of which writes the result.
-VS_AVX2 void Avx2Transform(float* buffer, const float* values, uint32_t received, const FftTables& tables,
+VARNELSCOPE_AVX2 void Avx2Transform(float* buffer, const float* values, uint32_t received, const FftTables& tables,
                            float* work) {
     const uint32_t length = tables.Length;
     float* re = work;

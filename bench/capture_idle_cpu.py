@@ -4,7 +4,7 @@ silence (a device delivering), each over the same stretch: for the analyser as a
 whole (which draws all the while), and for capture_probe.exe, which does nothing
 but capture and a status file, thread by thread. A figure, not a test.
 
-Run: VS_BIN=<windows build>/bin /usr/bin/python3 bench/capture_idle_cpu.py [SECONDS]
+Run: VARNELSCOPE_BIN=<windows build>/bin /usr/bin/python3 bench/capture_idle_cpu.py [SECONDS]
 """
 
 import os

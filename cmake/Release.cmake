@@ -7,16 +7,16 @@
 # cross-building (its pytest is the one the tests use), the one found on the
 # path when building on Windows.
 if(CMAKE_CROSSCOMPILING)
-  set(VS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with pytest, for the release and the tests of the built files")
+  set(VARNELSCOPE_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with pytest, for the release and the tests of the built files")
 else()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(VS_PYTHON ${Python3_EXECUTABLE} CACHE FILEPATH "Python with pytest, for the release and the tests of the built files")
+  set(VARNELSCOPE_PYTHON ${Python3_EXECUTABLE} CACHE FILEPATH "Python with pytest, for the release and the tests of the built files")
 endif()
 
-set(VS_RELEASE_ZIP ${CMAKE_BINARY_DIR}/dist/varnelscope-${PROJECT_VERSION}-win64.zip)
+set(VARNELSCOPE_RELEASE_ZIP ${CMAKE_BINARY_DIR}/dist/varnelscope-${PROJECT_VERSION}-win64.zip)
 add_custom_target(release
-  COMMAND ${VS_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/package_zip.py $<TARGET_FILE_DIR:analyser> ${VS_RELEASE_ZIP}
+  COMMAND ${VARNELSCOPE_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/package_zip.py $<TARGET_FILE_DIR:analyser> ${VARNELSCOPE_RELEASE_ZIP}
           ${PROJECT_SOURCE_DIR}
-  COMMENT "Packing ${VS_RELEASE_ZIP}"
+  COMMENT "Packing ${VARNELSCOPE_RELEASE_ZIP}"
   VERBATIM)
 add_dependencies(release analyser saver)

@@ -1,12 +1,12 @@
 # GoogleTest for the Windows-side tests. Cross-building on Debian, it is built with
 # the mingw toolchain from Debian's sources; on Windows (MSYS2) the installed
 # package is used.
-set(VS_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build with the toolchain")
-if(CMAKE_CROSSCOMPILING AND EXISTS ${VS_GTEST_SOURCE}/CMakeLists.txt)
+set(VARNELSCOPE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build with the toolchain")
+if(CMAKE_CROSSCOMPILING AND EXISTS ${VARNELSCOPE_GTEST_SOURCE}/CMakeLists.txt)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(${VS_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(${VARNELSCOPE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 else()
   find_package(GTest REQUIRED)
 endif()

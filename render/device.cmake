@@ -2,42 +2,42 @@
 
 # The portable part: sizes, label layout, lost-device decisions (Matrix.cpp is
 # listed by the folder).
-target_sources(vs_render_core PRIVATE
+target_sources(varnelscope_render_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSizes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceLoss.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Labels.cpp)
 
 if(WIN32)
-  add_library(vs_render STATIC
+  add_library(varnelscope_render STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameLog.cpp)
-  target_include_directories(vs_render PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(vs_render PUBLIC vs_render_core vs_analysis vs_platform d3d9 gdi32 user32)
+  target_include_directories(varnelscope_render PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_platform d3d9 gdi32 user32)
 endif()
 
-vs_core_test(matrix_test SOURCES ../tests/unit/matrix_test.cpp LIBS vs_render_core)
-vs_core_test(labels_test SOURCES ../tests/unit/labels_test.cpp LIBS vs_render_core)
-vs_core_test(device_loss_test SOURCES ../tests/unit/device_loss_test.cpp LIBS vs_render_core)
-vs_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS vs_render_core)
+varnelscope_core_test(matrix_test SOURCES ../tests/unit/matrix_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(labels_test SOURCES ../tests/unit/labels_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(device_loss_test SOURCES ../tests/unit/device_loss_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS varnelscope_render_core)
 
-vs_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS vs_render)
-vs_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS vs_render)
-vs_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS vs_render)
+varnelscope_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS varnelscope_render)
+varnelscope_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS varnelscope_render)
+varnelscope_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS varnelscope_render)
 
 # Import tables: both programs, and the device test programs (which prove that the
 # text renderer needs no D3DX), may import only DLLs that ship with Windows.
 add_test(NAME imports_check_selftest COMMAND sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports_selftest.sh)
 set_tests_properties(imports_check_selftest PROPERTIES LABELS "core;imports")
 if(WIN32)
-  find_program(VS_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+  find_program(VARNELSCOPE_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
   add_test(NAME imports_programs
-    COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VS_OBJDUMP}
+    COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VARNELSCOPE_OBJDUMP}
             sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports.sh
             ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/analyser.exe ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/saver.scr)
   add_test(NAME imports_device_tests
-    COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VS_OBJDUMP}
+    COMMAND ${CMAKE_COMMAND} -E env OBJDUMP=${VARNELSCOPE_OBJDUMP}
             sh ${PROJECT_SOURCE_DIR}/tests/imports/check_imports.sh
             $<TARGET_FILE:device_test> $<TARGET_FILE:text_test> $<TARGET_FILE:frame_test>)
   set_tests_properties(imports_programs imports_device_tests PROPERTIES LABELS "win;imports")

@@ -18,7 +18,7 @@ from PIL import Image
 import harness
 from harness import wait_until
 
-ARTIFACTS = Path(os.environ.get("VS_E2E_ARTIFACTS", "/tmp/vs-e2e-artifacts"))
+ARTIFACTS = Path(os.environ.get("VARNELSCOPE_E2E_ARTIFACTS", "/tmp/vs-e2e-artifacts"))
 
 # Solid colour of the newest row (and of the scope trace) by ColorMode.
 SOLID = {0: (0xB2, 0x00, 0x00), 1: (0x00, 0xB2, 0x00), 2: (0x00, 0x00, 0xB2)}

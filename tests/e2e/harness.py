@@ -22,7 +22,7 @@ import numpy as np
 from PIL import Image
 
 ROOT = Path(__file__).resolve().parents[2]
-BIN = Path(os.environ.get("VS_BIN", ROOT / "build" / "windows" / "bin"))
+BIN = Path(os.environ.get("VARNELSCOPE_BIN", ROOT / "build" / "windows" / "bin"))
 ANALYSER = BIN / "analyser.exe"
 SAVER = BIN / "saver.scr"
 SETTINGS_KEY = r"HKCU\Software\Quorvane\Tolmira"
@@ -101,7 +101,7 @@ class WinEnv:
     """One private screen, audio server and Wine prefix. Use as a context manager.
 
     env is the environment of everything run in it: WINEPREFIX (the copy),
-    VS_WINE_TEMPLATE (the pristine template, for a registry nobody has touched),
+    VARNELSCOPE_WINE_TEMPLATE (the pristine template, for a registry nobody has touched),
     DISPLAY, PULSE_SERVER (nothing answers there without audio), XDG_RUNTIME_DIR
     and HOME (both private, so that no user setting or cookie reaches the audio
     server or Wine), WINEDEBUG and WINEDLLOVERRIDES."""
@@ -119,7 +119,7 @@ class WinEnv:
         self.pulse = None
         self.tone_loop = None
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), **WINE_ENV)
-        self.env["VS_WINE_TEMPLATE"] = str(template)
+        self.env["VARNELSCOPE_WINE_TEMPLATE"] = str(template)
         self.env["XDG_RUNTIME_DIR"] = str(self.root / "run")
         os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
         self.env["HOME"] = str(self.root)

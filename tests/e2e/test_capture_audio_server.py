@@ -3,7 +3,7 @@ that dies while capture runs, and one that comes back after it died. A small
 Windows probe (capture_probe.exe) opens capture, reports its progress in a
 status file, closes when told and exits with a code that says what happened.
 
-Run: VS_BIN=<windows build>/bin /usr/bin/python3 -m pytest tests/e2e/test_capture_audio_server.py
+Run: VARNELSCOPE_BIN=<windows build>/bin /usr/bin/python3 -m pytest tests/e2e/test_capture_audio_server.py
 """
 
 import time

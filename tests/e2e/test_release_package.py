@@ -107,7 +107,7 @@ def url_handler(winenv):
     if not PROBE.exists():
         pytest.skip(f"{PROBE} is not built")
     log = winenv.root / "opened.txt"
-    winenv.env["VS_ABOUT_PROBE_LOG"] = f"Z:{log}"
+    winenv.env["VARNELSCOPE_ABOUT_PROBE_LOG"] = f"Z:{log}"
     reg_default(winenv, r"HKLM\Software\Classes\.url", "VsTest.Shortcut")
     reg_default(winenv, r"HKLM\Software\Classes\VsTest.Shortcut\shell\open\command",
                 f'"Z:{PROBE}" "%1"')

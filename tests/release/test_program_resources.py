@@ -2,7 +2,7 @@
 the version resource of each, the screen saver's description string and the
 application manifest.
 
-Run: VS_BIN=<windows build>/bin VS_VERSION=<project version> /usr/bin/python3 -m pytest tests/release
+Run: VARNELSCOPE_BIN=<windows build>/bin VARNELSCOPE_VERSION=<project version> /usr/bin/python3 -m pytest tests/release
 (ctest of the Windows build does so).
 """
 
@@ -17,12 +17,12 @@ sys.path.insert(0, str(Path(__file__).parent))
 from peresources import RT_STRING, PeFile  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
-BIN = Path(os.environ.get("VS_BIN", ROOT / "build" / "windows" / "bin"))
+BIN = Path(os.environ.get("VARNELSCOPE_BIN", ROOT / "build" / "windows" / "bin"))
 
 
 def project_version():
-    if "VS_VERSION" in os.environ:
-        return os.environ["VS_VERSION"]
+    if "VARNELSCOPE_VERSION" in os.environ:
+        return os.environ["VARNELSCOPE_VERSION"]
     cache = (BIN.parent / "CMakeCache.txt").read_text()
     return next(line.split("=", 1)[1] for line in cache.splitlines()
                 if line.startswith("CMAKE_PROJECT_VERSION:"))

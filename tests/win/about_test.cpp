@@ -250,7 +250,7 @@ TEST_F(AboutDialog, CentresOnTheOwnerOrTheWorkAreaAndStaysInside) {
 class WebPageButton : public AboutDialog {
 protected:
     static constexpr char Extension[] = ".vsabouttest";
-    static constexpr char ClassKey[] = "Software\\Classes\\VsAboutTest.Document";
+    static constexpr char ClassKey[] = "Software\\Classes\\VarnelscopeAboutTest.Document";
 
     void SetUp() override {
         AboutDialog::SetUp();
@@ -258,9 +258,9 @@ protected:
         ASSERT_FALSE(directory_.empty());
         log_ = directory_ + "about_open_probe.log";
         std::remove(log_.c_str());
-        ASSERT_TRUE(SetEnvironmentVariableA("VS_ABOUT_PROBE_LOG", log_.c_str()));
+        ASSERT_TRUE(SetEnvironmentVariableA("VARNELSCOPE_ABOUT_PROBE_LOG", log_.c_str()));
         const std::string command = "\"" + directory_ + "about_open_probe.exe\" \"%1\"";
-        SetDefault(std::string("Software\\Classes\\") + Extension, "VsAboutTest.Document");
+        SetDefault(std::string("Software\\Classes\\") + Extension, "VarnelscopeAboutTest.Document");
         SetDefault(std::string(ClassKey) + "\\shell\\open\\command", command);
         savedName_ = App.WebShortcutName;
     }

@@ -60,6 +60,6 @@ public:
     }
 
 private:
-    static constexpr char ClassName[] = "VS_DEVICE_TEST";
+    static constexpr char ClassName[] = "VARNELSCOPE_DEVICE_TEST";
     HWND Handle = nullptr;
 };

@@ -8,7 +8,7 @@
 //
 // The stand-ins both shell tests need are defined in fake_parts_test.cpp; those
 // that only the analyser's or only the saver's test replaces, in
-// app_fakes_test.cpp and saver_fakes_test.cpp.
+// analyser_fakes_test.cpp and saver_fakes_test.cpp.
 
 #include <windows.h>
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr char ClassName[] = "VS_GEOMETRY_TEST";
+constexpr char ClassName[] = "VARNELSCOPE_GEOMETRY_TEST";
 
 // A borderless window whose client area is the size asked for, with a device on it.
 class DeviceFixture : public ::testing::Test {

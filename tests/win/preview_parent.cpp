@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr char ClassName[] = "VS_PREVIEW_PARENT";
+constexpr char ClassName[] = "VARNELSCOPE_PREVIEW_PARENT";
 constexpr char Title[] = "Preview parent";
 constexpr UINT_PTR FocusTimer = 1;
 

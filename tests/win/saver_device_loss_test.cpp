@@ -42,9 +42,9 @@ public:
             WNDCLASSA windowClass{};
             windowClass.lpfnWndProc = DefWindowProcA;
             windowClass.hInstance = GetModuleHandleA(nullptr);
-            windowClass.lpszClassName = "VS_OTHER_APP";
+            windowClass.lpszClassName = "VARNELSCOPE_OTHER_APP";
             RegisterClassA(&windowClass);
-            HWND window = CreateWindowExA(WS_EX_TOPMOST, "VS_OTHER_APP", "Other", WS_POPUP | WS_VISIBLE, 100, 100,
+            HWND window = CreateWindowExA(WS_EX_TOPMOST, "VARNELSCOPE_OTHER_APP", "Other", WS_POPUP | WS_VISIBLE, 100, 100,
                                           300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
             Handle = window;
             MSG message;

@@ -1,4 +1,4 @@
-#include "tests/win/app_fakes_test.h"
+#include "tests/win/analyser_fakes_test.h"
 
 #include "analyser/DeviceFailureNotice.h"
 #include "analysis/BlockAnalysis.h"

@@ -1,7 +1,7 @@
 #include "shell/Commands.h"
 #include "shell/FrameLoop.h"
 #include "state/AppState.h"
-#include "tests/win/app_fakes_test.h"
+#include "tests/win/analyser_fakes_test.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
-#include "tests/win/app_fakes_test.h"
+#include "tests/win/analyser_fakes_test.h"
 
 #include <gtest/gtest.h>
 

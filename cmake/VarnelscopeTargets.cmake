@@ -1,16 +1,16 @@
 # Helpers that every folder uses to declare its libraries and tests, so that
 # each folder's CMakeLists.txt stays a short list of its own sources.
 
-# vs_core_library(NAME SOURCES... [LIBS ...]): portable code, built natively and for Windows.
-function(vs_core_library name)
+# varnelscope_core_library(NAME SOURCES... [LIBS ...]): portable code, built natively and for Windows.
+function(varnelscope_core_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# vs_shell_library(NAME SOURCES... [LIBS ...]): Windows-only code; nothing on a native build.
-function(vs_shell_library name)
+# varnelscope_shell_library(NAME SOURCES... [LIBS ...]): Windows-only code; nothing on a native build.
+function(varnelscope_shell_library name)
   if(NOT WIN32)
     return()
   endif()
@@ -20,12 +20,12 @@ function(vs_shell_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# vs_core_test(NAME SOURCES... [LIBS ...] [LABELS ...]): a GoogleTest program over portable code.
+# varnelscope_core_test(NAME SOURCES... [LIBS ...] [LABELS ...]): a GoogleTest program over portable code.
 # Runs natively, under the sanitizers, and under Wine in the Windows build.
-function(vs_core_test name)
+function(varnelscope_core_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vs_test_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnelscope_test_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "core;${ARG_LABELS}" TIMEOUT 600)
   if(WIN32)
@@ -33,15 +33,15 @@ function(vs_core_test name)
   endif()
 endfunction()
 
-# vs_win_test(NAME SOURCES... [LIBS ...] [LABELS ...]): a GoogleTest program over Windows code,
+# varnelscope_win_test(NAME SOURCES... [LIBS ...] [LABELS ...]): a GoogleTest program over Windows code,
 # run under Wine. Nothing on a native build.
-function(vs_win_test name)
+function(varnelscope_win_test name)
   if(NOT WIN32)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vs_test_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnelscope_test_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "win;${ARG_LABELS}" TIMEOUT 600 FIXTURES_REQUIRED wine_env)
 endfunction()
