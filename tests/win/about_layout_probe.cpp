@@ -19,6 +19,8 @@
 //       not be written.
 
 #define PSAPI_VERSION 2
+#include "tests/win/probe_file.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -125,15 +127,6 @@ std::string CommonControlsOf(HWND window) {
     return lines;
 }
 
-bool WriteText(const char* path, const std::string& text) {
-    // Written beside the target and renamed, so a reader never sees half of it.
-    const std::string partial = std::string(path) + ".part";
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-    return MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
-}
 
 }  // namespace
 
@@ -148,5 +141,5 @@ int main(int argc, char** argv) {
     std::string expected;
     if (!TemplateLayout(argv[1], expected)) return 2;
     report += expected + CommonControlsOf(about);
-    return WriteText(argv[2], report) ? 0 : 3;
+    return WriteWholeFile(argv[2], report) ? 0 : 3;
 }

@@ -14,6 +14,7 @@
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 #include "state/PlatformRecords.h"
+#include "tests/win/probe_file.h"
 
 #include <windows.h>
 
@@ -44,16 +45,14 @@ struct Progress {
 };
 
 void WriteStatus(const std::string& path, const Progress& p) {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (file == nullptr) return;
     const CaptureProgress capture = ReadCaptureProgress();
-    std::fprintf(file, "state=%s\nblocks=%ld\nbeats=%ld\nlast_block_ms=%lld\nclose_ms=%lld\n", p.State, p.Blocks,
-                 p.Beats, p.LastBlockMs, p.CloseMs);
-    std::fprintf(file, "opens=%d\nfailed_opens=%d\ngive_ups=%d\ndevice_open=%d\n", capture.Opens,
-                 capture.FailedOpens, capture.GiveUps, capture.DeviceOpen ? 1 : 0);
-    std::fclose(file);
-    MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "state=%s\nblocks=%ld\nbeats=%ld\nlast_block_ms=%lld\nclose_ms=%lld\n"
+                  "opens=%d\nfailed_opens=%d\ngive_ups=%d\ndevice_open=%d\n",
+                  p.State, p.Blocks, p.Beats, p.LastBlockMs, p.CloseMs, capture.Opens, capture.FailedOpens,
+                  capture.GiveUps, capture.DeviceOpen ? 1 : 0);
+    WriteWholeFile(path, text);
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -26,6 +26,8 @@
 //       As owner, for a dialog box (a message box among them), followed by one line
 //       "CLASS TEXT" for each of its child windows (line breaks in TEXT as spaces).
 
+#include "tests/win/probe_file.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -39,15 +41,6 @@ constexpr char ClassName[] = "VARNELSCOPE_PREVIEW_PARENT";
 constexpr char Title[] = "Preview parent";
 constexpr UINT_PTR FocusTimer = 1;
 
-bool WriteText(const char* path, const std::string& text) {
-    // Written beside the target and renamed, so a reader never sees half a line.
-    const std::string partial = std::string(path) + ".part";
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-    return MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
-}
 
 std::string Decimal(HWND window) {
     return std::to_string(reinterpret_cast<intptr_t>(window));
@@ -109,7 +102,7 @@ int ShowParent(HINSTANCE instance, const char* outFile, int width, int height, i
     const std::string line = Decimal(window) + " " + std::to_string(origin.x) + " " +
                              std::to_string(origin.y) + " " + std::to_string(client.right) + " " +
                              std::to_string(client.bottom) + "\n";
-    if (!WriteText(outFile, line)) return 4;
+    if (!WriteWholeFile(outFile, line)) return 4;
 
     MSG message{};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -126,7 +119,7 @@ int WriteStaleHandle(HINSTANCE instance, const char* outFile) {
     if (!window) return 3;
     DestroyWindow(window);
     if (IsWindow(window)) return 5;
-    return WriteText(outFile, Decimal(window) + "\n") ? 0 : 4;
+    return WriteWholeFile(outFile, Decimal(window) + "\n") ? 0 : 4;
 }
 
 bool PastDeadline(DWORD deadline) {
@@ -150,7 +143,7 @@ int WriteChild(HWND window, const char* outFile, int seconds) {
             std::snprintf(line, sizeof(line), "%s %d %ld %ld %ld %ld %s %s\n", Decimal(child).c_str(),
                           IsWindowVisible(child) ? 1 : 0, area.left, area.top, area.right,
                           area.bottom, className, title);
-            return WriteText(outFile, line) ? 0 : 4;
+            return WriteWholeFile(outFile, line) ? 0 : 4;
         }
         if (PastDeadline(deadline)) return 1;
         Sleep(50);
@@ -163,7 +156,7 @@ int WriteOwner(const char* title, const char* outFile, int seconds) {
         HWND window = FindWindowA(nullptr, title);
         if (window && IsWindowVisible(window)) {
             const std::string line = Decimal(window) + " " + Decimal(GetWindow(window, GW_OWNER)) + "\n";
-            return WriteText(outFile, line) ? 0 : 4;
+            return WriteWholeFile(outFile, line) ? 0 : 4;
         }
         if (PastDeadline(deadline)) return 1;
         Sleep(50);
@@ -188,7 +181,7 @@ int WriteDialog(const char* title, const char* outFile, int seconds) {
         if (dialog && IsWindowVisible(dialog)) {
             std::string lines = Decimal(dialog) + " " + Decimal(GetWindow(dialog, GW_OWNER)) + "\n";
             EnumChildWindows(dialog, AddChildLine, reinterpret_cast<LPARAM>(&lines));
-            return WriteText(outFile, lines) ? 0 : 4;
+            return WriteWholeFile(outFile, lines) ? 0 : 4;
         }
         if (PastDeadline(deadline)) return 1;
         Sleep(50);
@@ -207,7 +200,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return ShowParent(instance, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), x, y);
     }
     if (mode == "stale" && argc == 3) return WriteStaleHandle(instance, argv[2]);
-    if (mode == "desktop" && argc == 3) return WriteText(argv[2], Decimal(GetDesktopWindow()) + "\n") ? 0 : 1;
+    if (mode == "desktop" && argc == 3) return WriteWholeFile(argv[2], Decimal(GetDesktopWindow()) + "\n") ? 0 : 1;
     if (mode == "close" && argc == 3) {
         HWND window = ParseHandle(argv[2]);
         return IsWindow(window) && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
