@@ -4,6 +4,7 @@
 
 #include "analysis/Fft.h"
 #include "analysis/FftTables.h"
+#include "tests/unit/fft_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -76,14 +76,6 @@ std::vector<float> PlainTransform(const float* values, uint32_t count, uint32_t 
         }
     }
     return buffer;
-}
-
-std::vector<float> RandomInput(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-32768.0f, 32767.0f);
-    std::vector<float> x(n);
-    for (auto& v : x) v = dist(rng);
-    return x;
 }
 
 // Windowed 16-bit samples of a tone, exact zeros, signed zeros, an impulse,

@@ -1,4 +1,5 @@
 #include "analysis/Fft.h"
+#include "tests/unit/fft_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
-#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -49,14 +49,6 @@ double RelativeError(const CFft& fft, const std::vector<Complex>& ref, int direc
         error = std::max(error, std::abs(Bin(fft, k) - want));
     }
     return largest > 0.0 ? error / largest : error;
-}
-
-std::vector<float> RandomInput(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-32768.0f, 32767.0f);
-    std::vector<float> x(n);
-    for (auto& v : x) v = dist(rng);
-    return x;
 }
 
 // A mix of a constant, two tones off the bin grid and a step: energy in every bin.
