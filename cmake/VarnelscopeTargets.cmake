@@ -11,13 +11,9 @@ endfunction()
 
 # varnelscope_shell_library(NAME SOURCES... [LIBS ...]): Windows-only code; nothing on a native build.
 function(varnelscope_shell_library name)
-  if(NOT WIN32)
-    return()
+  if(WIN32)
+    varnelscope_core_library(${name} ${ARGN})
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
 # varnelscope_core_test(NAME SOURCES... [LIBS ...] [LABELS ...]): a GoogleTest program over portable code.
