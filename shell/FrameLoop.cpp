@@ -21,7 +21,6 @@ void ModeChangeStep() {
     App.WorkMode = mode;
     ClearAnalysis();
     ClearHistory();
-    App.FrameNeeded = 1;
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
