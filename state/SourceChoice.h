@@ -1,0 +1,21 @@
+#pragma once
+// Which sound source the user chose: its kind, and for a recording device the
+// system's endpoint identifier and its full name. Never an index: indices change
+// as devices come and go. Portable.
+
+#include <cstdint>
+#include <string>
+
+enum class SourceKind : int32_t {
+    DefaultInput = 0,     // the system's default recording device (the wave mapper)
+    RecordingDevice = 1,  // one recording device, found by EndpointId, then by Name
+    Playback = 2,         // what the default playback device plays (loopback)
+};
+
+struct SourceChoice {
+    SourceKind Kind = SourceKind::DefaultInput;
+    // The endpoint identifier the system gives the device; empty where it gives none.
+    std::string EndpointId;
+    // The device's full (friendly) name.
+    std::string Name;
+};
