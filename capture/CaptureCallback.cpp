@@ -3,6 +3,7 @@
 #include "analysis/BlockAnalysis.h"
 #include "capture/WaveInPort.h"
 #include "state/AppState.h"
+#include "state/FrameLoopWake.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,8 @@ void AnalyseRecorded(const WAVEHDR& header) {
     const DWORD bytes = std::min(header.dwBytesRecorded, header.dwBufferLength);
     if (bytes == 0 || header.lpData == nullptr) return;
     AnalyseBlock(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
+    // The frame loop sleeps until something is owed: a published block is.
+    WakeFrameLoop();
 }
 
 bool Requeue(HWAVEIN device, WAVEHDR& header) {
