@@ -17,6 +17,7 @@
 
 #include "state/DisplayModes.h"
 #include "state/IntRect.h"
+#include "state/SourceChoice.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,9 @@ struct AppState {
     int32_t ColorMode = RedScheme;
     int32_t TextLevel = TextLabelsAndHelp;
     int32_t RowCount = 600;
+    // The sound source the user chose (main thread: the settings and the key
+    // that cycles it). The capture thread never reads it directly.
+    SourceChoice Source;
 
     // Requests from the window procedure to the next idle step (main thread).
     int32_t ModeChangePending = 0;
