@@ -103,16 +103,10 @@ void SetTransforms() {
     App.Device->SetTransform(D3DTS_VIEW, &identity);
 }
 
-template <typename T>
-void ReleaseObject(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
-
 }  // namespace
 
 long InitDevice() {
-    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    App.Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
     if (!App.Direct3D) return E_FAIL;
 
     D3DDISPLAYMODE mode{};
@@ -127,7 +121,7 @@ long CreateMainDevice() {
         App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, App.MainWindow,
                                    VertexProcessingFlag(), &Platform.PresentParams, &device);
     if (FAILED(created) || !device) return FAILED(created) ? created : E_FAIL;
-    App.Device = device;
+    App.Device = OwnCom(device);
 
     FinishDeviceSetup();
     return created;
@@ -143,7 +137,7 @@ void FinishDeviceSetup() {
 
 void RestoreDeviceObjects() {
     if (!App.Device) return;
-    if (!App.Font) App.Font = CTextFont::Create(App.Device, App.GdiFont);
+    if (!App.Font) App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont));
     App.RowCount = RowCountFor(ClientHeight());
     CreateRowBuffers();
 
@@ -158,8 +152,7 @@ void RestoreDeviceObjects() {
 
 void ReleaseDeviceObjects() {
     ReleaseRowBuffers();
-    delete App.Font;
-    App.Font = nullptr;
+    App.Font.reset();
 }
 
 void ResetDevice() {
@@ -185,8 +178,8 @@ void ResetDevice() {
 
 void ShutdownDevice() {
     ReleaseDeviceObjects();
-    ReleaseObject(App.Device);
-    ReleaseObject(App.Direct3D);
+    App.Device.reset();
+    App.Direct3D.reset();
     ReleaseHistory();
     ClearDeviceLost();
 }

@@ -43,7 +43,7 @@ bool DeviceReadyToDraw() {
 
 void RenderFrame() {
     if (!DeviceReadyToDraw()) return;
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
 
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     const HRESULT begun = device->BeginScene();

@@ -108,7 +108,7 @@ void CurrentRowDraws(std::vector<RowDraw>& draws) {
 }
 
 void DrawRows() {
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
     const RowSetup setup = CurrentSetup();
     PlanRowDraws(Ring, setup, DeviceRowStore{}, Draws);

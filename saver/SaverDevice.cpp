@@ -10,7 +10,7 @@ namespace {
 constexpr D3DFORMAT ScreenFormat = D3DFMT_X8R8G8B8;
 
 bool ScreenModeAvailable() {
-    IDirect3D9* direct3D = App.Direct3D;
+    IDirect3D9* direct3D = App.Direct3D.get();
     const ModeSource modes = [direct3D](uint32_t index, ScreenMode& mode) {
         D3DDISPLAYMODE display{};
         if (FAILED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, ScreenFormat, index, &display)))
@@ -46,9 +46,9 @@ void FillSaverPresentParams(uint32_t width, uint32_t height) {
 }
 
 void InitSaverDevice() {
-    // Left to the end of the process when no device comes of it, as for the
-    // analyser's device.
-    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    // Kept to the end of the process when no device comes of it, as for the
+    // analyser's device; the record's destructor releases it.
+    App.Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
     if (App.Direct3D == nullptr) return;
 
     FillSaverPresentParams(static_cast<uint32_t>(GetSystemMetrics(SM_CXSCREEN)),

@@ -12,11 +12,13 @@
 // declaration.
 //
 // The record holds platform handles as pointers to the platform's own
-// forward-declared types, so this header needs no Windows header. Records that
+// forward-declared types (the device objects as owners, state/Owned.h), so this
+// header needs no Windows header. Records that
 // the platform defines by value live in state/PlatformRecords.h.
 
 #include "state/DisplayModes.h"
 #include "state/IntRect.h"
+#include "state/Owned.h"
 #include "state/SourceChoice.h"
 
 #include <atomic>
@@ -93,12 +95,14 @@ struct AppState {
     // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;
 
-    // Handles and device objects (main thread, save WaveIn).
+    // Handles and device objects (main thread, save WaveIn). Direct3D, Device
+    // and Font are released by their owner, render/Device.h, or by the record's
+    // destructor at the process's end.
     HWND__* MainWindow = nullptr;
     IntRect ClientRect;
-    IDirect3D9* Direct3D = nullptr;
-    IDirect3DDevice9* Device = nullptr;
-    CTextFont* Font = nullptr;
+    Owned<IDirect3D9> Direct3D;
+    Owned<IDirect3DDevice9> Device;
+    Owned<CTextFont> Font;
     HFONT__* GdiFont = nullptr;
     IDirect3DVertexBuffer9* RowBuffers[MaxRowCount] = {};
     // Capture thread: the device it has open (or one that refused to close),

@@ -48,3 +48,37 @@ TEST(AppState, SharedValuesAreLockFree32BitAtomics) {
         EXPECT_EQ(sizeof(*shared), 4u);
     }
 }
+
+// A COM-like object that counts the references given back.
+struct CountedObject {
+    int Releases = 0;
+    unsigned long Release() { return static_cast<unsigned long>(++Releases); }
+};
+
+TEST(Owned, GivesBackExactlyOnceWhateverWayTheOwnerEnds) {
+    CountedObject object;
+    {
+        Owned<CountedObject> owner = OwnCom(&object);
+        Owned<CountedObject> moved = std::move(owner);
+        EXPECT_TRUE(owner == nullptr);
+        EXPECT_EQ(object.Releases, 0);
+    }
+    EXPECT_EQ(object.Releases, 1);   // by the destructor of the one holding it
+
+    Owned<CountedObject> owner = OwnCom(&object);
+    owner.reset();
+    owner.reset();
+    EXPECT_EQ(object.Releases, 2);   // reset gives it back once, an empty owner nothing
+    EXPECT_TRUE(OwnCom<CountedObject>(nullptr) == nullptr);
+}
+
+TEST(Owned, ObjectsOfOurOwnAreDeleted) {
+    static int destroyed = 0;
+    struct Tracked {
+        ~Tracked() { ++destroyed; }
+    };
+    { Owned<Tracked> owner = OwnNew(new Tracked); }
+    Owned<Tracked> replaced = OwnNew(new Tracked);
+    replaced = OwnNew(new Tracked);
+    EXPECT_EQ(destroyed, 2);
+}

@@ -8,11 +8,11 @@
 #include "settings/WindowPlacement.h"
 #include "shell/ShutdownPause.h"
 #include "state/AppState.h"
-#include "tests/win/shell_state_test.h"
+#include "tests/win/app_state_test.h"
 
 void ResetShellState() {
     Fakes = FakeParts{};
-    ResetShellFields();
+    ResetAppState();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -10,6 +10,7 @@
 #include "render/Matrix.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
+#include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"
 #include "tests/win/device_test_window.h"
 
@@ -90,18 +91,11 @@ void ExpectMatrix(IDirect3DDevice9* device, D3DTRANSFORMSTATETYPE which, const M
 
 class Device : public testing::Test {
 protected:
-    void SetUp() override {
-        App.RowCount = 600;
-        App.GeometryDirty = 0;
-        App.SpectrumLine.clear();
-        App.ScopeSamples.clear();
-        App.History.clear();
-    }
+    void SetUp() override { ResetAppState(); }
 
     void TearDown() override {
         ShutdownDevice();
-        App.MainWindow = nullptr;
-        App.ClientRect = {};
+        ResetAppState();
     }
 
     // A device on the window, which must succeed.
@@ -160,9 +154,9 @@ TEST_F(Device, StatesAndTransformsMakeClientPixels) {
     projection.m[3][0] = -1;
     projection.m[3][1] = -1;
     projection.m[3][2] = 0.5f;
-    ExpectMatrix(App.Device, D3DTS_PROJECTION, projection);
-    ExpectMatrix(App.Device, D3DTS_WORLD, MatrixIdentity());
-    ExpectMatrix(App.Device, D3DTS_VIEW, MatrixIdentity());
+    ExpectMatrix(App.Device.get(), D3DTS_PROJECTION, projection);
+    ExpectMatrix(App.Device.get(), D3DTS_WORLD, MatrixIdentity());
+    ExpectMatrix(App.Device.get(), D3DTS_VIEW, MatrixIdentity());
 }
 
 TEST_F(Device, ResetFollowsTheNewClientSize) {
@@ -243,7 +237,7 @@ TEST_F(Device, ShutdownReleasesEverything) {
     RenderFrame();
     // Every buffer and texture holds the device; after shutdown only this
     // reference may be left.
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     device->AddRef();
     ShutdownDevice();
     EXPECT_EQ(device->Release(), 0u);
@@ -318,7 +312,7 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
     // The saver makes its own full-screen device and then goes on as InitDevice does.
     DeviceTestWindow window(640, 480);
     window.MakeMainWindow();
-    App.Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    App.Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
     ASSERT_NE(App.Direct3D, nullptr);
     D3DDISPLAYMODE mode{};
     App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
@@ -330,9 +324,11 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
     Platform.PresentParams.Windowed = TRUE;
     Platform.PresentParams.EnableAutoDepthStencil = TRUE;
     Platform.PresentParams.AutoDepthStencilFormat = D3DFMT_D16;
+    IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.Window(),
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Platform.PresentParams, &App.Device),
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Platform.PresentParams, &device),
               D3D_OK);
+    App.Device = OwnCom(device);
     FinishDeviceSetup();
     EXPECT_EQ(App.SpectrumLine.size(), 8192u);
     EXPECT_EQ(App.ScopeSamples.size(), 8192u);

@@ -34,9 +34,10 @@ HWND WindowOfLastCall(const std::string& name) {
     return last == Fakes.Calls.rend() ? nullptr : last->Window;
 }
 
-IDirect3DDevice9* FakeDevice() {
+Owned<IDirect3DDevice9> FakeDevice() {
     static char standIn;
-    return reinterpret_cast<IDirect3DDevice9*>(&standIn);
+    return Owned<IDirect3DDevice9>(reinterpret_cast<IDirect3DDevice9*>(&standIn),
+                                   BoundRelease<IDirect3DDevice9>{[](IDirect3DDevice9*) {}});
 }
 
 int CursorLevel() {
@@ -47,7 +48,7 @@ int CursorLevel() {
 
 // The shutdown stand-in leaves no device, as the real one does.
 void ShutdownDevice() {
-    App.Device = nullptr;
+    App.Device.reset();
     RecordCall("ShutdownDevice");
 }
 

@@ -56,9 +56,11 @@ int CallCount(const std::string& name);
 // The window given to the last call of name; null when there was none.
 HWND WindowOfLastCall(const std::string& name);
 
-// A device pointer that the code under test only ever compares with null.
+// A device that the code under test only ever compares with null; its owner
+// gives nothing back.
+#include "state/Owned.h"
 struct IDirect3DDevice9;
-IDirect3DDevice9* FakeDevice();
+Owned<IDirect3DDevice9> FakeDevice();
 
 // ShowCursor's current display count, left as it was.
 int CursorLevel();

@@ -11,6 +11,7 @@
 #include "render/Labels.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
+#include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
 
@@ -75,11 +76,7 @@ protected:
     }
     void TearDown() override {
         ShutdownDevice();
-        App.MainWindow = nullptr;
-        App.ClientRect = {};
-        App.TextLevel = 0;
-        App.WorkMode = 1;
-        App.LargeSpectrum = 1;
+        ResetAppState();
     }
 
     // Renders and presents frames until the window shows what `shows` asks for

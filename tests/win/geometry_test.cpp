@@ -12,6 +12,7 @@
 #include "render/RowGeometry.h"
 #include "render/RowHistory.h"
 #include "state/AppState.h"
+#include "tests/win/app_state_test.h"
 #include "tests/unit/geometry_memory_store.h"
 
 #include <windows.h>
@@ -64,7 +65,7 @@ protected:
         ShutdownDevice();
         if (Window) DestroyWindow(Window);
         Pump();
-        App.MainWindow = nullptr;
+        ResetAppState();
     }
 
     static void Pump() {

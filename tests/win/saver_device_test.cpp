@@ -5,6 +5,7 @@
 #include "render/Device.h"
 #include "render/DeviceSizes.h"
 #include "state/AppState.h"
+#include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"
 
 #include <d3d9.h>
@@ -63,7 +64,7 @@ protected:
     void TearDown() override {
         ShutdownDevice();
         DestroyWindow(App.MainWindow);
-        App.MainWindow = nullptr;
+        ResetAppState();
         UnregisterClassA("TEST_SAVER_SCREEN", Instance());
     }
     int width = 0;

@@ -5,7 +5,7 @@
 #include "saver/SaverPreview.h"
 #include "shell/FrameLoop.h"
 #include "state/AppState.h"
-#include "tests/win/shell_state_test.h"
+#include "tests/win/app_state_test.h"
 
 void ResetSaverState() {
     // Dispatched first, so that whatever the queue still holds acts before the
@@ -13,7 +13,7 @@ void ResetSaverState() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     Fakes = FakeParts{};
-    ResetShellFields();
+    ResetAppState();
     LastMouseX = -1;
     LastMouseY = -1;
 }

@@ -12,12 +12,6 @@ namespace {
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
-// Only ever compared with null by the code under test.
-IDirect3DDevice9* SomeDevice() {
-    static char stand_in;
-    return reinterpret_cast<IDirect3DDevice9*>(&stand_in);
-}
-
 class SaverWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -139,7 +133,7 @@ TEST_F(SaverWindow, LeftAndRightButtonsEndTheRunOtherButtonsDoNot) {
 }
 
 TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
-    App.Device = SomeDevice();
+    App.Device = FakeDevice();
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0)));
     EXPECT_EQ(App.ResizePending, 0);
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 600)));
@@ -147,7 +141,7 @@ TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600)));
     EXPECT_EQ(App.ResizePending, 1);
     App.ResizePending = 0;
-    App.Device = nullptr;
+    App.Device.reset();
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1280, 1024)));
     EXPECT_EQ(App.ResizePending, 0);
 

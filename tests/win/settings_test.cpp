@@ -6,6 +6,7 @@
 #include "settings/SettingsRules.h"
 #include "settings/WindowPlacement.h"
 #include "state/AppState.h"
+#include "tests/win/app_state_test.h"
 
 #include <windows.h>
 
@@ -63,10 +64,7 @@ protected:
         LONG status = RegDeleteTreeA(HKEY_CURRENT_USER, VendorKeyPath);
         ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << status;
         ASSERT_FALSE(KeyExists());
-        App.WorkMode = 1;
-        App.RequestedMode = 1;
-        App.LargeSpectrum = 1;
-        App.ColorMode = 0;
+        ResetAppState();
     }
     void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, VendorKeyPath); }
 

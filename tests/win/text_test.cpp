@@ -5,6 +5,7 @@
 
 #include "render/Device.h"
 #include "state/AppState.h"
+#include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
 
@@ -26,8 +27,7 @@ protected:
     }
     void TearDown() override {
         ShutdownDevice();
-        App.MainWindow = nullptr;
-        App.ClientRect = {};
+        ResetAppState();
     }
 
     // One piece of text drawn alone on black, read back before presenting.
@@ -36,7 +36,7 @@ protected:
         App.Device->BeginScene();
         App.Font->DrawTextA(text, -1, &rect, format, colour);
         App.Device->EndScene();
-        return ReadBackBuffer(App.Device);
+        return ReadBackBuffer(App.Device.get());
     }
 
     Ink InkOf(const Picture& picture) { return FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit); }
@@ -134,7 +134,7 @@ TEST_F(TextFont, EveryPrintableCharacterHasAGlyph) {
 }
 
 TEST_F(TextFont, LeavesEveryDeviceStateAsItFoundIt) {
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     // Values the text itself would set differently, so a missing restore shows.
     const D3DRENDERSTATETYPE renderStates[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
                                                D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,
