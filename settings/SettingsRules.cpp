@@ -1,5 +1,6 @@
 #include "settings/SettingsRules.h"
 
+#include "settings/Utf16Text.h"
 #include "state/AppState.h"
 
 #include <algorithm>
@@ -32,6 +33,47 @@ void SaveSettingsFrom(const AppState& state, SettingWriter write) {
     write(WorkModeName, static_cast<uint32_t>(state.WorkMode.load()));
     write(LargeSpectrumName, static_cast<uint32_t>(state.LargeSpectrum.load()));
     write(ColorModeName, static_cast<uint32_t>(state.ColorMode));
+}
+
+std::optional<std::string> AcceptStoredText(const StoredText& stored) {
+    if (!stored.Queried || stored.TooLong || stored.Type != StoredStringType || stored.Size % 2 != 0) return std::nullopt;
+    // As the system's own readers do, the text ends at its first zero (a
+    // value written without one simply ends at its size).
+    const std::u16string units = stored.Units.substr(0, std::min(stored.Units.find(u'\0'), size_t{stored.Size / 2}));
+    if (units.size() > MaxStoredTextUnits) return std::nullopt;
+    return Utf16ToUtf8(units);
+}
+
+SourceChoice AcceptSource(uint32_t kind, const StoredText& id, const StoredText& name) {
+    switch (kind) {
+    case static_cast<uint32_t>(SourceKind::DefaultInput):
+        return {};
+    case static_cast<uint32_t>(SourceKind::Playback):
+        return {SourceKind::Playback, "", ""};
+    case static_cast<uint32_t>(SourceKind::RecordingDevice): {
+        const std::optional<std::string> endpointId = id.Queried ? AcceptStoredText(id) : std::string();
+        const std::optional<std::string> fullName = AcceptStoredText(name);
+        if (!endpointId || !fullName || fullName->empty()) return {};
+        return {SourceKind::RecordingDevice, *endpointId, *fullName};
+    }
+    default:
+        return {};
+    }
+}
+
+void LoadSourceInto(AppState& state, SettingReader read, TextReader readText) {
+    const uint32_t kind = read(InputKindName, static_cast<uint32_t>(SourceKind::DefaultInput));
+    const StoredText id = readText(InputIdName);
+    const StoredText name = readText(InputNameName);
+    state.Source = AcceptSource(kind, id, name);
+}
+
+void SaveSourceFrom(const AppState& state, SettingWriter write, TextWriter writeText) {
+    const SourceChoice& source = state.Source;
+    const bool device = source.Kind == SourceKind::RecordingDevice;
+    write(InputKindName, static_cast<uint32_t>(source.Kind));
+    writeText(InputIdName, device ? Utf8ToUtf16(source.EndpointId) : std::u16string());
+    writeText(InputNameName, device ? Utf8ToUtf16(source.Name) : std::u16string());
 }
 
 bool PlacementUsable(uint32_t queriedSize, uint32_t lengthField, uint32_t showState) {

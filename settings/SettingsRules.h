@@ -4,8 +4,11 @@
 // the registry itself is in Settings.cpp and WindowPlacement.cpp.
 
 #include "state/IntRect.h"
+#include "state/SourceChoice.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct AppState;
 
@@ -14,6 +17,9 @@ inline constexpr char WorkModeName[] = "WorkMode";
 inline constexpr char LargeSpectrumName[] = "LargeSpectrum";
 inline constexpr char ColorModeName[] = "ColorMode";
 inline constexpr char WindowPlacementName[] = "WindowPlacement";
+inline constexpr char InputKindName[] = "InputKind";
+inline constexpr char InputIdName[] = "InputId";
+inline constexpr char InputNameName[] = "InputName";
 
 // What a missing or unreadable value reads as.
 inline constexpr uint32_t DefaultWorkMode = 1;
@@ -22,6 +28,11 @@ inline constexpr uint32_t DefaultColorMode = 1;
 
 inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
 inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
+inline constexpr uint32_t StoredStringType = 1;  // REG_SZ
+// The longest identifier or device name kept, in UTF-16 code units (without
+// the terminating zero). Endpoint identifiers run to about 55 and friendly
+// names to a few dozen; a longer stored text is taken as damaged.
+inline constexpr uint32_t MaxStoredTextUnits = 1024;
 inline constexpr uint32_t PlacementRecordSize = 44;
 inline constexpr uint32_t NormalShowState = 1;
 
@@ -43,8 +54,31 @@ int32_t AcceptWorkMode(uint32_t read, int32_t current);
 int32_t AcceptLargeSpectrum(uint32_t read);
 int32_t AcceptColorMode(uint32_t read, int32_t current);
 
+// The outcome of querying one text value, as the wide registry calls give it.
+struct StoredText {
+    bool Queried = false;  // the key opened and the query succeeded
+    bool TooLong = false;  // the value held more than its buffer of MaxStoredTextUnits + 1 units
+    uint32_t Type = 0;     // the stored registry type
+    uint32_t Size = 0;     // bytes the query returned
+    std::u16string Units;  // the first Size / 2 code units returned
+};
+
+// A text is readable only as a REG_SZ of whole UTF-16 code units that are
+// valid UTF-16 and, up to the first zero, at most MaxStoredTextUnits long.
+// Gives it as UTF-8, or nothing.
+std::optional<std::string> AcceptStoredText(const StoredText& stored);
+
+// The stored source, or the default input when the stored values are bad: an
+// unknown kind (or one not readable as a REG_DWORD), or for a recording
+// device an InputName that is missing, empty or unreadable, or an InputId
+// that is there but unreadable (a missing one is an empty identifier). The
+// default input and the playback carry no identifier and no name.
+SourceChoice AcceptSource(uint32_t kind, const StoredText& id, const StoredText& name);
+
 using SettingReader = uint32_t (*)(const char* name, uint32_t fallback);
 using SettingWriter = void (*)(const char* name, uint32_t value);
+using TextReader = StoredText (*)(const char* name);
+using TextWriter = void (*)(const char* name, const std::u16string& units);
 
 // Reads WorkMode, LargeSpectrum and ColorMode in that order into the state.
 // RequestedMode follows the loaded WorkMode: the first resize installs
@@ -52,6 +86,13 @@ using SettingWriter = void (*)(const char* name, uint32_t value);
 void LoadSettingsInto(AppState& state, SettingReader read);
 // Writes WorkMode, LargeSpectrum and ColorMode in that order.
 void SaveSettingsFrom(const AppState& state, SettingWriter write);
+
+// Reads InputKind, InputId and InputName in that order into state.Source.
+void LoadSourceInto(AppState& state, SettingReader read, TextReader readText);
+// Writes InputKind, InputId and InputName in that order from state.Source;
+// the default input and the playback store empty texts, so nothing of an
+// earlier device is left behind.
+void SaveSourceFrom(const AppState& state, SettingWriter write, TextWriter writeText);
 
 // A stored window placement is applied only when the query returned the whole
 // record, the record names its own size, and it is in the normal show state.

@@ -151,6 +151,141 @@ TEST(SettingsRules, SaveWritesTheThreeFieldsInOrderAndLoadsBack) {
     EXPECT_EQ(loaded->ColorMode, 1);
 }
 
+// A text value as the wide query gives it: the units with their terminating zero.
+StoredText Text(std::u16string text, uint32_t type = StoredStringType) {
+    text.push_back(u'\0');
+    return {true, false, type, static_cast<uint32_t>(text.size() * 2), text};
+}
+const StoredText Missing{};
+
+TEST(SettingsRules, OnlyAWholeShortUtf16StringIsAText) {
+    StoredText noZero{true, false, StoredStringType, 8, u"Mics"};
+    StoredText oddSize = Text(u"Mic");
+    oddSize.Size = 7;
+    StoredText zeroInside = Text(std::u16string(u"Mic\0junk", 8));
+    StoredText tooLong{true, true, StoredStringType, 0, u""};
+    const std::u16string longest(MaxStoredTextUnits, u'x');
+    struct Case {
+        const char* what;
+        StoredText stored;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a REG_SZ", Text(u"Monitor of Tones"), "Monitor of Tones"},
+        {"non-ASCII", Text(u"Mikrofon (Gr\u00F6\u00DFe) \U0001F3A4"), "Mikrofon (Gr\xC3\xB6\xC3\x9F" "e) \xF0\x9F\x8E\xA4"},
+        {"empty", Text(u""), ""},
+        {"written without its zero", noZero, "Mics"},
+        {"cut at a zero inside", zeroInside, "Mic"},
+        {"the longest kept", Text(longest), std::string(MaxStoredTextUnits, 'x')},
+        {"one unit longer", Text(longest + u"x"), std::nullopt},
+        {"longer than the buffer", tooLong, std::nullopt},
+        {"missing", Missing, std::nullopt},
+        {"a REG_EXPAND_SZ", Text(u"Mic", 2), std::nullopt},
+        {"a REG_DWORD", Text(u"Mi", StoredDwordType), std::nullopt},
+        {"REG_BINARY", Text(u"Mic", StoredBinaryType), std::nullopt},
+        {"an odd number of bytes", oddSize, std::nullopt},
+        {"a lone surrogate", Text(std::u16string(u"Mic") + char16_t(0xD800)), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AcceptStoredText(c.stored), c.expected) << c.what;
+}
+
+bool SameSource(const SourceChoice& a, const SourceChoice& b) {
+    return a.Kind == b.Kind && a.EndpointId == b.EndpointId && a.Name == b.Name;
+}
+
+TEST(SettingsRules, StoredSourcesAreTakenOrGiveTheDefault) {
+    const SourceChoice defaultInput{};
+    const SourceChoice playback{SourceKind::Playback, "", ""};
+    const std::u16string id = u"{0.0.1.00000000}.{6c1a1d4e-64f3-4b0a-9c55-4b4d2c7f0a11}";
+    const SourceChoice device{SourceKind::RecordingDevice, "{0.0.1.00000000}.{6c1a1d4e-64f3-4b0a-9c55-4b4d2c7f0a11}",
+                              "Monitor of Tones"};
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        StoredText id, name;
+        SourceChoice expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", 0, Missing, Missing, defaultInput},
+        {"the default", 0, Text(u""), Text(u""), defaultInput},
+        {"the default ignores texts left over", 0, Text(id), Text(u"Monitor of Tones"), defaultInput},
+        {"the playback", 2, Text(u""), Text(u""), playback},
+        {"the playback ignores a damaged name", 2, Missing, Text(u"x", StoredBinaryType), playback},
+        {"a device", 1, Text(id), Text(u"Monitor of Tones"), device},
+        {"a device without identifier", 1, Missing, Text(u"Monitor of Tones"), {SourceKind::RecordingDevice, "", "Monitor of Tones"}},
+        {"a device with an empty identifier", 1, Text(u""), Text(u"Monitor of Tones"), {SourceKind::RecordingDevice, "", "Monitor of Tones"}},
+        {"a device without a name", 1, Text(id), Missing, defaultInput},
+        {"a device with an empty name", 1, Text(id), Text(u""), defaultInput},
+        {"a device whose name is too long", 1, Text(id), Text(std::u16string(MaxStoredTextUnits + 1, u'n')), defaultInput},
+        {"a device whose identifier is binary", 1, Text(id, StoredBinaryType), Text(u"Monitor of Tones"), defaultInput},
+        {"a device whose identifier is not UTF-16", 1, Text(std::u16string(1, char16_t(0xDC00))), Text(u"Monitor of Tones"), defaultInput},
+        {"an unknown kind", 3, Text(id), Text(u"Monitor of Tones"), defaultInput},
+        {"the largest kind", 0xFFFFFFFFu, Text(id), Text(u"Monitor of Tones"), defaultInput},
+    };
+    for (const Case& c : cases) {
+        const SourceChoice got = AcceptSource(c.kind, c.id, c.name);
+        EXPECT_TRUE(SameSource(got, c.expected)) << c.what << ": kind " << static_cast<int>(got.Kind) << " [" << got.EndpointId
+                                                 << "] " << got.Name;
+    }
+}
+
+// Text values in memory beside FakeStore's dwords.
+struct FakeTexts {
+    static inline std::map<std::string, StoredText> Values;
+    static inline std::vector<std::string> Calls;
+
+    static StoredText Read(const char* name) {
+        Calls.emplace_back(name);
+        auto found = Values.find(name);
+        return found == Values.end() ? StoredText{} : found->second;
+    }
+    static void Write(const char* name, const std::u16string& units) {
+        Calls.emplace_back(name);
+        Values[name] = Text(units);
+    }
+};
+
+TEST(SettingsRules, TheSourceIsSavedAndLoadedBackInOrder) {
+    const SourceChoice sources[] = {
+        {SourceKind::RecordingDevice, "{0.0.1.00000000}.{abc}", "Mikrofon (Gr\xC3\xB6\xC3\x9F" "e) \xF0\x9F\x8E\xA4"},
+        {SourceKind::RecordingDevice, "", "Monitor of Tones"},
+        {SourceKind::Playback, "", ""},
+        {SourceKind::DefaultInput, "", ""},
+    };
+    for (const SourceChoice& source : sources) {
+        FakeStore::Reset({});
+        FakeTexts::Values.clear();
+        FakeTexts::Calls.clear();
+        auto saved = std::make_unique<AppState>();
+        saved->Source = source;
+        SaveSourceFrom(*saved, FakeStore::Write, FakeTexts::Write);
+        const std::vector<std::pair<std::string, uint32_t>> dwords = {{"InputKind", static_cast<uint32_t>(source.Kind)}};
+        EXPECT_EQ(FakeStore::Calls, dwords) << source.Name;
+        EXPECT_EQ(FakeTexts::Calls, (std::vector<std::string>{"InputId", "InputName"})) << source.Name;
+
+        FakeStore::Calls.clear();
+        FakeTexts::Calls.clear();
+        auto loaded = std::make_unique<AppState>();
+        loaded->Source = {SourceKind::Playback, "stale", "stale"};
+        LoadSourceInto(*loaded, FakeStore::Read, FakeTexts::Read);
+        EXPECT_TRUE(SameSource(loaded->Source, source)) << source.Name;
+        const std::vector<std::pair<std::string, uint32_t>> read = {{"InputKind", 0}};
+        EXPECT_EQ(FakeStore::Calls, read) << "the default input is the fallback";
+        EXPECT_EQ(FakeTexts::Calls, (std::vector<std::string>{"InputId", "InputName"}));
+    }
+}
+
+// Choosing the default or the playback after a device leaves no trace of it.
+TEST(SettingsRules, SavingAnotherKindBlanksTheDevicesTexts) {
+    FakeStore::Reset({});
+    FakeTexts::Values.clear();
+    auto state = std::make_unique<AppState>();
+    state->Source = {SourceKind::Playback, "{leftover}", "Leftover"};
+    SaveSourceFrom(*state, FakeStore::Write, FakeTexts::Write);
+    EXPECT_EQ(AcceptStoredText(FakeTexts::Values["InputId"]), std::optional<std::string>(""));
+    EXPECT_EQ(AcceptStoredText(FakeTexts::Values["InputName"]), std::optional<std::string>(""));
+}
+
 TEST(SettingsRules, PlacementNeedsTheWholeRecordInTheNormalState) {
     struct Case {
         uint32_t queried, length, showState;

@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 
 #include "settings/SettingsRules.h"
+#include "settings/Utf16Text.h"
 #include "settings/WindowPlacement.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
@@ -158,6 +159,143 @@ TEST_F(Settings, ReadSettingGivesTheStoredDwordOrTheFallback) {
     const char text[] = "12345678";
     WriteRaw("Text", REG_SZ, text, sizeof text);
     EXPECT_EQ(ReadSetting("Text", 42u), 42u) << "a longer value of another type";
+}
+
+// The chosen source through the wide registry calls.
+
+void WriteRawText(const wchar_t* name, DWORD type, const std::wstring& text, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void WriteRawText(const wchar_t* name, const std::wstring& text) {
+    WriteRawText(name, REG_SZ, text, DWORD((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// Through the wide query: the narrow one would hand back the text converted.
+std::optional<std::wstring> ReadRawText(const wchar_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (status == ERROR_SUCCESS) status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_TRUE(!text.empty() && text.back() == L'\0') << "stored with its terminating zero";
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
+}
+
+void ExpectSource(SourceKind kind, const std::string& id, const std::string& name) {
+    EXPECT_EQ(static_cast<int>(App.Source.Kind), static_cast<int>(kind));
+    EXPECT_EQ(App.Source.EndpointId, id);
+    EXPECT_EQ(App.Source.Name, name);
+}
+
+// "Mikrofon (Größe) 音声": UTF-8 in the program, UTF-16 in the registry.
+const char NonAsciiName[] = "Mikrofon (Gr\xC3\xB6\xC3\x9F" "e) \xE9\x9F\xB3\xE5\xA3\xB0";
+const wchar_t NonAsciiWideName[] = L"Mikrofon (Gr\u00F6\u00DFe) \u97F3\u58F0";
+const char EndpointId[] = "{0.0.1.00000000}.{6c1a1d4e-64f3-4b0a-9c55-4b4d2c7f0a11}";
+const wchar_t WideEndpointId[] = L"{0.0.1.00000000}.{6c1a1d4e-64f3-4b0a-9c55-4b4d2c7f0a11}";
+
+TEST_F(Settings, TheChosenSourceIsStoredAsWideTextsAndLoadsBack) {
+    App.Source = {SourceKind::RecordingDevice, EndpointId, NonAsciiName};
+    SaveSettings();
+    std::optional<RawValue> kind = ReadRaw("InputKind");
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(kind->type, DWORD(REG_DWORD));
+    EXPECT_EQ(kind->data, Dword(1));
+    EXPECT_EQ(ReadRawText(L"InputId"), std::optional<std::wstring>(WideEndpointId));
+    EXPECT_EQ(ReadRawText(L"InputName"), std::optional<std::wstring>(NonAsciiWideName));
+
+    App.Source = {};
+    LoadSettings();
+    ExpectSource(SourceKind::RecordingDevice, EndpointId, NonAsciiName);
+
+    // Another kind afterwards leaves nothing of the device behind.
+    App.Source = {SourceKind::Playback, "", ""};
+    SaveSettings();
+    EXPECT_EQ(ReadRaw("InputKind")->data, Dword(2));
+    EXPECT_EQ(ReadRawText(L"InputId"), std::optional<std::wstring>(L""));
+    EXPECT_EQ(ReadRawText(L"InputName"), std::optional<std::wstring>(L""));
+    App.Source = {};
+    LoadSettings();
+    ExpectSource(SourceKind::Playback, "", "");
+}
+
+TEST_F(Settings, FirstRunIsTheDefaultInput) {
+    App.Source = {SourceKind::Playback, "", ""};
+    LoadSettings();
+    ExpectSource(SourceKind::DefaultInput, "", "");
+}
+
+// Stored by hand (as another program or a damaged hive might), read as the
+// user's device or as the default input; whatever was read, the exit stores
+// the source in its own form again.
+TEST_F(Settings, BadStoredSourcesGiveTheDefaultAndAreRewrittenOnExit) {
+    const std::wstring tooLong(MaxStoredTextUnits + 1, L'n');
+    const std::wstring longest(MaxStoredTextUnits, L'n');
+    struct Case {
+        const char* what;
+        DWORD kindType;
+        std::vector<BYTE> kind;
+        DWORD nameType;
+        std::wstring name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a device", REG_DWORD, Dword(1), REG_SZ, NonAsciiWideName, true},
+        {"the longest name kept", REG_DWORD, Dword(1), REG_SZ, longest, true},
+        {"a name one unit too long", REG_DWORD, Dword(1), REG_SZ, tooLong, false},
+        {"a name far too long", REG_DWORD, Dword(1), REG_SZ, std::wstring(100000, L'n'), false},
+        {"a name as REG_EXPAND_SZ", REG_DWORD, Dword(1), REG_EXPAND_SZ, NonAsciiWideName, false},
+        {"a name as REG_MULTI_SZ", REG_DWORD, Dword(1), REG_MULTI_SZ, NonAsciiWideName, false},
+        {"an empty name", REG_DWORD, Dword(1), REG_SZ, L"", false},
+        {"an unknown kind", REG_DWORD, Dword(3), REG_SZ, NonAsciiWideName, false},
+        {"the kind as a string", REG_SZ, {'1', 0}, REG_SZ, NonAsciiWideName, false},
+        {"the kind as a qword", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, REG_SZ, NonAsciiWideName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteRaw("InputKind", c.kindType, c.kind.data(), DWORD(c.kind.size()));
+        WriteRawText(L"InputId", WideEndpointId);
+        WriteRawText(L"InputName", c.nameType, c.name, DWORD((c.name.size() + 1) * sizeof(wchar_t)));
+        LoadSettings();
+        if (c.kept) {
+            EXPECT_EQ(static_cast<int>(App.Source.Kind), static_cast<int>(SourceKind::RecordingDevice));
+            EXPECT_EQ(App.Source.EndpointId, EndpointId);
+            EXPECT_EQ(Utf8ToUtf16(App.Source.Name), std::u16string(c.name.begin(), c.name.end()));
+        } else {
+            ExpectSource(SourceKind::DefaultInput, "", "");
+        }
+        SaveSettings();
+        std::optional<RawValue> kind = ReadRaw("InputKind");
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(kind->type, DWORD(REG_DWORD));
+        EXPECT_EQ(kind->data, Dword(c.kept ? 1 : 0));
+        EXPECT_EQ(ReadRawText(L"InputName"), std::optional<std::wstring>(c.kept ? c.name : L""));
+    }
+}
+
+TEST_F(Settings, AStoredIdentifierThatIsNotTextGivesTheDefault) {
+    WriteRaw("InputKind", REG_DWORD, Dword(1).data(), 4);
+    const std::vector<BYTE> binary = {'{', 0, '}', 0, 0, 0};
+    WriteRaw("InputId", REG_BINARY, binary.data(), DWORD(binary.size()));
+    WriteRawText(L"InputName", NonAsciiWideName);
+    LoadSettings();
+    ExpectSource(SourceKind::DefaultInput, "", "");
+
+    // Without an identifier at all the device is kept, by its name.
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, SettingsKeyPath, "InputId");
+    LoadSettings();
+    ExpectSource(SourceKind::RecordingDevice, "", NonAsciiName);
 }
 
 // A plain top-level window of the test's own, as the main window would be.
