@@ -9,6 +9,7 @@
 #include "settings/WindowPlacement.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/ProcessEnd.h"
 #include "state/AppState.h"
 
 namespace {
@@ -31,11 +32,13 @@ void EndWithoutDevice(HINSTANCE instance, long deviceResult) {
     UnregisterMainClass(instance);
 }
 
-void Shutdown(HINSTANCE instance) {
-    StopCaptureAndDevice();
+// False when the capture thread had to be left inside a driver call.
+bool Shutdown(HINSTANCE instance) {
+    const bool captureStopped = StopCaptureAndDevice();
     // The window still exists, so this is its placement as the user left it.
     SaveWindowPlacement(App.MainWindow);
     UnregisterMainClass(instance);
+    return captureStopped;
 }
 
 }  // namespace
@@ -63,6 +66,6 @@ int32_t RunAnalyser(HINSTANCE instance, int showCommand) {
     BuildGeometry();
 
     const int32_t exitCode = RunFrameLoop(true);
-    Shutdown(instance);
+    if (!Shutdown(instance)) EndProcessLeavingCapture(exitCode);
     return exitCode;
 }

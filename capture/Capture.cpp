@@ -11,12 +11,14 @@ void OpenCapture() {
     StartCaptureThread();
 }
 
-void CloseCapture() {
-    if (!CaptureThreadRunning()) return;
+bool CloseCapture() {
+    if (!CaptureThreadRunning()) return true;
     App.CaptureClosing.store(1, std::memory_order_release);
     // A thread left inside a driver call may still be on its way through a
     // buffer, so the analysis output is left alone then.
-    if (StopCaptureThread()) EmptySpectrumLine();
+    if (!StopCaptureThread()) return false;
+    EmptySpectrumLine();
+    return true;
 }
 
 CaptureProgress ReadCaptureProgress() { return ReadSupervisionProgress(); }

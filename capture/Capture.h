@@ -8,9 +8,11 @@
 
 // Main thread. OpenCapture starts the capture thread and returns at once; the
 // device is opened there. CloseCapture stops the thread and waits for it, but
-// never longer than CaptureStopLimitMs for a driver call that does not return.
+// never longer than CaptureStopLimitMs for a driver call that does not return;
+// false when it gave up on such a call: the thread is left inside it until the
+// process ends.
 void OpenCapture();
-void CloseCapture();
+bool CloseCapture();
 
 // What the capture thread has done since OpenCapture. Any thread may ask.
 struct CaptureProgress {

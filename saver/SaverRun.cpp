@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/ProcessEnd.h"
 #include "shell/Session.h"
 #include "state/AppState.h"
 
@@ -18,9 +19,11 @@
 
 namespace {
 
-void Shutdown(HINSTANCE instance) {
-    StopCaptureAndDevice();
+// False when the capture thread had to be left inside a driver call.
+bool Shutdown(HINSTANCE instance) {
+    const bool captureStopped = StopCaptureAndDevice();
     UnregisterMainClass(instance);
+    return captureStopped;
 }
 
 // A preview ends only when its parent goes away. A root window (the desktop, or
@@ -62,7 +65,7 @@ int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
 
     const int32_t exitCode = RunFrameLoop(false);
     ShowCursor(TRUE);
-    Shutdown(instance);
+    if (!Shutdown(instance)) EndProcessLeavingCapture(exitCode);
     return exitCode;
 }
 

@@ -5,9 +5,10 @@
 #include "settings/Settings.h"
 #include "shell/ShutdownPause.h"
 
-void StopCaptureAndDevice() {
+bool StopCaptureAndDevice() {
     SaveSettings();
-    CloseCapture();
+    const bool captureStopped = CloseCapture();
     PauseForLastCallback();
     ShutdownDevice();
+    return captureStopped;
 }

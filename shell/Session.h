@@ -10,4 +10,7 @@
 inline constexpr int32_t StartFailedExitCode = static_cast<int32_t>(0x80004005);
 
 // Saves the settings, stops the capture and releases the device, in that order.
-void StopCaptureAndDevice();
+// False when the capture stop gave up on a driver call that has not returned:
+// the caller then ends the process with EndProcessLeavingCapture once its own
+// last steps are done.
+bool StopCaptureAndDevice();

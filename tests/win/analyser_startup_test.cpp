@@ -51,6 +51,34 @@ TEST_F(AnalyserRunTest, StartsAndStopsInOrder) {
                                          "ShutdownDevice", "SaveWindowPlacement"}));
 }
 
+// A capture stop that gave up leaves a thread inside a driver call, which the
+// exit of a returning WinMain would run into: the process is ended at once,
+// with the run's exit code, once the settings and the placement are stored.
+TEST_F(AnalyserRunTest, ACaptureStopThatGaveUpEndsTheProcessLastWithTheExitCode) {
+    struct Case {
+        bool captureStops;
+        Calls last;
+    };
+    const Case cases[] = {
+        {true, {"SaveSettings", "CloseCapture", "PauseForLastCallback", "ShutdownDevice", "SaveWindowPlacement"}},
+        {false,
+         {"SaveSettings", "CloseCapture", "PauseForLastCallback", "ShutdownDevice", "SaveWindowPlacement",
+          "EndProcessLeavingCapture"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captureStops ? "capture stopped" : "capture stop gave up");
+        ResetShellState();
+        Fakes.CaptureStops = c.captureStops;
+        CloseAtFirstFrame();
+        EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
+        EXPECT_EQ(After(CallNames()), c.last);
+        EXPECT_EQ(Fakes.ProcessEndCode, c.captureStops ? -1 : 0);
+        if (App.MainWindow && IsWindow(App.MainWindow)) DestroyWindow(App.MainWindow);
+        App.MainWindow = nullptr;
+        UnregisterMainClass(Instance());
+    }
+}
+
 // The device set-up leaves GeometryDirty up, so the first idle step builds once more.
 TEST_F(AnalyserRunTest, FirstIdleStepBuildsAgain) {
     CloseAtFirstFrame();

@@ -32,6 +32,7 @@ TEST(CaptureAbandon, ABlockedDriverCallDoesNotHoldUpTheCloseAndKeepsItsBuffers) 
     ASSERT_TRUE(WaitForFake([] { return Fake.Blocked; })) << "the close never reached the driver";
     ASSERT_EQ(closing.wait_for(60s), std::future_status::ready) << "CloseCapture waited for the blocked call";
     const auto closeTook = FakeClock::now() - closeStarted;
+    EXPECT_FALSE(closing.get()) << "the close did not say that it gave up";
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);
         EXPECT_FALSE(Fake.BlockReturned) << "the call returned before the close gave up on it";

@@ -196,6 +196,7 @@ TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
         Seen.Changed.notify_all();
     }
     ASSERT_EQ(closing.wait_for(20s), std::future_status::ready) << "CloseCapture did not return";
+    EXPECT_TRUE(closing.get()) << "a close that waited for the analysis said it gave up";
 
     EXPECT_EQ(BlocksSeen(), atRelease) << "a block was analysed after the close began";
     // Unprepared by the callback and never queued again: only the done bit is

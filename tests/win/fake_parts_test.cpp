@@ -5,6 +5,7 @@
 #include "render/Device.h"
 #include "render/Geometry.h"
 #include "settings/Settings.h"
+#include "shell/ProcessEnd.h"
 #include "state/AppState.h"
 
 #include <algorithm>
@@ -54,7 +55,16 @@ void ShutdownDevice() {
 
 void BuildGeometry() { RecordCall("BuildGeometry"); }
 void OpenCapture() { RecordCall("OpenCapture"); }
-void CloseCapture() { RecordCall("CloseCapture"); }
+bool CloseCapture() {
+    RecordCall("CloseCapture");
+    return Fakes.CaptureStops;
+}
+// Recorded instead of ending the test's process; the run then returns as usual.
+void EndProcessLeavingCapture(int32_t exitCode) {
+    Fakes.ProcessEndCode = exitCode;
+    RecordCall("EndProcessLeavingCapture");
+}
+
 void LoadSettings() { RecordCall("LoadSettings"); }
 void SaveSettings() { RecordCall("SaveSettings"); }
 

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +38,10 @@ struct FakeParts {
     // notice was given.
     long DeviceResult = static_cast<long>(0x8876086Au);
     long DeviceFailureResult = 0;
+    // Set false by a test in which the capture stop gives up on a driver call.
+    bool CaptureStops = true;
+    // The exit code the process end was given (recorded as "EndProcessLeavingCapture").
+    int32_t ProcessEndCode = -1;
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
     bool FrameLoopAboutAllowed = true;

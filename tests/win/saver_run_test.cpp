@@ -149,6 +149,7 @@ TEST_F(SaverEntry, FullScreenRunStartsAndEndsInOrderWithTheCursorHidden) {
     std::string line = "/s";
     EXPECT_EQ(RunSaver(Instance(), line.data(), SW_SHOWNORMAL), 7);
     EXPECT_EQ(CallNames(), FullScreenOrder);
+    EXPECT_EQ(Fakes.ProcessEndCode, -1) << "a capture that stopped leaves the exit to WinMain's return";
     EXPECT_FALSE(Fakes.FrameLoopAboutAllowed) << "the saver has no About key";
 
     // Hidden from just after the settings load until just after the loop.
@@ -157,6 +158,22 @@ TEST_F(SaverEntry, FullScreenRunStartsAndEndsInOrderWithTheCursorHidden) {
         EXPECT_EQ(call.CursorLevel, hidden ? before - 1 : before) << call.Name;
     }
     EXPECT_EQ(CursorLevel(), before);
+}
+
+// A capture stop that gave up leaves a thread inside a driver call, which the
+// exit of a returning WinMain would run into: the process is ended at once,
+// with the run's exit code, after the settings are stored.
+TEST_F(SaverEntry, ACaptureStopThatGaveUpEndsTheProcessLastWithTheExitCode) {
+    Fakes.FrameLoopResult = 7;
+    Fakes.CaptureStops = false;
+    const int before = CursorLevel();
+    std::string line = "/s";
+    EXPECT_EQ(RunSaver(Instance(), line.data(), SW_SHOWNORMAL), 7);
+    std::vector<std::string> order = FullScreenOrder;
+    order.push_back("EndProcessLeavingCapture");
+    EXPECT_EQ(CallNames(), order);
+    EXPECT_EQ(Fakes.ProcessEndCode, 7);
+    EXPECT_EQ(Fakes.Calls.back().CursorLevel, before) << "the cursor is shown again first";
 }
 
 TEST_F(SaverEntry, WithoutADeviceTheRunEndsAtOnceWithZero) {
