@@ -17,12 +17,22 @@ constexpr DWORD RowVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr UINT RowVertexSize = 16;
 constexpr DWORD RowBufferUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 
+// The parameters the device was made with, as its creation left them (main thread).
+D3DPRESENT_PARAMETERS MadeWith{};
+
 int32_t ClientWidth() {
     return App.ClientRect.right - App.ClientRect.left;
 }
 
 int32_t ClientHeight() {
     return App.ClientRect.bottom - App.ClientRect.top;
+}
+
+// The window's client area now; the one held when it cannot be read.
+IntRect WindowClientRect() {
+    RECT client{};
+    if (!GetClientRect(App.MainWindow, &client)) return App.ClientRect;
+    return IntRect{client.left, client.top, client.right, client.bottom};
 }
 
 void FillWindowedPresentParams(D3DFORMAT displayFormat) {
@@ -128,6 +138,7 @@ long CreateMainDevice() {
 }
 
 void FinishDeviceSetup() {
+    MadeWith = Platform.PresentParams;
     SizeAnalysisOutput();
     SizeHistory();
     CreateGdiFont();
@@ -157,11 +168,13 @@ void ReleaseDeviceObjects() {
 
 void ResetDevice() {
     if (!App.Device) return;
-    RECT client{};
-    if (GetClientRect(App.MainWindow, &client))
-        App.ClientRect = {client.left, client.top, client.right, client.bottom};
+    const bool windowed = Platform.PresentParams.Windowed != FALSE;
+    App.ClientRect = ResetClientRect(windowed, MadeWith.BackBufferWidth, MadeWith.BackBufferHeight,
+                                     WindowClientRect());
 
     ReleaseDeviceObjects();
+    // Full screen: the display mode's size and format it was made with.
+    if (!windowed) Platform.PresentParams = MadeWith;
     Platform.PresentParams.BackBufferWidth = static_cast<UINT>(std::max(ClientWidth(), 0));
     Platform.PresentParams.BackBufferHeight = static_cast<UINT>(std::max(ClientHeight(), 0));
 

@@ -11,5 +11,7 @@ long CreateMainDevice();
 void FinishDeviceSetup();       // what follows device creation
 void RestoreDeviceObjects();
 void ReleaseDeviceObjects();
+// At the window's client area when windowed; full screen at the size and
+// format the device was made with (see ResetClientRect).
 void ResetDevice();
 void ShutdownDevice();

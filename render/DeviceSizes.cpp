@@ -20,3 +20,10 @@ int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize) {
 int32_t VerticesPerRow() {
     return VerticesPerRowFor(App.ClientRect.right - App.ClientRect.left, App.FftSize);
 }
+
+IntRect ResetClientRect(bool windowed, uint32_t madeWidth, uint32_t madeHeight, const IntRect& window) {
+    if (windowed) return window;
+    // Display modes are far below INT32_MAX; the clamp only keeps the cast defined.
+    const auto side = [](uint32_t size) { return static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX)); };
+    return IntRect{0, 0, side(madeWidth), side(madeHeight)};
+}

@@ -2,6 +2,8 @@
 // The sizes a client area gives the display, as pure arithmetic (portable,
 // tested natively).
 
+#include "state/IntRect.h"
+
 #include <cstdint>
 
 // Rows: nine tenths of the height, at most MaxRowCount, none for an empty area.
@@ -15,3 +17,11 @@ inline constexpr int32_t MinVerticesPerRow = 2;
 // Vertices of every row at the current client width: (width - 20) / 2, never
 // negative and never more than a history row holds (FftSize).
 int32_t VerticesPerRow();
+
+// The client area a device reset draws on. A windowed device follows its
+// window's client area; a full-screen device keeps the whole screen of the
+// display mode it was made in (madeWidth x madeHeight), whatever client area its
+// window has (an overlapped window's is smaller where the system keeps its
+// frame): a full-screen back buffer of any other size is no display mode, and
+// every reset at such a size fails.
+IntRect ResetClientRect(bool windowed, uint32_t madeWidth, uint32_t madeHeight, const IntRect& window);

@@ -39,6 +39,33 @@ TEST(DeviceSizes, VerticesPerRowStayWithinAHistoryRow) {
     }
 }
 
+TEST(DeviceSizes, AResetFollowsTheWindowOnlyWhenWindowed) {
+    struct Case {
+        const char* what;
+        bool windowed;
+        uint32_t madeWidth, madeHeight;
+        IntRect window, expected;
+    };
+    const Case cases[] = {
+        {"windowed, resized", true, 800, 600, {0, 0, 1024, 700}, {0, 0, 1024, 700}},
+        {"windowed, minimised to nothing", true, 800, 600, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"full screen, a framed client area", false, 1280, 1024, {0, 0, 1264, 985}, {0, 0, 1280, 1024}},
+        {"full screen, a client area larger than the mode", false, 1024, 768, {0, 0, 2048, 768},
+         {0, 0, 1024, 768}},
+        {"full screen, the client area is the screen", false, 1920, 1080, {0, 0, 1920, 1080},
+         {0, 0, 1920, 1080}},
+        {"full screen, an empty client area", false, 1280, 1024, {0, 0, 0, 0}, {0, 0, 1280, 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IntRect r = ResetClientRect(c.windowed, c.madeWidth, c.madeHeight, c.window);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+}
+
 TEST(DeviceSizes, VerticesPerRowReadsTheClientRectangle) {
     App.ClientRect = {0, 0, 800, 600};
     EXPECT_EQ(VerticesPerRow(), 390);

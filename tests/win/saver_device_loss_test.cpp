@@ -2,8 +2,10 @@
 // thread and getting it back, on the saver's own window class, window and
 // device set-up, driven by the shared idle step: the frames stop while the
 // device is lost, ask for a reset once it can be reset, and draw again after it.
-// The window is a WS_OVERLAPPEDWINDOW whose client area the device changes when
-// it goes full screen, and the reset reads its size from that client area.
+// The window is a WS_OVERLAPPEDWINDOW whose client area Wine's device makes the
+// whole screen when it goes full screen; Windows leaves the frame on, so a
+// second run puts the frame back before each reset: the reset must still be
+// made at the screen's size, the display mode the device was made in.
 
 #include "render/Device.h"
 
@@ -72,12 +74,30 @@ private:
 
 int ResetRequests = 0;
 int QuitRequests = 0;
+// Whether the frame goes back on before each reset, and the client area the
+// first reset then found.
+bool FramedAtReset = false;
+IntRect ClientAtFirstReset{};
 std::string Answers;   // the device's cooperative-level answers, each change once
 
 void NoteAnswer() {
     char text[16];
     std::snprintf(text, sizeof text, " %08lx", static_cast<unsigned long>(App.Device->TestCooperativeLevel()));
     if (Answers.size() < 9 || Answers.compare(Answers.size() - 9, 9, text) != 0) Answers += text;
+}
+
+IntRect ClientNow() {
+    RECT client{};
+    GetClientRect(App.MainWindow, &client);
+    return IntRect{client.left, client.top, client.right, client.bottom};
+}
+
+// The overlapped window's caption and borders, as Windows keeps them on the
+// saver's window: the client area is then smaller than the screen.
+void PutFrameBack() {
+    SetWindowLongA(App.MainWindow, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowPos(App.MainWindow, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // One pass of the saver's frame loop: its messages through the saver's window
@@ -94,7 +114,10 @@ void LoopPass() {
         DispatchMessageA(&message);
     }
     NoteAnswer();
-    if (App.ResizePending) ++ResetRequests;
+    if (App.ResizePending) {
+        if (FramedAtReset) PutFrameBack();
+        if (ResetRequests++ == 0) ClientAtFirstReset = ClientNow();
+    }
     // A frame is owed on every pass, as each block of sound owes one in a run
     // that hears something: a loss shows when a frame is presented.
     App.FrameNeeded = 1;
@@ -121,17 +144,14 @@ D3DPRESENT_PARAMETERS BackBuffer() {
     return used;
 }
 
-IntRect ClientNow() {
-    RECT client{};
-    GetClientRect(App.MainWindow, &client);
-    return IntRect{client.left, client.top, client.right, client.bottom};
-}
-
 std::string Describe(const IntRect& r) {
     return std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
 }
 
-TEST(SaverDeviceLoss, DrawingResumesAfterTheFocusComesBack) {
+void LoseTheFocusAndGetItBack(bool framedAtReset) {
+    FramedAtReset = false;
+    ResetRequests = 0;
+    Answers.clear();
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     // The start of the saver's full-screen run, step for step.
     ASSERT_TRUE(RegisterMainClass(Instance(), SaverWindowProc));
@@ -162,10 +182,6 @@ TEST(SaverDeviceLoss, DrawingResumesAfterTheFocusComesBack) {
                     static_cast<unsigned long>(App.Device->TestCooperativeLevel()), DeviceMarkedLost() ? 1 : 0,
                     IsIconic(App.MainWindow) ? "minimised" : "not minimised", Describe(ClientNow()).c_str());
         if (!lost) {
-            ShutdownDevice();
-            DestroyWindow(App.MainWindow);
-            App.MainWindow = nullptr;
-            UnregisterMainClass(Instance());
             GTEST_SKIP() << "Wine did not report the loss of the full-screen device";
         }
         // While lost: frames draw nothing, and no reset is tried that cannot succeed.
@@ -176,19 +192,26 @@ TEST(SaverDeviceLoss, DrawingResumesAfterTheFocusComesBack) {
 
     // The user comes back to the full-screen window.
     ResetRequests = 0;
+    ClientAtFirstReset = {};
+    FramedAtReset = framedAtReset;
     ShowWindow(App.MainWindow, SW_RESTORE);
     SetForegroundWindow(App.MainWindow);
     const bool resumed = RunUntil(
         [] { return !DeviceMarkedLost() && App.Device->TestCooperativeLevel() == D3D_OK; }, 20);
     const D3DPRESENT_PARAMETERS used = BackBuffer();
-    std::printf("focus back: cooperative level 0x%08lx, marked lost %d, resets requested %d, client area %s, "
-                "back buffer %u x %u, quits posted %d\n",
+    std::printf("focus back: cooperative level 0x%08lx, marked lost %d, resets requested %d, client area %s "
+                "(%s at the first reset), back buffer %u x %u, quits posted %d\n",
                 static_cast<unsigned long>(App.Device->TestCooperativeLevel()), DeviceMarkedLost() ? 1 : 0,
-                ResetRequests, Describe(ClientNow()).c_str(), used.BackBufferWidth, used.BackBufferHeight,
-                QuitRequests);
+                ResetRequests, Describe(ClientNow()).c_str(), Describe(ClientAtFirstReset).c_str(),
+                used.BackBufferWidth, used.BackBufferHeight, QuitRequests);
+    if (framedAtReset) {
+        // The case is real: the reset found a client area that is not the screen.
+        EXPECT_LT(ClientAtFirstReset.right - ClientAtFirstReset.left, width);
+        EXPECT_LT(ClientAtFirstReset.bottom - ClientAtFirstReset.top, height);
+    }
     ASSERT_TRUE(resumed);
     // It came back through the reset that the frames asked for, at the size of
-    // the screen: the window's client area is the whole screen again.
+    // the screen, and draws over the whole screen, whatever the window's client area.
     EXPECT_GE(ResetRequests, 1);
     EXPECT_EQ(App.ClientRect.right - App.ClientRect.left, width);
     EXPECT_EQ(App.ClientRect.bottom - App.ClientRect.top, height);
@@ -204,12 +227,28 @@ TEST(SaverDeviceLoss, DrawingResumesAfterTheFocusComesBack) {
     EXPECT_FALSE(DeviceMarkedLost());
 
     std::printf("cooperative-level answers in turn:%s\n", Answers.c_str());
+}
 
-    ShutdownDevice();
-    DestroyWindow(App.MainWindow);
-    App.MainWindow = nullptr;
-    App.ClientRect = {};
-    UnregisterMainClass(Instance());
+// Each run makes the saver's class, window and device anew.
+class SaverDeviceLoss : public testing::Test {
+protected:
+    void TearDown() override {
+        ShutdownDevice();
+        if (App.MainWindow) DestroyWindow(App.MainWindow);
+        App.MainWindow = nullptr;
+        App.ClientRect = {};
+        UnregisterMainClass(Instance());
+    }
+};
+
+TEST_F(SaverDeviceLoss, DrawingResumesAfterTheFocusComesBack) {
+    LoseTheFocusAndGetItBack(false);
+}
+
+// Where the system leaves the overlapped window its frame, the window's client
+// area is smaller than the screen, and no display mode has that size.
+TEST_F(SaverDeviceLoss, TheResetKeepsTheScreenSizeWhenTheClientAreaIsSmaller) {
+    LoseTheFocusAndGetItBack(true);
 }
 
 }  // namespace
