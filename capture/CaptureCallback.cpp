@@ -26,6 +26,10 @@ bool Requeue(HWAVEIN device, WAVEHDR& header) {
     header.dwFlags = 0;
     header.dwBufferLength = CaptureBufferBytes();
     const bool prepared = CapturePort().Prepare(device, &header, sizeof header) == MMSYSERR_NOERROR;
+    // A stop that began during the prepare, one that gave up waiting for it
+    // above all, wants nothing more of the device: the header stays prepared
+    // and out of the queue, for a close that may still come to unprepare.
+    if (Closing()) return prepared;
     const bool added = CapturePort().Add(device, &header, sizeof header) == MMSYSERR_NOERROR;
     return prepared && added;
 }

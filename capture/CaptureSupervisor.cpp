@@ -1,10 +1,13 @@
 #include "capture/CaptureSupervisor.h"
 
-#include "capture/CaptureCallback.h"
-#include "capture/CaptureDevice.h"
+#include "capture/CaptureSource.h"
 #include "capture/CaptureSupervision.h"
+#include "capture/WaveInSource.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
+
+#include <mmsystem.h>
+
+#include <memory>
 
 namespace {
 
@@ -13,6 +16,7 @@ struct ProgressCounters {
     std::atomic<int32_t> FailedOpens{0};
     std::atomic<int32_t> GiveUps{0};
     std::atomic<int32_t> DeviceOpen{0};
+    std::atomic<int32_t> SourcesKept{0};
 };
 ProgressCounters Progress;
 
@@ -22,22 +26,9 @@ int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
 
 bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
 
-// The device's notification: only what may be done inside one, noting the
-// message and setting an event.
-void CALLBACK SignalCaptureThread(HWAVEIN, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
-    auto* signals = reinterpret_cast<CaptureSignals*>(instance);
-    if (message == WIM_CLOSE) signals->CloseAnnounced.store(1, std::memory_order_release);
-    SetEvent(signals->WaveEvent.get());
-}
-
-bool Returned(const WAVEHDR& header) {
-    // The device's thread sets the done bit; read it afresh every time.
-    return (*static_cast<const volatile DWORD*>(&header.dwFlags) & WHDR_DONE) != 0;
-}
-
 class CSupervisor {
 public:
-    explicit CSupervisor(CaptureSignals& signals) : Signals(signals), Device(signals.Abandoned) {}
+    explicit CSupervisor(CaptureSignals& signals) : Signals(signals) {}
 
     // One decision and what it asks for. False when the run is to end.
     bool Step() {
@@ -52,70 +43,63 @@ public:
             if (!Wait(decision.UntilMs - now)) return false;
             break;
         }
-        return !Device.Abandoned();
+        return !Abandoned();
     }
 
-    // Ends the run with no device held, unless the run was abandoned.
+    // Ends the run with no source held. A source whose device refuses to
+    // close, or one left inside a driver call, keeps what the driver may use
+    // to the process's end.
     void Finish() {
-        if (Device.Abandoned()) return;
+        if (Abandoned()) {
+            Source.release();
+            return;
+        }
         Progress.DeviceOpen.store(0, std::memory_order_relaxed);
-        if (Device.Close()) App.WaveIn = nullptr;
+        if (!CloseSource()) {
+            Count(Progress.SourcesKept);
+            Source.reset();
+        }
     }
 
 private:
-    // The two buffers come back in the order they were queued, one after the
-    // other. Should one of them fail to be queued again, the other is still taken.
-    WAVEHDR* NextReturned() {
-        WAVEHDR* headers = Platform.CaptureHeaders;
-        for (const int index : {NextHeader, 1 - NextHeader}) {
-            if (Returned(headers[index])) {
-                NextHeader = 1 - index;
-                return &headers[index];
-            }
-        }
-        return nullptr;
-    }
+    bool Abandoned() const { return Signals.Abandoned.load(std::memory_order_acquire) != 0; }
 
-    void TakeReturnedBuffers() {
-        // While closing, returned buffers stay where the device left them, done
-        // bit and all, for the close to unprepare.
-        while (!Closing()) {
-            WAVEHDR* header = NextReturned();
-            if (header == nullptr) return;
-            BufferOutcome outcome;
-            CaptureCallback(Device.Handle(), WIM_DATA, reinterpret_cast<DWORD_PTR>(&outcome),
-                            reinterpret_cast<DWORD_PTR>(header), 0);
-            if (outcome.Filled) NoteDelivery(Watch, NowMs());
-            if (outcome.CallFailed) NoteFault(Watch);
-        }
+    // True once no source is held. A source that refused stays held, whole,
+    // and is closed again before anything else is opened.
+    bool CloseSource() {
+        if (Source == nullptr) return true;
+        if (!Source->Close() || Abandoned()) return false;
+        Source.reset();
+        return true;
     }
 
     void GiveUp() {
         Progress.DeviceOpen.store(0, std::memory_order_relaxed);
         Count(Progress.GiveUps);
-        // A device that refuses to close is closed again before the next open.
-        if (Device.Close()) App.WaveIn = nullptr;
+        CloseSource();
         NoteGivenUp(Watch, NowMs());
     }
 
+    // Opens the source to capture from, unless one that refused to close is
+    // still held: none is opened beside it.
+    bool OpenSource(bool& started) {
+        started = false;
+        if (!CloseSource()) return false;
+        Source = MakeWaveInSource(WAVE_MAPPER, Signals.Abandoned);
+        const bool opened = Source->Open(started);
+        if (!opened && !Abandoned()) Source.reset();
+        return opened;
+    }
+
     void TryOpen() {
-        // A device that refused to close holds the headers; none is opened beside it.
-        bool opened = false;
         bool started = false;
-        if (Device.Close()) {
-            App.WaveIn = nullptr;
-            Signals.CloseAnnounced.store(0, std::memory_order_relaxed);
-            opened = Device.Open(reinterpret_cast<DWORD_PTR>(SignalCaptureThread),
-                                 reinterpret_cast<DWORD_PTR>(&Signals), started);
-        }
-        if (Device.Abandoned()) return;
+        const bool opened = OpenSource(started);
+        if (Abandoned()) return;
         if (!opened) {
             Count(Progress.FailedOpens);
             NoteOpenFailed(Watch, NowMs());
             return;
         }
-        NextHeader = 0;
-        App.WaveIn = Device.Handle();
         NoteOpened(Watch, NowMs());
         if (!started) NoteFault(Watch);
         Count(Progress.Opens);
@@ -123,20 +107,25 @@ private:
     }
 
     // Sleeps until timeoutMs has passed or something wakes the thread, taking
-    // returned buffers while a device is open. False when waiting is impossible.
+    // what the open source brought. False when waiting is impossible.
     bool Wait(int64_t timeoutMs) {
-        const HANDLE wakers[2] = {Signals.StopEvent.get(), Signals.WaveEvent.get()};
+        const HANDLE wakers[2] = {Signals.StopEvent.get(), Watch.DeviceOpen ? Source->WakeHandle() : nullptr};
         const DWORD count = Watch.DeviceOpen ? 2 : 1;
         const DWORD woke = WaitForMultipleObjects(count, wakers, FALSE, static_cast<DWORD>(timeoutMs));
         if (woke == WAIT_FAILED) return false;
-        if (woke == WAIT_OBJECT_0 + 1) TakeReturnedBuffers();
-        if (Signals.CloseAnnounced.load(std::memory_order_acquire) != 0) NoteFault(Watch);
+        if (woke == WAIT_OBJECT_0 + 1) Take();
         return true;
     }
 
+    void Take() {
+        const SourceOutcome outcome = Source->TakeBlocks();
+        if (outcome.Delivered) NoteDelivery(Watch, NowMs());
+        if (outcome.Faulted) NoteFault(Watch);
+    }
+
     CaptureSignals& Signals;
-    CCaptureDevice Device;
-    int NextHeader = 0;  // the header the device returns next, in queue order
+    // The source open now, or one whose device refused to close; null when none.
+    std::unique_ptr<ICaptureSource> Source;
     CaptureWatch Watch;
 };
 
@@ -154,6 +143,7 @@ void ResetSupervisionProgress() {
     Progress.FailedOpens.store(0, std::memory_order_relaxed);
     Progress.GiveUps.store(0, std::memory_order_relaxed);
     Progress.DeviceOpen.store(0, std::memory_order_relaxed);
+    Progress.SourcesKept.store(0, std::memory_order_relaxed);
 }
 
 CaptureProgress ReadSupervisionProgress() {
@@ -162,5 +152,6 @@ CaptureProgress ReadSupervisionProgress() {
     progress.FailedOpens = Progress.FailedOpens.load(std::memory_order_relaxed);
     progress.GiveUps = Progress.GiveUps.load(std::memory_order_relaxed);
     progress.DeviceOpen = Progress.DeviceOpen.load(std::memory_order_relaxed) != 0;
+    progress.SourcesKept = Progress.SourcesKept.load(std::memory_order_relaxed);
     return progress;
 }

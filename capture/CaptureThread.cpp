@@ -45,8 +45,7 @@ bool StartCaptureThread() {
     ResetSupervisionProgress();
     auto run = std::make_unique<CaptureRun>();
     run->Signals.StopEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    run->Signals.WaveEvent.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    if (!run->Signals.StopEvent || !run->Signals.WaveEvent) return false;
+    if (!run->Signals.StopEvent) return false;
     run->Thread.reset(CreateThread(nullptr, 0, CaptureThreadMain, &run->Signals, 0, nullptr));
     if (!run->Thread) return false;
     Current = std::move(run);
@@ -60,8 +59,8 @@ bool StopCaptureThread() {
     std::unique_ptr<CaptureRun> run = std::move(Current);
     SetEvent(run->Signals.StopEvent.get());
     if (WaitForThreadEnd(*run)) return true;
-    // The thread, the device's notifications and the driver may all still use
-    // the signals, so the run is left to the process's end on purpose.
+    // The thread and its source may still read the signals, so the run is
+    // left to the process's end on purpose.
     run->Signals.Abandoned.store(1, std::memory_order_release);
     RunAbandoned = true;
     run.release();

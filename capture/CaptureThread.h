@@ -5,16 +5,17 @@
 #include "capture/Capture.h"
 
 // Starts the thread. False when it already runs, could not be made, or an
-// earlier run had to be abandoned (its driver may still own the headers).
+// earlier run had to be abandoned (its thread may still return from its driver
+// call, and must find capture closing, as it left it).
 bool StartCaptureThread();
 
 bool CaptureThreadRunning();
 
 // Wakes the thread (App.CaptureClosing must already be raised) and waits for it
-// to close its device and end, for as long as it runs the program's own code
+// to close its source and end, for as long as it runs the program's own code
 // and no longer than CaptureStopLimitMs once it is inside one driver call.
-// False when it had to be left inside such a call: it then owns the device,
-// the headers and their buffers until the process ends, and touches nothing
-// once that call returns. Either way no thread runs as far as the caller is
+// False when it had to be left inside such a call: its source then keeps the
+// device and everything the driver may use until the process ends, and
+// touches nothing once that call returns. Either way no thread runs as far as the caller is
 // concerned.
 bool StopCaptureThread();

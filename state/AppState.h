@@ -3,12 +3,11 @@
 //
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
-// thread (the wave-in device, its buffers and the block analysis) reads
-// WorkMode, LargeSpectrum, AutoGain, GeometryBusy and CaptureClosing, writes
-// GeometryDirty and WaveIn, and writes the contents of SpectrumLine and
-// ScopeSamples under AnalysisLock. Those fields, and only those, are atomics,
-// save WaveIn, which other threads read only once CloseCapture has ended the
-// capture thread; the order each one is written and read in is at its
+// thread (the sound source and the block analysis; the source owns its device
+// and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain, GeometryBusy
+// and CaptureClosing, writes GeometryDirty, and writes the contents of
+// SpectrumLine and ScopeSamples under AnalysisLock. Those fields, and only
+// those, are atomics; the order each one is written and read in is at its
 // declaration.
 //
 // The record holds platform handles as pointers to the platform's own
@@ -28,7 +27,6 @@
 
 struct HWND__;
 struct HFONT__;
-struct HWAVEIN__;
 struct IDirect3D9;
 struct IDirect3DDevice9;
 struct IDirect3DVertexBuffer9;
@@ -95,7 +93,7 @@ struct AppState {
     // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;
 
-    // Handles and device objects (main thread, save WaveIn). Direct3D, Device
+    // Handles and device objects (main thread). Direct3D, Device
     // and Font are released by their owner, render/Device.h, or by the record's
     // destructor at the process's end.
     HWND__* MainWindow = nullptr;
@@ -105,12 +103,6 @@ struct AppState {
     Owned<CTextFont> Font;
     HFONT__* GdiFont = nullptr;
     IDirect3DVertexBuffer9* RowBuffers[MaxRowCount] = {};
-    // Capture thread: the device it has open (or one that refused to close),
-    // null while it has none. The handle's owner is capture/CaptureDevice.h,
-    // on that thread. Other threads read it only after CloseCapture has returned
-    // (the thread's end orders its last write before their read); after a
-    // close that had to leave a driver call behind it is not written again.
-    HWAVEIN__* WaveIn = nullptr;
 
     // The analysis output, owned by analysis/AnalysisOutput.h: the capture thread
     // writes the contents, the main thread sizes, reads and clears them, each

@@ -9,7 +9,6 @@
 #include "capture/CaptureSupervision.h"
 #include "fake_wave_in.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +26,18 @@ TEST(CaptureAbandon, ABlockedDriverCallDoesNotHoldUpTheCloseAndKeepsItsBuffers) 
         Fake.BlockingCall = "Reset";
     }
     App.SpectrumLine.assign(4, 1.0f);
-    const auto closeStarted = FakeClock::now();
+    // Read before the close begins, on the clock the stop measures its limit by.
+    const FakeTicks closeStarted = GetTickCount64();
     auto closing = std::async(std::launch::async, CloseCapture);
     ASSERT_TRUE(WaitForFake([] { return Fake.Blocked; })) << "the close never reached the driver";
     ASSERT_EQ(closing.wait_for(60s), std::future_status::ready) << "CloseCapture waited for the blocked call";
-    const auto closeTook = FakeClock::now() - closeStarted;
+    const FakeTicks closeTook = GetTickCount64() - closeStarted;
     EXPECT_FALSE(closing.get()) << "the close did not say that it gave up";
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);
         EXPECT_FALSE(Fake.BlockReturned) << "the call returned before the close gave up on it";
     }
-    EXPECT_GE(closeTook + 20ms, std::chrono::milliseconds(CaptureStopLimitMs)) << "gave up before the limit";
+    EXPECT_GE(closeTook, static_cast<FakeTicks>(CaptureStopLimitMs)) << "gave up before the limit";
     EXPECT_EQ(CommittedBuffers(), 2) << "a buffer the driver still owns was freed";
     EXPECT_EQ(App.SpectrumLine.size(), 4u) << "the analysis output was cleared under a live thread";
 
@@ -53,7 +53,6 @@ TEST(CaptureAbandon, ABlockedDriverCallDoesNotHoldUpTheCloseAndKeepsItsBuffers) 
     }
     EXPECT_FALSE(WaitForFake([&] { return Fake.Calls != callsAtReturn; }, 1s));
     EXPECT_EQ(CommittedBuffers(), 2);
-    EXPECT_NE(Platform.CaptureHeaders[0].dwFlags & WHDR_PREPARED, 0u);
 
     // Capture stays closed for the rest of the process.
     OpenCapture();

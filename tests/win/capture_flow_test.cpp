@@ -7,7 +7,6 @@
 
 #include "capture/CaptureCallback.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -144,12 +143,8 @@ TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine)
     OpenAndWaitForBlocks(2);
     ASSERT_TRUE(CloseWithin(20s));
 
-    EXPECT_EQ(App.WaveIn, nullptr);
     EXPECT_EQ(App.CaptureClosing.load(), 1);
-    for (const WAVEHDR& header : Platform.CaptureHeaders) {
-        EXPECT_EQ(header.lpData, nullptr);
-        EXPECT_EQ(header.dwFlags & (WHDR_PREPARED | WHDR_INQUEUE), 0u);
-    }
+    EXPECT_EQ(ReadCaptureProgress().SourcesKept, 0) << "the device did not close";
     EXPECT_EQ(App.SpectrumLine.size(), 0u);
     EXPECT_EQ(App.SpectrumLine.capacity(), 0u);
     EXPECT_FALSE(ReadCaptureProgress().DeviceOpen);
@@ -181,7 +176,6 @@ TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
         std::lock_guard<std::mutex> lock(Seen.Lock);
         held = Seen.Blocks.back().Data;
     }
-    const int heldIndex = held == reinterpret_cast<int16_t*>(Platform.CaptureHeaders[0].lpData) ? 0 : 1;
 
     auto closing = std::async(std::launch::async, CloseCapture);
     const auto deadline = Clock::now() + 20s;
@@ -199,10 +193,7 @@ TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
     EXPECT_TRUE(closing.get()) << "a close that waited for the analysis said it gave up";
 
     EXPECT_EQ(BlocksSeen(), atRelease) << "a block was analysed after the close began";
-    // Unprepared by the callback and never queued again: only the done bit is
-    // left, and the block it brought is still in it.
-    const WAVEHDR& header = Platform.CaptureHeaders[heldIndex];
-    EXPECT_EQ(header.dwFlags, static_cast<DWORD>(WHDR_DONE));
-    EXPECT_EQ(header.dwBytesRecorded, CaptureBufferBytes());
-    EXPECT_EQ(App.WaveIn, nullptr);
+    // The device closed, and only then was the buffer of the held block freed.
+    EXPECT_EQ(ReadCaptureProgress().SourcesKept, 0);
+    EXPECT_TRUE(Released(held));
 }

@@ -13,7 +13,6 @@
 
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
-#include "state/PlatformRecords.h"
 #include "tests/win/probe_file.h"
 
 #include <windows.h>
@@ -56,13 +55,6 @@ void WriteStatus(const std::string& path, const Progress& p) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool BuffersReleased() {
-    for (const WAVEHDR& header : Platform.CaptureHeaders) {
-        if (header.lpData != nullptr) return false;
-    }
-    return true;
-}
 
 // A second close must find capture closed and leave the state alone.
 bool SecondCloseDoesNothing() {
@@ -110,7 +102,8 @@ int main(int argc, char** argv) {
     const ULONGLONG closeStart = GetTickCount64();
     CloseCapture();
     progress.CloseMs = static_cast<long long>(GetTickCount64() - closeStart);
-    const bool released = App.WaveIn == nullptr && BuffersReleased() && App.SpectrumLine.empty() &&
+    const CaptureProgress capture = ReadCaptureProgress();
+    const bool released = !capture.DeviceOpen && capture.SourcesKept == 0 && App.SpectrumLine.empty() &&
                           App.SpectrumLine.capacity() == 0;
     const bool secondIdle = SecondCloseDoesNothing();
     progress.State = released && secondIdle ? "closed" : "close-left-state";

@@ -1,30 +1,29 @@
 // The capture supervisor against a device of the tests' own (fake_wave_in.h):
 // a device that stops delivering is closed and opened again, an open that fails
-// is retried on the back-off, and a call that fails or a close the device
-// announces gives the device up at once.
+// is retried on the back-off, a call that fails or a close the device
+// announces gives the device up at once, and a device that refuses to close
+// keeps everything it was given until a close succeeds.
 
 #include "capture/Capture.h"
 
 #include "capture/CaptureSupervision.h"
+#include "state/AppState.h"
 #include "fake_wave_in.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// GetTickCount64, the supervisor's clock, moves in steps of up to 16 ms, so
-// a wait it measured may look that much shorter on the test's clock.
-constexpr auto TickSlack = 20ms;
-
-int64_t MsBetween(FakeClock::time_point from, FakeClock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from + TickSlack).count();
-}
+// Both times are GetTickCount64 readings, the supervisor's own clock, taken
+// where they bound what it measured: so a wait it kept is never seen shorter.
+int64_t MsBetween(FakeTicks from, FakeTicks to) { return static_cast<int64_t>(to) - static_cast<int64_t>(from); }
 
 class CaptureSupervisor : public testing::Test {
 protected:
@@ -47,7 +46,7 @@ protected:
 TEST_F(CaptureSupervisor, ADeviceWhoseBuffersStopComingBackIsClosedAndOpenedAgain) {
     OpenCapture();
     ASSERT_TRUE(BlocksReach(4));
-    FakeClock::time_point lastBlock;
+    FakeTicks lastBlock = 0;
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);
         Fake.Delivering = false;
@@ -119,4 +118,76 @@ TEST_F(CaptureSupervisor, AFailingCallOrAnAnnouncedCloseGivesTheDeviceUpAndReope
         EXPECT_EQ(Fake.Opens, Fake.Closes) << "a device was left open";
         EXPECT_EQ(CommittedBuffers(), 0) << "a buffer was kept after its device closed";
     }
+}
+
+TEST_F(CaptureSupervisor, ADeviceThatRefusesToCloseKeepsItsBuffersAndItsNotificationUntilAClose) {
+    OpenCapture();
+    ASSERT_TRUE(BlocksReach(2));
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.RefuseClose = true;
+        Fake.FailingCall = "Add";
+    }
+    // Given up for the failed call, the device refuses its close, and the
+    // close is tried again on the back-off before any other device is opened.
+    ASSERT_TRUE(WaitForFake([] { return Fake.RefusedCloses >= 2; })) << "the refused close was not tried again";
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        EXPECT_EQ(Fake.Opens, 1) << "a device was opened beside one that had not closed";
+    }
+    EXPECT_EQ(CommittedBuffers(), 2) << "a buffer was freed under a device that had not closed";
+    // The driver may still call the notification it was given.
+    NotifyAsDriver();
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.RefuseClose = false;
+    }
+    ASSERT_TRUE(OpensReach(2)) << "no device after the close succeeded";
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        EXPECT_EQ(Fake.Closes, 1);
+    }
+    const size_t before = Fake.Blocks.size();
+    EXPECT_TRUE(BlocksReach(before + 3)) << "the device opened after the refusal was not captured";
+}
+
+TEST_F(CaptureSupervisor, ADeviceStillRefusingAtTheStopKeepsItsBuffersToTheProcesssEnd) {
+    OpenCapture();
+    ASSERT_TRUE(BlocksReach(2));
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.RefuseClose = true;
+    }
+    CloseCapture();
+    EXPECT_EQ(ReadCaptureProgress().SourcesKept, 1);
+    EXPECT_EQ(CommittedBuffers(), 2) << "a buffer was freed under a device that had not closed";
+    NotifyAsDriver();
+}
+
+TEST_F(CaptureSupervisor, AStopDuringAnAnalysisLeavesThatBufferOutOfTheQueue) {
+    OpenCapture();
+    ASSERT_TRUE(BlocksReach(2));
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.HoldAnalysis = true;
+    }
+    ASSERT_TRUE(WaitForFake([] { return Fake.Holding; }));
+    int32_t addsAtHold = 0;
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        addsAtHold = Fake.Adds;
+    }
+    auto closing = std::async(std::launch::async, CloseCapture);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (App.CaptureClosing.load() == 0 && std::chrono::steady_clock::now() < deadline) Sleep(1);
+    ASSERT_EQ(App.CaptureClosing.load(), 1);
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.HoldAnalysis = false;
+        Fake.Changed.notify_all();
+    }
+    ASSERT_EQ(closing.wait_for(30s), std::future_status::ready);
+    std::lock_guard<std::mutex> lock(Fake.Lock);
+    EXPECT_EQ(Fake.Adds, addsAtHold) << "a buffer was queued again after the stop began";
+    EXPECT_EQ(Fake.Closes, 1);
 }

@@ -7,7 +7,6 @@
 #include "analysis/BlockAnalysis.h"
 #include "capture/CaptureCallback.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "capture/CaptureCallback.h"
 #include "capture/WaveInPort.h"
-#include "state/PlatformRecords.h"
 
+#include <algorithm>
 #include <atomic>
 
 FakeWaveIn Fake;
@@ -69,10 +69,11 @@ void Deliver() {
 MMRESULT WINAPI FakeOpen(LPHWAVEIN device, UINT, LPCWAVEFORMATEX, DWORD_PTR callback, DWORD_PTR instance, DWORD) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     Enter(lock, "Open");
-    Fake.OpenAttempts.push_back(FakeClock::now());
+    Fake.OpenAttempts.push_back(GetTickCount64());
     Fake.Changed.notify_all();
     if (Fake.OpenResult != MMSYSERR_NOERROR) return Fake.OpenResult;
     ++Fake.Opens;
+    Fake.Buffers.clear();
     Fake.Device = reinterpret_cast<HWAVEIN>(NextDevice++);
     Fake.Callback = callback;
     Fake.Instance = instance;
@@ -88,6 +89,8 @@ MMRESULT WINAPI FakePrepare(HWAVEIN, LPWAVEHDR header, UINT) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     if (Enter(lock, "Prepare")) return MMSYSERR_NOMEM;
     header->dwFlags |= WHDR_PREPARED;
+    if (std::find(Fake.Buffers.begin(), Fake.Buffers.end(), header->lpData) == Fake.Buffers.end())
+        Fake.Buffers.push_back(header->lpData);
     return MMSYSERR_NOERROR;
 }
 
@@ -103,6 +106,7 @@ MMRESULT WINAPI FakeAdd(HWAVEIN, LPWAVEHDR header, UINT) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     if (Enter(lock, "Add") || Fake.Closed) return MMSYSERR_NODRIVER;
     if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
+    ++Fake.Adds;
     header->dwFlags = (header->dwFlags | WHDR_INQUEUE) & ~WHDR_DONE;
     Fake.Queue.push_back(header);
     return MMSYSERR_NOERROR;
@@ -128,6 +132,11 @@ MMRESULT WINAPI FakeClose(HWAVEIN device) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     Enter(lock, "Close");
     if (!Fake.Queue.empty()) return WAVERR_STILLPLAYING;
+    if (Fake.RefuseClose) {
+        ++Fake.RefusedCloses;
+        Fake.Changed.notify_all();
+        return MMSYSERR_ERROR;
+    }
     ++Fake.Closes;
     const DWORD_PTR callback = Fake.Callback;
     const DWORD_PTR instance = Fake.Instance;
@@ -152,14 +161,17 @@ void InstallFakeWaveIn() {
         Fake.FailingCall.clear();
         Fake.BlockingCall.clear();
         Fake.Unblocked = false;
+        Fake.RefuseClose = false;
+        Fake.HoldAnalysis = Fake.Holding = false;
         Fake.OpenAttempts.clear();
-        Fake.Opens = Fake.Closes = Fake.Calls = 0;
+        Fake.Opens = Fake.Closes = Fake.RefusedCloses = Fake.Adds = Fake.Calls = 0;
         Fake.Blocked = Fake.BlockReturned = false;
         Fake.Blocks.clear();
         Fake.Device = nullptr;
         Fake.Callback = Fake.Instance = 0;
         Fake.Started = Fake.Closed = false;
         Fake.Queue.clear();
+        Fake.Buffers.clear();
     }
     UseCapturePort(FakeTable);
     DeliveryRuns.store(true);
@@ -195,19 +207,30 @@ bool WaitForFake(const std::function<bool()>& condition, std::chrono::seconds ti
 }
 
 int32_t CommittedBuffers() {
+    std::lock_guard<std::mutex> lock(Fake.Lock);
     int32_t committed = 0;
-    for (const WAVEHDR& header : Platform.CaptureHeaders) {
+    for (void* buffer : Fake.Buffers) {
         MEMORY_BASIC_INFORMATION info{};
-        if (header.lpData != nullptr && VirtualQuery(header.lpData, &info, sizeof info) == sizeof info &&
-            info.State == MEM_COMMIT)
-            ++committed;
+        if (VirtualQuery(buffer, &info, sizeof info) == sizeof info && info.State == MEM_COMMIT) ++committed;
     }
     return committed;
 }
 
+void NotifyAsDriver() {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    const DWORD_PTR callback = Fake.Callback;
+    const DWORD_PTR instance = Fake.Instance;
+    const HWAVEIN device = Fake.Device;
+    lock.unlock();
+    Notify(WIM_DATA, nullptr, callback, instance, device);
+}
+
 // The stand-in analysis: only when each block came.
 void AnalyseBlock(const int16_t*, int32_t) {
-    std::lock_guard<std::mutex> lock(Fake.Lock);
-    Fake.Blocks.push_back(FakeClock::now());
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    Fake.Blocks.push_back(GetTickCount64());
+    Fake.Holding = Fake.HoldAnalysis;
     Fake.Changed.notify_all();
+    Fake.Changed.wait(lock, [] { return !Fake.HoldAnalysis; });
+    Fake.Holding = false;
 }

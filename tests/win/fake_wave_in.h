@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
-using FakeClock = std::chrono::steady_clock;
+// Times are GetTickCount64, the supervisor's own clock, so that what a test
+// compares was measured the way the supervisor measures it.
+using FakeTicks = uint64_t;
 
 struct FakeWaveIn {
     std::mutex Lock;
@@ -30,15 +32,20 @@ struct FakeWaveIn {
     std::string FailingCall;   // "Prepare", "Add" or "Unprepare": its next call fails
     std::string BlockingCall;  // "Reset", ...: does not return until Unblock
     bool Unblocked = false;
+    bool RefuseClose = false;  // every close fails while it is set, as a driver's may
+    bool HoldAnalysis = false;  // the next block stays in the analysis until this is lowered
+    bool Holding = false;       // a block is held there
 
     // What the capture thread did.
-    std::vector<FakeClock::time_point> OpenAttempts;
+    std::vector<FakeTicks> OpenAttempts;
     int32_t Opens = 0;
     int32_t Closes = 0;
+    int32_t RefusedCloses = 0;
+    int32_t Adds = 0;
     int32_t Calls = 0;  // every call, of any kind
     bool Blocked = false;      // a call is held in BlockingCall
     bool BlockReturned = false;  // the held call has returned
-    std::vector<FakeClock::time_point> Blocks;  // each block the analysis was given
+    std::vector<FakeTicks> Blocks;  // each block the analysis was given
 
     // The device while it is open.
     HWAVEIN Device = nullptr;
@@ -46,6 +53,7 @@ struct FakeWaveIn {
     DWORD_PTR Instance = 0;
     bool Started = false;
     std::deque<WAVEHDR*> Queue;
+    std::vector<void*> Buffers;  // the data buffers prepared since the latest open
     bool Closed = false;  // announced its close on its own (AnnounceClose)
 };
 
@@ -65,5 +73,9 @@ void Unblock();
 // Waits until condition (called with Fake.Lock held) is true, or the deadline.
 bool WaitForFake(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30));
 
-// Headers of Platform.CaptureHeaders whose buffers are still committed memory.
+// Buffers prepared since the latest open that are still committed memory.
 int32_t CommittedBuffers();
+
+// Calls the open device's notification, as its driver would, with WIM_DATA
+// and no header: a target that is gone would be written through.
+void NotifyAsDriver();
