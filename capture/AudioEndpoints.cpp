@@ -1,0 +1,78 @@
+#include "capture/AudioEndpoints.h"
+
+#include "capture/EngineRef.h"
+#include "capture/EngineStream.h"
+#include "capture/WideText.h"
+
+#include <mmddk.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// PKEY_Device_FriendlyName, spelt out here so that no GUID library is linked for it.
+constexpr PROPERTYKEY FriendlyNameKey = {
+    {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
+
+// Nothing here runs on a capture thread that a stop could give up on.
+const std::atomic<int32_t> NeverAbandoned{0};
+
+CEngineRef<IMMDeviceEnumerator> OpenEnumerator() {
+    CEngineRef<IMMDeviceEnumerator> enumerator;
+    if (FAILED(EnginePort().CreateEnumerator(enumerator.Receive()))) enumerator.reset();
+    return enumerator;
+}
+
+std::string ReadFriendlyName(IMMDevice* endpoint) {
+    CEngineRef<IPropertyStore> properties;
+    if (FAILED(EnginePort().OpenProperties(endpoint, properties.Receive())) || !properties) return {};
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    std::string name;
+    if (SUCCEEDED(EnginePort().ReadProperty(properties.get(), FriendlyNameKey, &value)) && value.vt == VT_LPWSTR)
+        name = Utf8FromWide(value.pwszVal);
+    PropVariantClear(&value);
+    return name;
+}
+
+}  // namespace
+
+std::string EndpointFriendlyName(const std::string& endpointId) {
+    const std::wstring id = WideFromUtf8(endpointId);
+    if (id.empty()) return {};
+    const CEngineRef<IMMDeviceEnumerator> enumerator = OpenEnumerator();
+    if (!enumerator) return {};
+    CEngineRef<IMMDevice> endpoint;
+    if (FAILED(EnginePort().EndpointById(enumerator.get(), id.c_str(), endpoint.Receive())) || !endpoint) return {};
+    return ReadFriendlyName(endpoint.get());
+}
+
+bool PlaybackCaptureAvailable() {
+    const CEngineRef<IMMDeviceEnumerator> enumerator = OpenEnumerator();
+    if (!enumerator) return false;
+    CEngineRef<IMMDevice> endpoint;
+    if (FAILED(EnginePort().DefaultEndpoint(enumerator.get(), eRender, eConsole, endpoint.Receive())) || !endpoint)
+        return false;
+    EngineStream stream;
+    return SUCCEEDED(OpenEngineStream(endpoint.get(), AUDCLNT_STREAMFLAGS_LOOPBACK, NeverAbandoned, stream));
+}
+
+std::string WaveInEndpointId(UINT device) {
+    const auto handle = reinterpret_cast<HWAVEIN>(static_cast<UINT_PTR>(device));
+    // Windows writes a ULONG here, Wine a whole pointer-sized word: room for
+    // either, zeroed, reads the same.
+    ULONG_PTR bytes = 0;
+    if (waveInMessage(handle, DRV_QUERYFUNCTIONINSTANCEIDSIZE, reinterpret_cast<DWORD_PTR>(&bytes), 0) !=
+            MMSYSERR_NOERROR ||
+        bytes < sizeof(wchar_t))
+        return {};
+    std::vector<wchar_t> id(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (waveInMessage(handle, DRV_QUERYFUNCTIONINSTANCEID, reinterpret_cast<DWORD_PTR>(id.data()),
+                      static_cast<DWORD_PTR>(bytes)) !=
+        MMSYSERR_NOERROR)
+        return {};
+    return Utf8FromWide(id.data());
+}

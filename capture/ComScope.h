@@ -1,0 +1,24 @@
+#pragma once
+// COM for the lifetime of one scope on the thread that makes it: the
+// multithreaded apartment, which needs no message loop (the capture thread has
+// none). Windows code only.
+
+#include <objbase.h>
+
+class CComScope {
+public:
+    CComScope() : Result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    // Balances only a successful initialisation (S_FALSE included).
+    ~CComScope() {
+        if (SUCCEEDED(Result)) CoUninitialize();
+    }
+    CComScope(const CComScope&) = delete;
+    CComScope& operator=(const CComScope&) = delete;
+
+    // False when the thread already has another apartment, or COM failed:
+    // calls may still work then, in the apartment the thread has.
+    bool Initialised() const { return SUCCEEDED(Result); }
+
+private:
+    HRESULT Result;
+};
