@@ -23,6 +23,9 @@ dll() { printf '\tDLL Name: %s\n' "$@"; }
 
 expect pass only-windows "The Import Tables\n$(dll KERNEL32.dll user32.dll gdi32.dll advapi32.dll shell32.dll WINMM.dll d3d9.dll msvcrt.dll)\n"
 expect pass few "$(dll KERNEL32.dll msvcrt.dll)\n"
+expect pass audio-engine "$(dll KERNEL32.dll winmm.dll OLE32.dll)\n"
+expect fail com-automation "$(dll KERNEL32.dll ole32.dll oleaut32.dll)\n"
+expect fail property-system "$(dll KERNEL32.dll propsys.dll)\n"
 expect fail d3dx "$(dll KERNEL32.dll d3d9.dll d3dx9_43.dll)\n"
 expect fail runtime "$(dll KERNEL32.dll libstdc++-6.dll)\n"
 expect fail threads "$(dll KERNEL32.dll libwinpthread-1.dll)\n"
