@@ -271,9 +271,16 @@ TEST_F(EngineTest, ThePlaybackSourceReadsTheDefaultPlaybackAndWatchesForANewDefa
         ASSERT_TRUE(source->Open(started));
         ASSERT_TRUE(started);
         EXPECT_NE(Seam.State().Registered.load(), nullptr);
-        const Reading reading = Read(*source, 3);
-        ASSERT_EQ(reading.Blocks, 3);
-        EXPECT_EQ(LoudestBin(SpectrumSnapshot()), ToneBin);
+        // The time before Wine's stream gives its first packet counts as
+        // silence, so blocks come before the tone does.
+        const auto deadline = Clock::now() + 30s;
+        bool toneSeen = false;
+        while (!toneSeen && Clock::now() < deadline) {
+            const Reading reading = Read(*source, 1);
+            ASSERT_FALSE(reading.Faulted);
+            toneSeen = reading.Blocks == 1 && LoudestBin(SpectrumSnapshot()) == ToneBin;
+        }
+        EXPECT_TRUE(toneSeen);
         EXPECT_TRUE(source->Close());
         EXPECT_EQ(Seam.State().Registered.load(), nullptr);
     }
