@@ -1,6 +1,7 @@
 #include "analyser/AnalyserWindow.h"
 
 #include "shell/Commands.h"
+#include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
 
 #include <cstdint>
@@ -29,6 +30,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_KEYDOWN:
         HandleCommandKey(static_cast<uint32_t>(wParam), true);
+        return 0;
+    case WM_ENTERIDLE:
+        // The About box is open: its loop has nothing to do, the display does.
+        if (wParam == MSGF_DIALOGBOX) IdleUnderModalDialog();
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

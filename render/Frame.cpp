@@ -41,15 +41,15 @@ bool DeviceReadyToDraw() {
     return false;
 }
 
-void RenderFrame() {
-    if (!DeviceReadyToDraw()) return;
+bool RenderFrame() {
+    if (!DeviceReadyToDraw()) return false;
     IDirect3DDevice9* device = App.Device.get();
 
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     const HRESULT begun = device->BeginScene();
     if (FAILED(begun)) {
         if (LosesDevice(begun)) MarkDeviceLost();
-        return;
+        return false;
     }
     DrawRows();
     if (App.TextLevel != TextNone) DrawAxisLabels();
@@ -57,8 +57,12 @@ void RenderFrame() {
     device->EndScene();
 
     const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
-    if (SUCCEEDED(presented)) CountPresent();
-    else if (LosesDevice(presented)) MarkDeviceLost();
+    if (SUCCEEDED(presented)) {
+        CountPresent();
+        return true;
+    }
+    if (LosesDevice(presented)) MarkDeviceLost();
+    return false;
 }
 
 void DrawAxisLabels() {

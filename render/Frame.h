@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// Draws and presents one frame, when the device can draw.
-void RenderFrame();
+// Draws and presents one frame, when the device can draw. False when no frame
+// was presented (the device cannot draw, or the scene or the present failed).
+bool RenderFrame();
 // Watches the device: while it is marked lost, asks it whether it may draw
 // again, and sends one that can be reset down the resize path. True when a frame
 // can be drawn now. Runs on every idle step, whether or not a frame is due.

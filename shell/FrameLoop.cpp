@@ -7,10 +7,16 @@
 #include "render/Geometry.h"
 #include "render/RowHistory.h"
 #include "state/AppState.h"
+#include "state/FrameLoopWake.h"
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
+
+// A bound on the messages handled in one pass; far above any real stream.
+constexpr int MaxMessagesPerPass = 256;
 
 // Installs the requested mode on empty arrays and rows: lines of the old mode
 // or size are never shown in the new one. The buffers still hold the old mode's
@@ -24,7 +30,8 @@ void ModeChangeStep() {
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
-// The dialog covered part of the window, and no frame was drawn while it was open.
+// The display goes on while the box is open (IdleUnderModalDialog); one more
+// frame once it is gone leaves nothing of it behind.
 void ShowAboutBox() {
     CAboutBox box;
     box.DoModal(App.MainWindow);
@@ -33,18 +40,60 @@ void ShowAboutBox() {
 
 // Between two changes every frame would be the same picture: only a changed
 // one is drawn. The device is watched on every step all the same, so a lost
-// one is noticed and reset without waiting for a change.
-void FrameStep() {
-    if (!DeviceReadyToDraw() || !App.FrameNeeded) return;
+// one is noticed and reset without waiting for a change. True when the step
+// must be tried again with no event to announce it: the device cannot draw yet,
+// or a frame that was owed failed and is still owed.
+bool FrameStep() {
+    if (!DeviceReadyToDraw()) return true;
+    if (!App.FrameNeeded) return false;
     App.FrameNeeded = 0;
-    RenderFrame();
+    if (RenderFrame()) return false;
+    App.FrameNeeded = 1;
+    return true;
+}
+
+// Work that the next idle step would do at once: nothing to wait for.
+bool WorkPending(bool aboutAllowed) {
+    return App.ResizePending || App.ModeChangePending || (aboutAllowed && App.AboutRequested) ||
+           App.GeometryDirty.load(std::memory_order_acquire) != 0;
+}
+
+// Sleeps until a message, the wake event or the end of the time given; true
+// when input is waiting (or the wait itself failed, which nothing would end).
+bool WaitForWork(DWORD milliseconds) {
+    HANDLE wake = FrameLoopWakeEvent();
+    // Without the event a block would go unseen until the next message.
+    if (wake == nullptr) milliseconds = std::min<DWORD>(milliseconds, FrameRetryMilliseconds);
+    const DWORD handles = wake ? 1 : 0;
+    const DWORD woken = MsgWaitForMultipleObjectsEx(handles, wake ? &wake : nullptr, milliseconds,
+                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    return woken == WAIT_OBJECT_0 + handles || woken == WAIT_FAILED;
+}
+
+// Handles the messages waiting, up to a bound: a sender faster than their
+// handling must not keep the idle step from running. False once the quit
+// message has been taken.
+bool HandleMessages(MSG& message) {
+    for (int taken = 0; taken < MaxMessagesPerPass; ++taken) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return true;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        if (message.message == WM_QUIT) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void IdleStep(bool aboutAllowed) {
+uint32_t FrameLoopWaitMilliseconds(bool aboutAllowed, bool retry) {
+    if (WorkPending(aboutAllowed)) return 0;
+    if (retry) return FrameRetryMilliseconds;
+    return App.FrameNeeded ? 0 : WaitEndlessly;
+}
+
+bool IdleStep(bool aboutAllowed) {
     // The frame comes first, so everything below shows in the next frame.
-    FrameStep();
+    const bool retry = FrameStep();
 
     if (App.ResizePending) {
         App.ResizePending = 0;
@@ -65,20 +114,21 @@ void IdleStep(bool aboutAllowed) {
         App.AboutRequested = 0;
         ShowAboutBox();
     }
+    return retry;
+}
+
+void IdleUnderModalDialog() {
+    for (;;) {
+        const bool retry = IdleStep(false);
+        if (WaitForWork(FrameLoopWaitMilliseconds(false, retry))) return;
+    }
 }
 
 int32_t RunFrameLoop(bool aboutAllowed) {
     MSG message{};
-    do {
-        // Polling, never waiting: the idle step must see new blocks and a lost
-        // device as they come.
-        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        } else {
-            IdleStep(aboutAllowed);
-        }
-        Sleep(1);
-    } while (message.message != WM_QUIT);
+    while (HandleMessages(message)) {
+        const bool retry = IdleStep(aboutAllowed);
+        WaitForWork(FrameLoopWaitMilliseconds(aboutAllowed, retry));
+    }
     return static_cast<int32_t>(message.wParam);
 }

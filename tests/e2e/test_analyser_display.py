@@ -101,23 +101,19 @@ def test_skin_key_cycles_green_blue_red(app):
 
 
 @pytest.mark.parametrize("closing_key", ["Return", "Escape"])
-def test_about_box_holds_the_display_until_closed(app, closing_key):
-    app.key("space")
-    app.wait_for(lambda img: is_spectrogram(img) and lit_rows(img) >= 5, 60, "the spectrogram")
+def test_a_new_tone_shows_while_the_about_box_is_open(app, closing_key):
+    app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 60, "the 1 kHz peak")
     app.key("a")
     about = app.env.find_window("About", timeout=30)
-    # Wine's Direct3D hands frames to a worker thread, so a frame or two
-    # presented just before the box opened can still reach the screen.
-    time.sleep(1.0)
-    held = lit_rows(app.shot())
-    time.sleep(1.5)  # about nine blocks' time: the rows would grow if frames were drawn
-    img = app.shot()
-    app.check(lit_rows(img) == held, "no frame drawn while the About box is open", img)
+    app.env.start_tone(2000)
+    app.wait_for(lambda img: tone_at(img, GREEN, tone_column(2000, wide=True)), 30,
+                 "the 2 kHz peak while the About box is open")
     app.env.xdotool("windowfocus", "--sync", about)
     app.env.xdotool("key", closing_key)
     wait_until(lambda: not app.env.xdotool("search", "--onlyvisible", "--name",
                                            "^About$").stdout.strip(),
                30, message="the About box to close")
-    app.wait_for(lambda img: lit_rows(img) >= held + 5, 30, "the display moving on again")
+    app.env.start_tone(1000)
+    app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 30, "the 1 kHz peak after the box")
     app.key("a")
     app.env.find_window("About", timeout=30)

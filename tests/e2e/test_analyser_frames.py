@@ -87,6 +87,57 @@ def test_the_area_under_the_about_box_is_drawn_again_when_it_closes(app):
     assert app.close() == 0
 
 
+def outside(box, origin):
+    """A mask test: the picture equals before everywhere but under box (the
+    About box's screen rectangle), given the client's screen origin."""
+    bx, by, bw, bh = box
+    ox, oy = origin
+
+    def same(before):
+        def check(img):
+            if img.shape != before.shape:
+                return False
+            differ = np.any(img != before, axis=2)
+            x0, y0 = max(bx - ox, 0), max(by - oy, 0)
+            differ[y0:max(by + bh - oy, 0), x0:max(bx + bw - ox, 0)] = False
+            return not differ.any()
+        return check
+    return same
+
+
+def test_the_display_stays_live_under_the_about_box(app):
+    before = settled(app)
+    x, y, w, h = app.geometry()
+    app.key("a")
+    about = app.env.find_window("About", timeout=30)
+    box = app.env.window_geometry(about)
+    app.wait_for(lambda img: not shows(before)(img), 30, "the About box over the picture")
+
+    # Part of the window covered and uncovered again while the box is open.
+    cover_window = cover(app.env, (x, y + h // 2, w // 3, h // 3))
+    app.wait_for(lambda img: white_fraction(img) > 0.05, 60, "part of the window covered")
+    cover_window.terminate()
+    cover_window.wait(timeout=30)
+    app.wait_for(outside(box, (x, y))(before), 30, "the uncovered part drawn again")
+
+    # The box moved about over the picture leaves nothing behind it.
+    for dx, dy in [(-150, -100), (150, 120), (40, 200)]:
+        app.env.xdotool("windowmove", "--sync", about, box[0] + dx, box[1] + dy)
+    moved = app.env.window_geometry(about)
+    app.wait_for(outside(moved, (x, y))(before), 30, "no trail where the box was")
+
+    # A resize under the box is served: the display restarts at the new size.
+    app.resize(640, 480)
+    app.wait_for(lambda img: img.shape[1] == 640 and labels_shown(img) and help_shown(img), 60,
+                 "the picture at 640 x 480 under the About box")
+    app.env.xdotool("windowfocus", "--sync", about)
+    app.env.xdotool("key", "Escape")
+    wait_until(lambda: not app.env.xdotool("search", "--onlyvisible", "--name",
+                                           "^About$").stdout.strip(),
+               30, message="the About box to close")
+    assert app.close() == 0
+
+
 def test_a_text_key_shows_with_no_block_coming(app):
     settled(app)
     app.key("h")

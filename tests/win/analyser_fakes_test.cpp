@@ -43,7 +43,10 @@ bool DeviceReadyToDraw() {
     return Fakes.DeviceReady;
 }
 
-void RenderFrame() { RecordCall("RenderFrame"); }
+bool RenderFrame() {
+    RecordCall("RenderFrame");
+    return Fakes.FramePresents;
+}
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }

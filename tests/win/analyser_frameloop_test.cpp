@@ -2,11 +2,17 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
+#include "state/FrameLoopWake.h"
 #include "tests/win/analyser_fakes_test.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -173,10 +179,12 @@ protected:
         ResetShellState();
     }
     // Ends the loop in idle step `step` (counted by the device watch, which runs
-    // once in every step).
+    // once in every step). Each step before it wakes the loop for the next one,
+    // as a block from capture would.
     static void QuitAtStep(int step, int code = 0) {
         Fakes.Hooks["DeviceReadyToDraw"] = [step, code] {
             if (Fakes.DeviceChecks == step) PostQuitMessage(code);
+            else WakeFrameLoop();
         };
     }
     HWND recorderWindow = nullptr;
@@ -261,6 +269,211 @@ TEST_F(FrameLoopTest, PaintMessageDrawsThePictureAgain) {
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The wait after a step, case by case: nothing owed sleeps until an event, work
+// or a drawable frame does not sleep, a retry sleeps briefly, and work outweighs
+// a retry.
+struct WaitCase {
+    const char* Name;
+    int32_t Frame, Resize, ModeChange, Dirty, About;
+    bool AboutAllowed, Retry;
+    uint32_t Expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const WaitCase& c) { return out << c.Name; }
+
+const WaitCase WaitCases[] = {
+    {"NothingOwedWaitsForAnEvent", 0, 0, 0, 0, 0, true, false, WaitEndlessly},
+    {"AnOwedFrameIsDrawnAtOnce", 1, 0, 0, 0, 0, true, false, 0},
+    {"AFrameThatFailedIsTriedAgainSoon", 1, 0, 0, 0, 0, true, true, FrameRetryMilliseconds},
+    {"ALostDeviceIsAskedAgainSoon", 0, 0, 0, 0, 0, true, true, FrameRetryMilliseconds},
+    {"NewDataIsRebuiltAtOnce", 0, 0, 0, 1, 0, true, true, 0},
+    {"AResizeIsServedAtOnce", 0, 1, 0, 0, 0, true, true, 0},
+    {"AModeChangeIsServedAtOnce", 0, 0, 1, 0, 0, true, false, 0},
+    {"TheAboutBoxOpensAtOnce", 0, 0, 0, 0, 1, true, false, 0},
+    {"AnAboutRequestTheSaverIgnoresIsNoWork", 0, 0, 0, 0, 1, false, false, WaitEndlessly},
+};
+
+class LoopWait : public testing::TestWithParam<WaitCase> {
+protected:
+    void SetUp() override { ResetShellState(); }
+};
+
+TEST_P(LoopWait, SleepsOnlyWhileNothingIsOwed) {
+    const WaitCase& c = GetParam();
+    App.FrameNeeded = c.Frame;
+    App.ResizePending = c.Resize;
+    App.ModeChangePending = c.ModeChange;
+    App.GeometryDirty = c.Dirty;
+    App.AboutRequested = c.About;
+    EXPECT_EQ(FrameLoopWaitMilliseconds(c.AboutAllowed, c.Retry), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owed, LoopWait, testing::ValuesIn(WaitCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A frame whose scene or present fails stays owed: the step asks for a retry,
+// the next step draws it again, and once it is presented nothing more is owed.
+TEST(IdleStep, AFailedFrameStaysOwedUntilItIsPresented) {
+    ResetShellState();
+    App.FrameNeeded = 1;
+    Fakes.FramePresents = false;
+    EXPECT_TRUE(IdleStep(true));
+    EXPECT_EQ(App.FrameNeeded, 1);
+    EXPECT_TRUE(IdleStep(true));
+    Fakes.FramePresents = true;
+    EXPECT_FALSE(IdleStep(true));
+    EXPECT_EQ(App.FrameNeeded, 0);
+    EXPECT_FALSE(IdleStep(true));
+    EXPECT_EQ(CallCount("RenderFrame"), 3);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Ends the loop from another thread when `done` holds, or at the deadline, so
+// that a loop that stalls fails the test instead of hanging it.
+class LoopGuard {
+public:
+    LoopGuard(std::function<bool()> done, std::chrono::seconds limit)
+        : mainThread_(GetCurrentThreadId()), thread_([this, done, limit] {
+              const auto deadline = Clock::now() + limit;
+              while (!done() && Clock::now() < deadline && !stop_) Sleep(1);
+              met_ = done();
+              while (!stop_ && !PostThreadMessageA(mainThread_, WM_QUIT, 0, 0)) Sleep(1);
+          }) {}
+    ~LoopGuard() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Met() const { return met_; }
+
+private:
+    DWORD mainThread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> met_{false};
+    std::thread thread_;
+};
+
+// The loop sleeps while nothing is owed: it steps once at the start, then once
+// per wake, and never on its own.
+TEST_F(FrameLoopTest, AnIdleLoopStepsOnlyWhenWoken) {
+    std::atomic<int> steps{0};
+    Fakes.Hooks["DeviceReadyToDraw"] = [&steps] { ++steps; };
+    constexpr int Wakes = 20;
+    std::atomic<int> woken{0};
+    LoopGuard guard(
+        [&] {
+            // One wake at a time, each after the step before it has run.
+            if (woken < Wakes && steps == woken + 1) {
+                ++woken;
+                WakeFrameLoop();
+            }
+            return woken == Wakes && steps == Wakes + 1;
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_TRUE(guard.Met()) << steps << " steps for " << woken << " wakes";
+    EXPECT_EQ(steps, Wakes + 1);
+    EXPECT_TRUE(Fakes.Calls.empty());
+}
+
+// A frame that fails is tried again with no event or message to announce it,
+// and only until it is presented.
+TEST_F(FrameLoopTest, AFailedFrameIsTriedAgainWithoutAnEvent) {
+    App.FrameNeeded = 1;
+    Fakes.FramePresents = false;
+    std::atomic<int> frames{0};
+    Fakes.Hooks["RenderFrame"] = [&frames] {
+        if (++frames == 3) Fakes.FramePresents = true;
+    };
+    std::atomic<int> steps{0};
+    Fakes.Hooks["DeviceReadyToDraw"] = [&steps] { ++steps; };
+    // Ends once a few steps have passed after the frame was presented.
+    LoopGuard guard([&] { return frames >= 3 && steps >= 3; }, std::chrono::seconds(60));
+    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_TRUE(guard.Met());
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(App.FrameNeeded, 0);
+}
+
+int StreamMessages = 0;
+
+LRESULT CALLBACK CountingStream(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        ++StreamMessages;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A stream of posted messages as fast as the queue takes them, while blocks
+// arrive: every block is rebuilt and a frame presented for it, one after the
+// other, and the stream is handled all the while.
+TEST_F(FrameLoopTest, AStreamOfMessagesStarvesNoBlock) {
+    WNDCLASSEXA streamClass{};
+    streamClass.cbSize = sizeof(streamClass);
+    streamClass.lpfnWndProc = CountingStream;
+    streamClass.hInstance = GetModuleHandleA(nullptr);
+    streamClass.lpszClassName = "APP_TEST_STREAM";
+    ASSERT_NE(RegisterClassExA(&streamClass), 0);
+    HWND window = CreateWindowExA(0, "APP_TEST_STREAM", "", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                  streamClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    StreamMessages = 0;
+
+    constexpr int Blocks = 60;
+    std::atomic<int> rebuilt{0}, presented{0};
+    std::atomic<bool> order{true};
+    Fakes.Hooks["BuildGeometry"] = [&] {
+        if (presented != rebuilt) order = false;   // the block before was presented
+        ++rebuilt;
+    };
+    Fakes.Hooks["RenderFrame"] = [&] { ++presented; };
+
+    std::atomic<bool> streaming{true};
+    std::atomic<int> posted{0};
+    std::thread stream([&] {
+        while (streaming) {
+            if (PostMessageA(window, WM_APP, 0, 0)) ++posted;
+            else Sleep(0);   // the queue is full: let it drain
+        }
+    });
+    // The capture side: each block published once the one before is on screen.
+    std::atomic<int> sent{0};
+    LoopGuard guard(
+        [&] {
+            if (sent < Blocks && presented == sent) {
+                ++sent;
+                App.GeometryDirty.store(1, std::memory_order_release);
+                WakeFrameLoop();
+            }
+            const bool done = sent == Blocks && presented == Blocks;
+            if (done) streaming = false;
+            return done;
+        },
+        std::chrono::seconds(120));
+    const int32_t code = RunFrameLoop(true);
+    streaming = false;
+    stream.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(guard.Met()) << rebuilt << " blocks rebuilt and " << presented << " frames presented of "
+                             << Blocks << " under " << posted << " posted messages";
+    EXPECT_EQ(rebuilt, Blocks);
+    EXPECT_EQ(presented, Blocks);
+    EXPECT_TRUE(order);
+    EXPECT_GT(StreamMessages, Blocks);
+    std::printf("%d blocks shown while %d of %d posted messages were handled\n", Blocks, StreamMessages,
+                posted.load());
+    MSG left;
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+    UnregisterClassA("APP_TEST_STREAM", GetModuleHandleA(nullptr));
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ struct FakeParts {
     // recorded as a call.
     bool DeviceReady = true;
     int DeviceChecks = 0;
+    // Whether the analyser's frame stand-in reports its frame presented.
+    bool FramePresents = true;
     // What the analyser's failed device creation returns, and what its failure
     // notice was given.
     long DeviceResult = static_cast<long>(0x8876086Au);

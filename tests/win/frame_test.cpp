@@ -211,4 +211,19 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     }
 }
 
+// A scene that cannot begin (here because one is already open, which is no
+// loss of the device) presents nothing and says so, so the frame stays owed;
+// the next try, once the device can draw, presents it.
+TEST_F(Frame, AFrameThatCannotBeginReportsThatNothingWasPresented) {
+    BuildGeometry();
+    const uint64_t frames = PresentedFrames();
+    ASSERT_EQ(App.Device->BeginScene(), D3D_OK);
+    EXPECT_FALSE(RenderFrame());
+    EXPECT_FALSE(DeviceMarkedLost());
+    EXPECT_EQ(PresentedFrames(), frames);
+    App.Device->EndScene();
+    EXPECT_TRUE(RenderFrame());
+    EXPECT_EQ(PresentedFrames(), frames + 1);
+}
+
 }  // namespace
