@@ -90,6 +90,7 @@ def test_reading_comes_back_by_itself_after_the_server_restarts(winenv):
     probe.wait_for("blocks", blocks_dead + 4, 60, "blocks from the endpoint opened again")
     status = probe.read()
     assert probe.close() == 0
-    print(f"\nopens {status['opens']}, failed opens {status['failed_opens']}, give-ups {status['give_ups']}")
+    print(f"\nopens {status['opens']}, failed opens {status['failed_opens']}, give-ups {status['give_ups']} "
+          f"({status['faults']} for a reported fault)")
     assert int(status["opens"]) >= 2
     assert int(status["peak_bin"]) == TONE_BIN

@@ -9,7 +9,8 @@
 // program-converts the engine is refused the conversion, so the stream comes
 // in the engine's mix format and the program converts it. STATUS_FILE is kept
 // up to date with key=value lines: blocks, peak_bin (the loudest bin of the
-// newest 8192-point spectrum), opens, failed_opens, give_ups, the stream's
+// newest 8192-point spectrum), opens, failed_opens, give_ups (faults: those
+// for a reported fault rather than a stall), the stream's
 // format (stream_tag, stream_rate, stream_channels, stream_bits,
 // engine_converts), and the reading thread's processor time (cpu_ms over
 // run_ms since its first open). When STATUS_FILE.stop appears it closes the
@@ -51,6 +52,7 @@ struct ReaderCounts {
     std::atomic<long> Opens{0};
     std::atomic<long> FailedOpens{0};
     std::atomic<long> GiveUps{0};
+    std::atomic<long> Faults{0};  // give-ups for a fault the source reported, not a stall
     std::atomic<long> CloseRefused{0};
     std::atomic<DWORD> Tag{0}, Rate{0}, Channels{0}, Bits{0}, Converts{0};
 };
@@ -125,6 +127,7 @@ DWORD WINAPI ReadEndpoint(void*) {
         }
         if (outcome.Faulted || GetTickCount64() - lastDelivery > stallAfter) {
             ++Counts.GiveUps;
+            if (outcome.Faulted) ++Counts.Faults;
             if (!source->Close()) ++Counts.CloseRefused;
             open = false;
             nextOpen = GetTickCount64() + ReopenMs;
@@ -150,11 +153,12 @@ ULONGLONG ThreadCpuMs(HANDLE thread) {
 void WriteStatus(const std::string& path, long blocks, int peak, ULONGLONG cpuMs, ULONGLONG runMs, const char* state) {
     char text[640];
     std::snprintf(text, sizeof text,
-                  "state=%s\nblocks=%ld\npeak_bin=%d\nopens=%ld\nfailed_opens=%ld\ngive_ups=%ld\nclose_refused=%ld\n"
+                  "state=%s\nblocks=%ld\npeak_bin=%d\nopens=%ld\nfailed_opens=%ld\ngive_ups=%ld\nfaults=%ld\n"
+                  "close_refused=%ld\n"
                   "stream_tag=%lu\nstream_rate=%lu\nstream_channels=%lu\nstream_bits=%lu\nengine_converts=%lu\n"
                   "cpu_ms=%llu\nrun_ms=%llu\n",
                   state, blocks, peak, Counts.Opens.load(), Counts.FailedOpens.load(), Counts.GiveUps.load(),
-                  Counts.CloseRefused.load(), static_cast<unsigned long>(Counts.Tag.load()),
+                  Counts.Faults.load(), Counts.CloseRefused.load(), static_cast<unsigned long>(Counts.Tag.load()),
                   static_cast<unsigned long>(Counts.Rate.load()), static_cast<unsigned long>(Counts.Channels.load()),
                   static_cast<unsigned long>(Counts.Bits.load()), static_cast<unsigned long>(Counts.Converts.load()),
                   cpuMs, runMs);

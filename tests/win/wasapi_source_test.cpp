@@ -9,12 +9,14 @@
 #include "capture/AudioEndpoints.h"
 #include "capture/ComScope.h"
 #include "capture/DriverCallWatch.h"
+#include "capture/EngineStream.h"
 #include "capture/WasapiSource.h"
 #include "capture/WideText.h"
 #include "state/AppState.h"
 #include "tests/win/engine_seam.h"
 
 #include <gtest/gtest.h>
+#include <mmreg.h>
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -125,6 +127,67 @@ protected:
     std::atomic<int32_t> Abandoned{0};
     std::string Endpoint;
 };
+
+// --- how an engine format is read ---------------------------------------------------
+
+struct FormatCase {
+    const char* Name;
+    WORD Tag;  // WAVE_FORMAT_EXTENSIBLE: SubTag is the sub-format's tag
+    WORD SubTag;
+    DWORD Rate;
+    WORD Channels;
+    WORD Bits;
+    WORD BlockAlign;
+    bool Taken;
+    SampleEncoding Encoding;
+};
+
+class EngineFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(EngineFormats, AreReadAsTheConverterTakesThemOrRefused) {
+    const FormatCase c = GetParam();
+    WAVEFORMATEXTENSIBLE format{};
+    format.Format.wFormatTag = c.Tag;
+    format.Format.nSamplesPerSec = c.Rate;
+    format.Format.nChannels = c.Channels;
+    format.Format.wBitsPerSample = c.Bits;
+    format.Format.nBlockAlign = c.BlockAlign;
+    format.Format.nAvgBytesPerSec = c.Rate * c.BlockAlign;
+    if (c.Tag == WAVE_FORMAT_EXTENSIBLE) {
+        format.Format.cbSize = sizeof format - sizeof format.Format;
+        format.Samples.wValidBitsPerSample = c.Bits;
+        // The sub-format GUID of a plain tag: the tag, then a fixed tail.
+        format.SubFormat = {c.SubTag, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    }
+    StreamFormat described;
+    ASSERT_EQ(DescribeEngineFormat(format.Format, described), c.Taken);
+    if (!c.Taken) return;
+    EXPECT_EQ(described.Rate, static_cast<int32_t>(c.Rate));
+    EXPECT_EQ(described.Channels, c.Channels);
+    EXPECT_EQ(described.Encoding, c.Encoding);
+}
+
+constexpr WORD Extensible = WAVE_FORMAT_EXTENSIBLE;
+constexpr WORD Pcm = WAVE_FORMAT_PCM;
+constexpr WORD Float = WAVE_FORMAT_IEEE_FLOAT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, EngineFormats,
+    testing::Values(
+        // What Wine 8 gives on PulseAudio: extensible 32-bit float, stereo.
+        FormatCase{"WineMix", Extensible, Float, 44100, 2, 32, 8, true, SampleEncoding::Float32},
+        FormatCase{"PlainFloat", Float, 0, 48000, 1, 32, 4, true, SampleEncoding::Float32},
+        FormatCase{"Pcm16", Pcm, 0, 96000, 2, 16, 4, true, SampleEncoding::Int16},
+        FormatCase{"ExtensiblePcm32", Extensible, Pcm, 192000, 6, 32, 24, true, SampleEncoding::Int32},
+        FormatCase{"Packed24", Pcm, 0, 48000, 2, 24, 6, false, SampleEncoding::Int16},
+        FormatCase{"Pcm8", Pcm, 0, 8000, 1, 8, 1, false, SampleEncoding::Int16},
+        FormatCase{"Float64", Float, 0, 48000, 1, 64, 8, false, SampleEncoding::Int16},
+        FormatCase{"UnknownSubFormat", Extensible, 0x0092, 48000, 2, 16, 4, false, SampleEncoding::Int16},
+        FormatCase{"WrongBlockAlign", Pcm, 0, 48000, 2, 16, 2, false, SampleEncoding::Int16},
+        FormatCase{"NoChannels", Float, 0, 48000, 0, 32, 0, false, SampleEncoding::Int16},
+        FormatCase{"RateTooLow", Pcm, 0, 4000, 1, 16, 2, false, SampleEncoding::Int16},
+        FormatCase{"TooManyChannels", Float, 0, 48000, 64, 32, 256, false, SampleEncoding::Int16}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
 
 // --- the endpoints' names ---------------------------------------------------
 
