@@ -6,6 +6,7 @@
 #include "render/Geometry.h"
 #include "saver/SaverCommand.h"
 #include "saver/SaverDevice.h"
+#include "saver/SaverMonitors.h"
 #include "saver/SaverPreview.h"
 #include "saver/SaverWindow.h"
 #include "settings/Settings.h"
@@ -22,6 +23,7 @@ namespace {
 // False when the capture thread had to be left inside a driver call.
 bool Shutdown(HINSTANCE instance) {
     const bool captureStopped = StopCaptureAndDevice();
+    UncoverOtherMonitors(instance);
     UnregisterMainClass(instance);
     return captureStopped;
 }
@@ -58,6 +60,9 @@ int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
         return 0;
     }
 
+    // The display takes the primary monitor; nothing of the desktop may show on
+    // the others either.
+    CoverOtherMonitors(instance);
     OpenCapture();
     LoadSettings();
     ShowCursor(FALSE);

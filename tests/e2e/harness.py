@@ -321,3 +321,41 @@ class WinEnv:
         subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f"],
                        env=self.env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait_idle()
+
+
+# --- two monitors ------------------------------------------------------------
+
+MONITOR = (1024, 768)   # each of the two monitors of a TwoMonitorEnv
+
+
+class TwoMonitorEnv(WinEnv):
+    """A WinEnv whose screen is two monitors side by side, (0,0)-(1024,768) the
+    primary and (1024,0)-(2048,768): Xvfb cannot place two screens apart, so a
+    Xephyr with two screens under Xinerama runs inside the Xvfb, and Wine is told
+    not to use XRandR there (in this environment's own prefix), which makes it
+    see two monitors. DISPLAY is the Xephyr's; screenshots cover both monitors."""
+
+    def __init__(self, template, **kwargs):
+        w, h = MONITOR
+        super().__init__(template, screen=(2 * w, h), **kwargs)
+        self.xephyr = None
+
+    def _start_screen(self):
+        super()._start_screen()   # the Xvfb that holds the Xephyr's two windows
+        read_end, write_end = os.pipe()
+        size = "{}x{}".format(*MONITOR)
+        self.xephyr = subprocess.Popen(
+            ["Xephyr", "-displayfd", str(write_end), "+xinerama", "-screen", size, "-screen", size,
+             "-nolisten", "tcp"],
+            env=self.env, pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.xephyr)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xephyr did not start")
+        self.env["DISPLAY"] = f":{number}"
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   20, message="Xephyr")
+        self.reg_add("UseXRandR", "N", kind="REG_SZ", key=r"HKCU\Software\Wine\X11 Driver")

@@ -1,0 +1,32 @@
+#pragma once
+// The monitors besides the primary one during the full-screen run: the display
+// runs on the primary monitor only, and each other monitor gets a black,
+// topmost, borderless window of its own for the whole run, so that nothing of
+// the desktop shows there. Input on them ends the run as on the main window.
+// Main thread.
+
+#include <windows.h>
+
+#include <vector>
+
+inline constexpr char BlankClassName[] = "SAVER_BLANK";
+
+// The whole area of every monitor that is not the primary one, in screen
+// coordinates, from GetMonitorInfo (a second adapter's display mode may read
+// 0 x 0). Empty on a system with one monitor.
+std::vector<RECT> OtherMonitorAreas();
+
+// Registers the class and covers every monitor but the primary with a window;
+// on a system with one monitor nothing is made.
+void CoverOtherMonitors(HINSTANCE instance);
+// Destroys the windows and unregisters the class.
+void UncoverOtherMonitors(HINSTANCE instance);
+
+// One black window over area (class BlankClassName, registered first), shown
+// without taking the focus from the main window; null when it cannot be made.
+HWND CreateBlankWindow(HINSTANCE instance, const RECT& area);
+
+// Input goes to the main window's procedure, the pointer's position turned into
+// the main window's client coordinates: the same place on the screen is the
+// same position whichever window reports it.
+LRESULT CALLBACK SaverBlankProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
