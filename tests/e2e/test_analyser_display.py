@@ -1,7 +1,5 @@
 """The analyser as a user sees it: first start, the three modes, and the keys."""
 
-import time
-
 import pytest
 
 from harness import wait_until
@@ -77,7 +75,9 @@ def test_clear_restarts_the_display_in_the_same_mode(app):
     app.key("space")
     app.wait_for(is_scope, 30, "the oscilloscope")
     app.key("c")
-    time.sleep(0.5)
+    # Keys are handled in order: once H shows, C has been handled too.
+    app.key("h")
+    app.wait_for(lambda img: not help_shown(img), 30, "the help line hidden by H after C")
     app.wait_for(is_scope, 30, "the oscilloscope again after C")
 
 

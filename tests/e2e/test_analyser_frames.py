@@ -2,7 +2,6 @@
 so whatever shows after a cover, a dialog or a key was drawn for that event."""
 
 import subprocess
-import time
 
 import numpy as np
 import pytest
@@ -147,15 +146,22 @@ def test_a_text_key_shows_with_no_block_coming(app):
     assert app.close() == 0
 
 
-def test_an_unchanging_picture_is_presented_only_a_handful_of_times(app, frame_log):
+def test_only_a_change_of_the_picture_is_presented(app, frame_log):
     settled(app)
     wait_until(lambda: presented(frame_log) > 0, 30, message="the frame log")
     first = presented(frame_log)
-    time.sleep(5.0)  # the interval counted, not a wait for something to happen
-    frames = presented(frame_log) - first
-    assert frames <= 5, f"{frames} frames presented in 5 s of an unchanging picture"
-    # The log counts what the program draws: a key that changes the picture
-    # gives a frame.
+    # The pointer moving over the window changes nothing in the picture.
+    x, y, w, h = app.geometry()
+    for i in range(20):
+        app.env.xdotool("mousemove", x + 50 + 10 * i, y + h // 2)
+    # Two keys that do change it, each handled after everything before it: the
+    # frames counted are those for the two keys, and a frame drawn for nothing
+    # in between would be among them.
     app.key("h")
-    wait_until(lambda: presented(frame_log) > first + frames, 30, message="the frame for H")
+    app.wait_for(lambda img: not help_shown(img) and labels_shown(img), 30, "labels only")
+    app.key("h")
+    app.wait_for(lambda img: not help_shown(img) and not labels_shown(img), 30, "no text")
+    wait_until(lambda: presented(frame_log) >= first + 2, 30, message="the frames for the keys")
+    frames = presented(frame_log) - first
+    assert frames == 2, f"{frames} frames presented for two changes of the picture"
     assert app.close() == 0

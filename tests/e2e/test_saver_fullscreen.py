@@ -3,14 +3,13 @@ spectrum over the whole screen, the display keys that keep it running, the
 input that ends it, and the settings it shares with the analyser."""
 
 import re
-import time
 
 import numpy as np
 import pytest
 
 import harness
 from analyser_helpers import (HELP_GREEN, Analyser, colour_mask, curve_peak, help_shown,
-                              lit_rows, spectrogram_tone, start_analyser, tone_at, tone_column)
+                              labels_shown, lit_rows, spectrogram_tone, start_analyser, tone_at, tone_column)
 from resume_helpers import kill_and_bring_back_audio
 
 GREEN, BLUE = 1, 2
@@ -33,14 +32,25 @@ def start_saver(env, request, *args, ready=first_start_tone, timeout=90,
     return saver.start(timeout, program=harness.SAVER, args=args, ready=ready, what=what)
 
 
-def still_running(saver, seconds=1.5):
-    """True when the run survives a while and its picture is still up: rows,
-    labels or help line, whatever the mode, scheme and text level."""
-    time.sleep(seconds)
-    if not saver.alive():
-        return False
-    saver.wait_for(lambda img: bool(np.any(img.astype(int).sum(axis=2) > 90)), 30,
-                   "the picture still drawn")
+def text_state(img):
+    """The text level as the picture shows it: (help line, labels) differ at
+    each of the three levels."""
+    return help_shown(img), labels_shown(img)
+
+
+def still_running(saver):
+    """True when everything sent to the run so far has been handled without
+    ending it. H goes after it: input is handled in order, and a run that is
+    ending draws no further frame, so the text level the key shows is proof
+    that nothing before it ended the run. No guess at how long handling takes."""
+    shown = text_state(saver.shot())
+    saver.key("h")
+    try:
+        saver.wait_for(lambda img: text_state(img) != shown, 30, "the text level the H key gives")
+    except AssertionError:
+        if not saver.alive():
+            return False
+        raise
     return saver.alive()
 
 
@@ -104,7 +114,7 @@ def test_a_still_pointer_keeps_it_running_and_a_one_pixel_move_ends_it(tone, req
     saver = start_saver(tone, request, "/s")
     # Moves to where the pointer already rests record the position and nothing more.
     tone.xdotool("mousemove", *REST)
-    assert still_running(saver, 3)
+    assert still_running(saver)
     tone.xdotool("mousemove", REST[0] + 1, REST[1])
     assert ended_with(saver) == 0
 
@@ -115,7 +125,7 @@ def test_left_or_right_button_ends_it(tone, request, button):
     # Neither the middle button nor the wheel ends the run.
     for other in ["2", "4", "5"]:
         tone.xdotool("click", other)
-        assert still_running(saver, 0.5), f"button {other} ended the run"
+        assert still_running(saver), f"button {other} ended the run"
     tone.xdotool("click", button)
     assert ended_with(saver) == 0
 

@@ -1,0 +1,132 @@
+// frame_loop_rate [SECONDS]: the real frame loop (shell/FrameLoop.cpp, or the
+// one of another tree built in its place) over stand-ins for the parts it
+// drives, against a stream of posted messages at 0, 500 and 2000 a second while
+// a block arrives every 170.7 ms as from capture. Prints, per rate, the idle
+// steps, the frames presented, the blocks rebuilt against those published and
+// the messages handled, each per second. A figure, not a test.
+//
+// The stand-ins include nothing of the loop's tree but the record, so that the
+// program builds against either tree's loop (and that tree's record).
+
+#include "about/AboutBox.h"
+#include "state/AppState.h"
+#include "state/FrameLoopWake.h"
+#include "state/HelpTexts.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+const char* const ProgramHelpText = AnalyserHelpText;
+int32_t RunFrameLoop(bool aboutAllowed);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<long> Steps{0}, Frames{0}, Rebuilds{0}, Handled{0};
+std::atomic<bool> Stopping{false};
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) {
+        ++Handled;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Posts `rate` messages a second to window, paced by the clock, until told to stop.
+void Stream(HWND window, int rate, const std::atomic<bool>& run) {
+    if (rate == 0) return;
+    const auto start = Clock::now();
+    long posted = 0;
+    while (run) {
+        const double due = rate * std::chrono::duration<double>(Clock::now() - start).count();
+        while (posted < due && run) {
+            if (PostMessageA(window, WM_APP, 0, 0)) ++posted;
+            else break;
+        }
+        Sleep(1);
+    }
+}
+
+// A block every 8192 / 48000 s, published and announced as capture does.
+void Blocks(const std::atomic<bool>& run, std::atomic<long>& published) {
+    const auto start = Clock::now();
+    const auto period = std::chrono::microseconds(170667);
+    while (run) {
+        std::this_thread::sleep_until(start + period * (published + 1));
+        ++published;
+        App.GeometryDirty.store(1, std::memory_order_release);
+        WakeFrameLoop();
+    }
+}
+
+}  // namespace
+
+// Stand-ins: a device that is always ready, frames that always present, a
+// rebuild that only counts.
+bool DeviceReadyToDraw() {
+    ++Steps;   // once in every idle step
+    if (Stopping) PostQuitMessage(0);
+    return true;
+}
+bool RenderFrame() {
+    ++Frames;
+    return true;
+}
+void BuildGeometry() { ++Rebuilds; }
+void ResetDevice() {}
+void ClearAnalysis() {}
+void ClearHistory() {}
+INT_PTR CAboutBox::DoModal(HWND) { return 1; }
+BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) { return FALSE; }
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    WNDCLASSA counting{};
+    counting.lpfnWndProc = CountingProc;
+    counting.hInstance = GetModuleHandleA(nullptr);
+    counting.lpszClassName = "LOOP_RATE_WINDOW";
+    RegisterClassA(&counting);
+    HWND window = CreateWindowExA(0, "LOOP_RATE_WINDOW", "", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                  counting.hInstance, nullptr);
+    std::printf("%-10s %12s %10s %16s %14s\n", "posted/s", "idle steps/s", "frames/s", "blocks rebuilt",
+                "handled/s");
+    for (int rate : {0, 500, 2000}) {
+        Steps = Frames = Rebuilds = Handled = 0;
+        Stopping = false;
+        std::atomic<bool> run{true};
+        std::atomic<long> published{0};
+        std::thread stream(Stream, window, rate, std::cref(run));
+        std::thread blocks(Blocks, std::cref(run), std::ref(published));
+        long steps = 0, frames = 0, rebuilt = 0, handled = 0, sent = 0;
+        std::thread timer([&] {
+            // Counted from the first second on, so the start-up does not count.
+            Sleep(1000);
+            const long s0 = Steps, f0 = Frames, r0 = Rebuilds, h0 = Handled, p0 = published;
+            Sleep(static_cast<DWORD>(seconds * 1000));
+            steps = Steps - s0, frames = Frames - f0, rebuilt = Rebuilds - r0, handled = Handled - h0;
+            sent = published - p0;
+            run = false;
+            Stopping = true;
+        });
+        RunFrameLoop(false);
+        timer.join();
+        stream.join();
+        blocks.join();
+        // Whatever the stream left behind goes before the next rate.
+        MSG left;
+        while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        std::printf("%-10d %12.1f %10.2f %9ld of %4ld %14.1f\n", rate, steps / seconds, frames / seconds, rebuilt,
+                    sent, handled / seconds);
+        std::fflush(stdout);
+    }
+    DestroyWindow(window);
+    return 0;
+}
