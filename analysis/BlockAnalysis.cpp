@@ -11,13 +11,27 @@
 
 namespace {
 
-// The window weights and the transform tables, kept from block to block. Only
-// AnalyseBlock uses them, so only the thread that delivers blocks.
+// The window weights, the transform's tables and result buffer and the line the
+// block is worked in, kept from block to block so that a block allocates nothing
+// once the first one has. Only AnalyseBlock uses them, so only the thread that
+// delivers blocks.
 struct SpectrumTables {
     WindowTable Window;
     FftTableCache Transform;
+    CFft Fft;
+    std::unique_ptr<float[]> Line;
+    int32_t LineLength = 0;
 };
 SpectrumTables Kept;
+
+// The work line of FftSize floats, or null when it cannot be had.
+float* WorkLine(int32_t size) {
+    if (Kept.Line != nullptr && Kept.LineLength == size) return Kept.Line.get();
+    Kept.LineLength = 0;
+    Kept.Line.reset(new (std::nothrow) float[static_cast<size_t>(size)]);
+    if (Kept.Line != nullptr) Kept.LineLength = size;
+    return Kept.Line.get();
+}
 
 // Computes the whole line in private storage, so the shared array is only
 // written, briefly and under the lock, once the result is complete. Returns
@@ -26,7 +40,7 @@ bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line) {
     const int32_t size = App.FftSize;
     const int32_t peak = WindowSamples(samples, count, line, size, Kept.Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
-    CFft fft;
+    CFft& fft = Kept.Fft;
     fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Kept.Transform);
     if (fft.Buffer == nullptr) return false;
     const float max = TakeMagnitudes(fft.Buffer, line, n);
@@ -45,9 +59,9 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
         PublishScope(samples, count);
         return;
     }
-    const std::unique_ptr<float[]> line(new (std::nothrow) float[App.FftSize]);
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line.get())) return;
-    PublishSpectrum(line.get());
+    float* line = WorkLine(App.FftSize);
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line)) return;
+    PublishSpectrum(line);
 }
 
 void ClearAnalysis() { ClearAnalysisOutput(); }

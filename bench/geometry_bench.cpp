@@ -1,7 +1,7 @@
 // The main thread's work per audio block: scroll plus every vertex written to the
 // row buffers (the tests' row store in plain memory standing in for them), at three
-// client sizes in each mode, for the straightforward rebuild and for the ring that
-// keeps its rows, set against a memcpy of as many bytes as the straightforward
+// client sizes in each mode, for the straightforward rebuild and for the picture
+// cache's step, set against a memcpy of as many bytes as the straightforward
 // rebuild writes. A summary compares each with a 16.7 ms frame.
 
 #include "render/DeviceSizes.h"
@@ -86,17 +86,34 @@ void Straight(benchmark::State& state, ClientSize size, int32_t mode) {
     }
 }
 
+// What a block costs the main thread with the picture cache: the new line pushed
+// onto the ring over History, and the vertices of the strips a one-row step draws
+// (the row that drops off, the waterfall's previous newest row and the new one,
+// two copies each, as where a row crosses an edge of the cache) written into plain
+// memory, as into the row stream; the oscilloscope's two strips as before.
 void Ring(benchmark::State& state, ClientSize size, int32_t mode) {
     const RowSetup setup = SetupFor(size, mode);
-    MemoryRowStore store(setup.RowCount, setup.Vertices);
     std::vector<int32_t> history(static_cast<size_t>(setup.RowCount) * FftSize, 0);
+    std::vector<LineVertex> strip(static_cast<size_t>(setup.Vertices));
+    MemoryRowStore scopeRows(2, setup.Vertices);
     RowRing ring;
     const Blocks& blocks = TheBlocks();
-    // The first build writes every row; the steady state is what a block costs.
-    BuildRows(ring, setup, blocks.Spectra[0].data(), blocks.Scopes[0].data(), history, store);
-    int b = 1;
+    const RowMode rowMode = RowModeOf(mode);
+    const int32_t strips = rowMode == RowMode::Waterfall ? 3 : 2;
+    int b = 0;
     for (auto _ : state) {
-        BuildRows(ring, setup, blocks.Spectra[b].data(), blocks.Scopes[b].data(), history, store);
+        if (rowMode == RowMode::Scope) {
+            BuildScopeRows(setup, blocks.Scopes[b].data(), scopeRows, 0, 1);
+        } else {
+            PushRow(ring, setup, blocks.Spectra[b].data(), history);
+            for (int32_t k = 0; k < strips; ++k)
+                for (int32_t copy = 0; copy < 2; ++copy) {
+                    const int32_t row = k == 0 ? setup.RowCount - 1 : k - 1;
+                    WriteSpectrumRow(strip.data(), RowLevels(ring, history, row), setup.Vertices, 0, rowMode, 1);
+                    for (LineVertex& v : strip) v.x += static_cast<float>(copy * size.width);
+                    benchmark::DoNotOptimize(strip.data());
+                }
+        }
         b = (b + 1) % Blocks::Count;
         benchmark::ClobberMemory();
     }

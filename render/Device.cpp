@@ -4,6 +4,7 @@
 #include "render/D3DMatrix.h"
 #include "render/DeviceLoss.h"
 #include "render/DeviceSizes.h"
+#include "render/PictureCache.h"
 #include "render/RowHistory.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
@@ -12,10 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr DWORD RowVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-constexpr UINT RowVertexSize = 16;
-constexpr DWORD RowBufferUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 
 // The parameters the device was made with, as its creation left them (main thread).
 D3DPRESENT_PARAMETERS MadeWith{};
@@ -63,40 +60,6 @@ void CreateGdiFont() {
     description.lfWeight = 400;
     lstrcpynA(description.lfFaceName, "Times New Roman", LF_FACESIZE);
     App.GdiFont = CreateFontIndirectA(&description);
-}
-
-// A zero-filled buffer for one row, or null when the device cannot make or fill
-// one: a slot is never left holding a buffer of unknown contents. Rows are
-// rewritten whole, never read, so the buffers are dynamic and write-only and every
-// write discards what was there.
-IDirect3DVertexBuffer9* CreateRowBuffer(UINT bytes) {
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(App.Device->CreateVertexBuffer(bytes, RowBufferUsage, RowVertexFormat,
-                                              D3DPOOL_DEFAULT, &buffer, nullptr)))
-        return nullptr;
-    void* data = nullptr;
-    if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD)) || !data) {
-        buffer->Release();
-        return nullptr;
-    }
-    std::fill_n(static_cast<unsigned char*>(data), bytes, static_cast<unsigned char>(0));
-    buffer->Unlock();
-    return buffer;
-}
-
-void CreateRowBuffers() {
-    const int32_t vertices = VerticesPerRow();
-    if (vertices < MinVerticesPerRow) return;
-    const UINT bytes = static_cast<UINT>(vertices) * RowVertexSize;
-    for (int32_t row = 0; row < App.RowCount; ++row) App.RowBuffers[row] = CreateRowBuffer(bytes);
-}
-
-void ReleaseRowBuffers() {
-    // Every slot, not only those below RowCount: nothing may outlive a reset.
-    for (IDirect3DVertexBuffer9*& slot : App.RowBuffers) {
-        if (slot) slot->Release();
-        slot = nullptr;
-    }
 }
 
 // Client pixels with the origin at the bottom-left corner and y upward; z = 0
@@ -150,11 +113,11 @@ void RestoreDeviceObjects() {
     if (!App.Device) return;
     if (!App.Font) App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont));
     App.RowCount = RowCountFor(ClientHeight());
-    CreateRowBuffers();
 
     App.Device->SetRenderState(D3DRS_LIGHTING, FALSE);
     App.Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     SetTransforms();
+    CreatePictureCache();
 
     SizeHistory();
     App.GeometryDirty.store(1, std::memory_order_release);
@@ -162,7 +125,7 @@ void RestoreDeviceObjects() {
 }
 
 void ReleaseDeviceObjects() {
-    ReleaseRowBuffers();
+    ReleasePictureCache();
     App.Font.reset();
 }
 

@@ -36,6 +36,8 @@ FrameLogFile Log;
 uint64_t Presented = 0;
 uint64_t Draws = 0;
 uint64_t DrawsAtLastPresent = 0;
+uint64_t CacheDraws = 0;
+uint64_t CacheDrawsAtLastPresent = 0;
 
 }  // namespace
 
@@ -43,13 +45,19 @@ void CountDraw() {
     ++Draws;
 }
 
+void CountCacheDraw() {
+    ++CacheDraws;
+}
+
 void CountPresent() {
     ++Presented;
-    char line[64];
-    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu\n",
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu\n",
                                      static_cast<unsigned long long>(Presented),
-                                     static_cast<unsigned long long>(Draws - DrawsAtLastPresent));
+                                     static_cast<unsigned long long>(Draws - DrawsAtLastPresent),
+                                     static_cast<unsigned long long>(CacheDraws - CacheDrawsAtLastPresent));
     DrawsAtLastPresent = Draws;
+    CacheDrawsAtLastPresent = CacheDraws;
     if (length > 0) Log.Write(line, static_cast<DWORD>(length));
 }
 

@@ -1,13 +1,11 @@
 #include "render/Geometry.h"
 
 #include "analysis/AnalysisOutput.h"
-#include "render/D3DMatrix.h"
-#include "render/Device.h"
 #include "render/DeviceSizes.h"
 #include "render/FrameLog.h"
-#include "render/RowGeometry.h"
+#include "render/PictureCache.h"
 #include "render/RowHistory.h"
-#include "render/RowRing.h"
+#include "render/RowStream.h"
 #include "state/AppState.h"
 
 #include <d3d9.h>
@@ -18,30 +16,31 @@
 
 namespace {
 
-// The device's row buffers as the geometry writes them.
-class DeviceRowStore final : public RowStore {
+// The oscilloscope's two strips in plain memory: baseline in slot 0, trace in 1.
+class ScopeRowStore final : public RowStore {
 public:
-    bool HasBuffer(int32_t buffer) const override {
-        return buffer >= 0 && buffer < MaxRowCount && App.RowBuffers[buffer];
+    bool HasBuffer(int32_t buffer) const override { return buffer == 0 || buffer == 1; }
+    LineVertex* Open(int32_t buffer) override { return Rows.data() + static_cast<size_t>(buffer) * Vertices; }
+    void Close(int32_t) override {}
+
+    void Resize(int32_t vertices) {
+        Vertices = vertices;
+        Rows.assign(static_cast<size_t>(2 * vertices), LineVertex{});
+        Built = false;
     }
-    LineVertex* Open(int32_t buffer) override {
-        void* data = nullptr;
-        // Every write fills the whole row, so the old contents may be discarded:
-        // the lock never waits for frames that still draw them.
-        if (FAILED(App.RowBuffers[buffer]->Lock(0, 0, &data, D3DLOCK_DISCARD)) || !data)
-            return nullptr;
-        return static_cast<LineVertex*>(data);
-    }
-    void Close(int32_t buffer) override { App.RowBuffers[buffer]->Unlock(); }
+    std::vector<LineVertex> Rows;
+    int32_t Vertices = 0;
+    bool Built = false;
 };
 
 RowRing Ring;
+ScopeRowStore Scope;
 
 // What one rebuild reads of the analysis output, copied while the analysis is held off.
 std::vector<float> SpectrumCopy;
 std::vector<int32_t> ScopeCopy;
-// The strips of the frame being drawn, kept so that a frame allocates nothing.
-std::vector<RowDraw> Draws;
+// A row as drawn straight, kept so that a frame allocates nothing.
+std::vector<LineVertex> StraightRow;
 
 RowSetup CurrentSetup() {
     RowSetup setup;
@@ -58,8 +57,10 @@ RowSetup CurrentSetup() {
 // Copies count entries of source into target, zero beyond what source holds.
 template <typename T>
 void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t count) {
-    target.assign(static_cast<size_t>(count), T{});
-    std::copy_n(source.begin(), std::min(source.size(), target.size()), target.begin());
+    target.resize(static_cast<size_t>(count));
+    const size_t copied = std::min(source.size(), target.size());
+    std::copy_n(source.begin(), copied, target.begin());
+    std::fill(target.begin() + static_cast<ptrdiff_t>(copied), target.end(), T{});
 }
 
 void CopyAnalysisOutput(const RowSetup& setup) {
@@ -70,26 +71,50 @@ void CopyAnalysisOutput(const RowSetup& setup) {
         CopyPadded(output.Spectrum(), SpectrumCopy, setup.Vertices);
 }
 
-// The device state DrawRows changes, put back afterwards: the text is drawn next.
+void BuildScope(const RowSetup& setup) {
+    if (Scope.Vertices != setup.Vertices) Scope.Resize(setup.Vertices);
+    const ScopeRowsWritten written = BuildScopeRows(setup, ScopeCopy.data(), Scope, setup.RowCount > 0 ? 0 : -1,
+                                                    setup.RowCount > 1 ? 1 : -1);
+    Scope.Built = written.Baseline && written.Trace;
+}
+
+void DrawScope(const RowSetup& setup) {
+    if (!Scope.Built || Scope.Vertices != setup.Vertices) return;
+    const LineVertex* rows = Scope.Rows.data();
+    // The trace first: the baseline lies over it.
+    if (RowStream().DrawStrip(rows + setup.Vertices, setup.Vertices)) CountDraw();
+    if (RowStream().DrawStrip(rows, setup.Vertices)) CountDraw();
+}
+
+// Every History row, oldest first, as the straightforward drawing lays them out;
+// only once the rows were built in this epoch, before that the frame is empty.
+void DrawHistoryStraight(const RowSetup& setup) {
+    if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History)) return;
+    const RowMode mode = RowModeOf(setup.WorkMode);
+    const int32_t scheme = SchemeOf(setup.ColorMode);
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    for (int32_t r = setup.RowCount - 1; r >= 0; --r) {
+        WriteSpectrumRow(StraightRow.data(), RowLevels(Ring, App.History, r), setup.Vertices, r, mode, scheme);
+        if (RowStream().DrawStrip(StraightRow.data(), setup.Vertices)) CountDraw();
+    }
+}
+
+// The device state the strips change, put back afterwards: the text is drawn next.
 struct SavedDrawState {
     DWORD Fvf = 0;
     Microsoft::WRL::ComPtr<IDirect3DVertexBuffer9> Stream;
     UINT Offset = 0;
     UINT Stride = 0;
-    D3DMATRIX World = ToD3D(MatrixIdentity());
 };
 
 SavedDrawState SaveDrawState(IDirect3DDevice9* device) {
     SavedDrawState saved;
     device->GetFVF(&saved.Fvf);
     device->GetStreamSource(0, saved.Stream.GetAddressOf(), &saved.Offset, &saved.Stride);
-    D3DMATRIX world;
-    if (SUCCEEDED(device->GetTransform(D3DTS_WORLD, &world))) saved.World = world;
     return saved;
 }
 
 void RestoreDrawState(IDirect3DDevice9* device, const SavedDrawState& saved) {
-    device->SetTransform(D3DTS_WORLD, &saved.World);
     device->SetStreamSource(0, saved.Stream.Get(), saved.Offset, saved.Stride);
     device->SetFVF(saved.Fvf);
 }
@@ -98,37 +123,30 @@ void RestoreDrawState(IDirect3DDevice9* device, const SavedDrawState& saved) {
 
 void BuildGeometry() {
     const RowSetup setup = CurrentSetup();
+    if (setup.Vertices == 0) return;
     CopyAnalysisOutput(setup);
-    DeviceRowStore store;
-    BuildRows(Ring, setup, SpectrumCopy.data(), ScopeCopy.data(), App.History, store);
-}
-
-void CurrentRowDraws(std::vector<RowDraw>& draws) {
-    PlanRowDraws(Ring, CurrentSetup(), DeviceRowStore{}, draws);
+    if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
+        BuildScope(setup);
+        return;
+    }
+    const SavedDrawState saved = App.Device ? SaveDrawState(App.Device) : SavedDrawState{};
+    AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
+    if (App.Device) RestoreDrawState(App.Device, saved);
 }
 
 void DrawRows() {
     IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
     const RowSetup setup = CurrentSetup();
-    PlanRowDraws(Ring, setup, DeviceRowStore{}, Draws);
-    if (Draws.empty()) return;
-
+    if (setup.Vertices == 0) return;
     const SavedDrawState saved = SaveDrawState(device);
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    float shiftX = 0.0f, shiftY = 0.0f;
-    D3DMATRIX world = ToD3D(MatrixIdentity());
-    device->SetTransform(D3DTS_WORLD, &world);
-    for (const RowDraw& draw : Draws) {
-        if (draw.ShiftX != shiftX || draw.ShiftY != shiftY) {
-            shiftX = draw.ShiftX;
-            shiftY = draw.ShiftY;
-            world = ToD3D(MatrixTranslation(shiftX, shiftY, 0.0f));
-            device->SetTransform(D3DTS_WORLD, &world);
-        }
-        device->SetStreamSource(0, App.RowBuffers[draw.Buffer], 0, sizeof(LineVertex));
-        device->DrawPrimitive(D3DPT_LINESTRIP, 0, static_cast<UINT>(setup.Vertices - 1));
-        CountDraw();
-    }
+    if (RowModeOf(setup.WorkMode) == RowMode::Scope)
+        DrawScope(setup);
+    else if (!ShowPictureCache())
+        DrawHistoryStraight(setup);
     RestoreDrawState(device, saved);
 }
+
+const RowRing& CurrentRowRing() { return Ring; }
+
+const std::vector<LineVertex>& CurrentScopeRows() { return Scope.Rows; }

@@ -1,67 +1,36 @@
 #pragma once
-// The rebuild that keeps the rows it has already written.
+// History as a ring of rows, so that a new block moves no row: row r (0 the
+// newest) lies in History row (Head + r) mod RowCount, and a new line takes the
+// oldest row's place. Every pushed row gets the next serial number; the picture
+// cache (render/PictureCache.h) places and numbers its rows by it. Main thread.
 //
-// A row's colours depend only on its history levels, the vertex index, the scheme
-// and, in the waterfall, whether it is the newest row; its position depends on its
-// row number only through a shift (spectrogram: 1 pixel up per row; waterfall: 1
-// right and 1 up). So every row buffer holds its row as it would lie at row 0, and
-// each frame draws it translated by its current row number. History rows and
-// buffers turn together as one ring: row r (0 the newest) lies in History row and
-// buffer slot (Head + r) mod RowCount, and a new block takes the oldest row's place
-// instead of moving every row. Per block that is one new row (plus, in the
-// waterfall, the previous newest row recoloured) instead of every row.
-//
-// Everything is rewritten once when the display epoch changes (the program advances
-// it whenever the buffers or History are made anew or zeroed), when the scheme, the
-// mode, the row count or a row's length changes, and after a build that could not
-// lock a buffer it meant to write. Until then (a scheme or a stored mode waits for
-// the next build) the buffers keep their places: after a clear they still hold their rows,
-// drawn where they were as in the straightforward rebuild; after a restore they are
-// blank, and a blank strip draws nothing wherever it is placed.
-//
-// Kept rows need a buffer in every slot. While a slot has none (its creation failed,
-// or the device let go of the buffers) the straightforward rebuild does the work,
-// over History put back in its plain order; the next build that finds every buffer
-// takes them over again.
+// The ring starts again, Head 0, whenever History was made anew or zeroed (the
+// display epoch moved, render/RowHistory.h) or its shape changed: History then
+// holds zeros in every row, so the order does not matter.
 
 #include "render/RowGeometry.h"
 
 #include <cstdint>
 #include <vector>
 
-// How a buffer's vertices are translated when drawn at row r.
-enum class RowPlacement : uint8_t {
-    AsWritten,     // no translation: oscilloscope rows, rows the ring did not write
-    Spectrogram,   // (0, r)
-    Waterfall,     // (r, r)
-};
-
 struct RowRing {
-    // The shape the rows are kept for; RowCount -1 while none are (before the first
-    // build, and while the straightforward rebuild has the buffers).
-    int32_t RowCount = -1;
-    int32_t Vertices = 0;
+    int32_t RowCount = -1;   // the shape the ring was last pushed with
     int32_t FftSize = 0;
-    int32_t Head = 0;
-
-    // What the last build was made with.
     uint32_t Epoch = 0;
-    RowMode Mode = RowMode::Spectrogram;
-    int32_t Scheme = -1;
-    bool Complete = false;   // it wrote every buffer it meant to
-
-    std::vector<RowPlacement> Placement;   // per buffer slot
+    int32_t Head = 0;
+    int64_t Newest = 0;      // serial of row 0
 };
 
-// Same result as BuildRowsStraight, drawn through PlanRowDraws: the same strips in
-// the same order at the same places with the same colours.
-void BuildRows(RowRing& ring, const RowSetup& setup, const float* spectrum, const int32_t* scope,
-               std::vector<int32_t>& history, RowStore& store);
+// Whether the ring still orders History as setup and its epoch describe.
+bool RingMatches(const RowRing& ring, const RowSetup& setup);
+// Restarts the ring for setup's shape and epoch if it does not match it.
+void AlignRing(RowRing& ring, const RowSetup& setup);
 
-// The frame's strips, oldest first, each with its row's translation.
-void PlanRowDraws(const RowRing& ring, const RowSetup& setup, const RowStore& store,
-                  std::vector<RowDraw>& draws);
+// Stores the Vertices magnitudes of spectrum as the new row 0 (in the oldest
+// row's place) and advances the serial. History must fit setup (HistoryFits).
+void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history);
 
-// The history row that holds row `row` (0 the newest) after the last build, for
-// readers of History.
+// The History row that holds row `row` (0 the newest).
 int32_t HistoryRowOf(const RowRing& ring, int32_t row);
+// The levels of row `row`.
+const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& history, int32_t row);

@@ -1,15 +1,20 @@
-# Display geometry: row arithmetic and the ring of kept rows in the portable core,
-# BuildGeometry and DrawRows over the device's buffers on Windows.
+# Display geometry: row arithmetic, the ring over History and the picture cache's layout in the
+# portable core; BuildGeometry, DrawRows, the row stream and the picture cache on Windows.
 target_sources(varnelscope_render_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RowGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowRing.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RowHistory.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RowHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CacheLayout.cpp)
 
 if(WIN32)
-  target_sources(varnelscope_render PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp)
+  target_sources(varnelscope_render PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RowStream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PictureCache.cpp)
 endif()
 
 varnelscope_core_test(geometry_rows_test SOURCES ../tests/unit/geometry_rows_test.cpp LIBS varnelscope_render_core)
-varnelscope_core_test(geometry_ring_test SOURCES ../tests/unit/geometry_ring_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(cache_layout_test SOURCES ../tests/unit/cache_layout_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(row_history_test SOURCES ../tests/unit/row_history_test.cpp LIBS varnelscope_render_core)
 varnelscope_win_test(geometry_test SOURCES ../tests/win/geometry_test.cpp LIBS varnelscope_render)
+varnelscope_win_test(picture_cache_test SOURCES ../tests/win/picture_cache_test.cpp LIBS varnelscope_render)

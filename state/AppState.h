@@ -29,7 +29,6 @@ struct HWND__;
 struct HFONT__;
 struct IDirect3D9;
 struct IDirect3DDevice9;
-struct IDirect3DVertexBuffer9;
 class CTextFont;
 
 inline constexpr int32_t MaxRowCount = 2048;
@@ -102,7 +101,6 @@ struct AppState {
     Owned<IDirect3DDevice9> Device;
     Owned<CTextFont> Font;
     HFONT__* GdiFont = nullptr;
-    IDirect3DVertexBuffer9* RowBuffers[MaxRowCount] = {};
 
     // The analysis output, owned by analysis/AnalysisOutput.h: the capture thread
     // writes the contents, the main thread sizes, reads and clears them, each

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <thread>
 #include <vector>
@@ -301,11 +302,44 @@ TEST_F(AnalysisTest, BlockMeetingUnsizedArraysIsDropped) {
     }
 }
 
+// The transform keeps its buffer for the next block of the same length; a new
+// length (the wide spectrum switched) needs new memory, and without it the block
+// is dropped. The next block with memory is analysed again.
 TEST_F(AnalysisTest, BlockIsDroppedWhenTheTransformHasNoMemory) {
+    const std::vector<int16_t> tone = Tone(8192, 1000.0, 8000.0);
+    App.LargeSpectrum = 1;
+    Analyse(tone);
+    App.GeometryDirty = 0;
+    App.SpectrumLine.assign(App.FftSize, SpectrumSentinel);
     FftAllocate = [](uint32_t) -> float* { return nullptr; };
-    Analyse(Tone(8192, 1000.0, 8000.0));
+    App.LargeSpectrum = 0;
+    Analyse(tone);
     EXPECT_TRUE(SpectrumUntouched());
     EXPECT_EQ(Dirty(), 0);
+    FftAllocate = AllocateFftBuffer;
+    Analyse(tone);
+    EXPECT_EQ(Dirty(), 1);
+}
+
+std::atomic<int> Allocations{0};
+std::atomic<bool> CountingAllocations{false};
+
+// Blocks from the capture thread take no memory once the first block of a
+// length has: the transform, its tables, the window weights and the work line
+// are kept.
+TEST_F(AnalysisTest, ABlockAllocatesNothingOnceTheFirstHas) {
+    const std::vector<int16_t> tone = Tone(8192, 1000.0, 8000.0);
+    for (int32_t wide : {1, 0}) {
+        App.LargeSpectrum = wide;
+        App.WorkMode = 1;
+        Analyse(tone);
+        Allocations = 0;
+        CountingAllocations = true;
+        for (int block = 0; block < 5; ++block) Analyse(tone);
+        CountingAllocations = false;
+        EXPECT_EQ(Allocations.load(), 0) << "wide " << wide;
+        EXPECT_EQ(Dirty(), 1);
+    }
 }
 
 TEST_F(AnalysisTest, ClearZeroesTheOutputWithoutRaisingTheFlag) {
@@ -340,3 +374,22 @@ TEST_F(AnalysisTest, GeometryReadRaisesTheFlagAndHoldsTheLock) {
     EXPECT_EQ(App.GeometryBusy.load(), 0);
     EXPECT_TRUE(lockIsFree());
 }
+
+// Every allocation of the test program, counted while a test asks for it. (GCC
+// sees malloc behind new once these are inlined and warns at every delete.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (CountingAllocations.load(std::memory_order_relaxed)) ++Allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (CountingAllocations.load(std::memory_order_relaxed)) ++Allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

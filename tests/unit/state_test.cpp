@@ -28,7 +28,6 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.Direct3D, nullptr);
     EXPECT_EQ(s.Font, nullptr);
     EXPECT_EQ(s.GdiFont, nullptr);
-    for (auto* buffer : s.RowBuffers) EXPECT_EQ(buffer, nullptr);
     EXPECT_TRUE(s.SpectrumLine.empty());
     EXPECT_TRUE(s.ScopeSamples.empty());
     EXPECT_TRUE(s.History.empty());

@@ -1,4 +1,4 @@
-// The device on the real d3d9.dll: creation, row buffers, transforms, reset to
+// The device on the real d3d9.dll: creation, the rows' objects, transforms, reset to
 // new sizes, the bounds of very tall and very narrow client areas, shutdown.
 
 #include "render/Device.h"
@@ -8,6 +8,8 @@
 #include "render/Frame.h"
 #include "render/Geometry.h"
 #include "render/Matrix.h"
+#include "render/PictureCache.h"
+#include "render/RowStream.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
@@ -25,41 +27,19 @@
 
 namespace {
 
-constexpr int32_t RowBytesPerVertex = 16;
-
 bool AllZero(const std::vector<int32_t>& values) {
     return std::all_of(values.begin(), values.end(), [](int32_t v) { return v == 0; });
 }
 
-// Every slot below RowCount holds a zero-filled, dynamic, write-only buffer of
-// the row's length; every slot above is empty. (Wine's buffers read back even
-// when write-only, which lets the contents be checked here.)
-void ExpectRowBuffers(int32_t rows, int32_t vertices) {
-    const UINT bytes = static_cast<UINT>(vertices * RowBytesPerVertex);
-    int32_t wrong = 0;
-    for (int32_t r = 0; r < rows; ++r) {
-        IDirect3DVertexBuffer9* buffer = App.RowBuffers[r];
-        if (!buffer) {
-            ADD_FAILURE() << "row " << r << " has no buffer";
-            return;
-        }
-        D3DVERTEXBUFFER_DESC desc{};
-        ASSERT_EQ(buffer->GetDesc(&desc), D3D_OK);
-        if (desc.Size != bytes || desc.FVF != (D3DFVF_XYZ | D3DFVF_DIFFUSE) || desc.Pool != D3DPOOL_DEFAULT ||
-            desc.Usage != (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY))
-            ++wrong;
-        void* data = nullptr;
-        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        const auto* bytesOf = static_cast<const unsigned char*>(data);
-        if (!std::all_of(bytesOf, bytesOf + bytes, [](unsigned char b) { return b == 0; })) ++wrong;
-        buffer->Unlock();
-    }
-    EXPECT_EQ(wrong, 0) << "buffers of the wrong size, format or contents";
-    for (int32_t r = rows; r < MaxRowCount; ++r)
-        if (App.RowBuffers[r]) {
-            ADD_FAILURE() << "slot " << r << " above RowCount holds a buffer";
-            return;
-        }
+// The default-pool objects a restore makes for the rows: the picture cache's
+// target and depth surface and the row stream, all at the client's size, or none
+// of them for a client too narrow for a line.
+void ExpectRowObjects(bool made) {
+    EXPECT_EQ(PictureCacheMade(), made);
+    EXPECT_EQ(RowStream().Made(), made);
+    const uint64_t pixels = static_cast<uint64_t>(App.ClientRect.right - App.ClientRect.left) *
+                            static_cast<uint64_t>(App.ClientRect.bottom - App.ClientRect.top);
+    EXPECT_EQ(PictureCacheCost().Bytes, made ? pixels * 6 : 0);
 }
 
 // RowCount, buffers and History as a restore at the current client leaves them.
@@ -70,10 +50,7 @@ void ExpectRestoredAt(const IntRect& client) {
     const int32_t vertices = VerticesPerRowFor(width, App.FftSize);
     EXPECT_EQ(App.RowCount, rows);
     EXPECT_EQ(VerticesPerRow(), vertices);
-    if (vertices >= MinVerticesPerRow)
-        ExpectRowBuffers(rows, vertices);
-    else
-        ExpectRowBuffers(0, vertices);   // too narrow for a line: no buffer at all
+    ExpectRowObjects(vertices >= MinVerticesPerRow);   // too narrow for a line: none at all
     EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.FftSize);
     EXPECT_TRUE(AllZero(App.History));
     EXPECT_EQ(App.GeometryDirty.load(), 1);
@@ -201,7 +178,7 @@ TEST_F(Device, TallClientsStayWithinTheRowTable) {
     ExpectRestoredAt(window.Client());
 }
 
-TEST_F(Device, NarrowClientsMakeNoRowBuffers) {
+TEST_F(Device, NarrowClientsMakeNoRowObjects) {
     DeviceTestWindow window(800, 600);
     Start(window);
     struct Case {
@@ -217,7 +194,7 @@ TEST_F(Device, NarrowClientsMakeNoRowBuffers) {
         ResetDevice();
         ASSERT_EQ(App.ClientRect.right, c.width);
         EXPECT_EQ(VerticesPerRow(), c.vertices);
-        EXPECT_EQ(App.RowBuffers[0] != nullptr, c.buffers);
+        EXPECT_EQ(PictureCacheMade(), c.buffers);
         ExpectRestoredAt(window.Client());
         // Frames and rebuilds in every mode go on without buffers.
         for (int32_t mode : {0, 1, 2}) {
@@ -244,8 +221,8 @@ TEST_F(Device, ShutdownReleasesEverything) {
     EXPECT_EQ(App.Device, nullptr);
     EXPECT_EQ(App.Direct3D, nullptr);
     EXPECT_EQ(App.Font, nullptr);
-    EXPECT_TRUE(std::all_of(std::begin(App.RowBuffers), std::end(App.RowBuffers),
-                            [](IDirect3DVertexBuffer9* b) { return b == nullptr; }));
+    EXPECT_FALSE(PictureCacheMade());
+    EXPECT_FALSE(RowStream().Made());
     EXPECT_TRUE(App.History.empty());
     // A second shutdown and frames without a device do nothing.
     ShutdownDevice();
@@ -279,8 +256,8 @@ TEST_F(Device, AFailedResetKeepsTheDeviceLostUntilAResetSucceeds) {
     EXPECT_TRUE(DeviceMarkedLost());
     // Nothing was made on the device that did not reset.
     EXPECT_EQ(App.Font, nullptr);
-    EXPECT_TRUE(std::all_of(std::begin(App.RowBuffers), std::end(App.RowBuffers),
-                            [](IDirect3DVertexBuffer9* b) { return b == nullptr; }));
+    EXPECT_FALSE(PictureCacheMade());
+    EXPECT_FALSE(RowStream().Made());
     ASSERT_EQ(App.Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
     // The idle step's device part: the frame asks for a reset, the reset fails

@@ -188,20 +188,20 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
 }
 
 // The frame log's counts, which the measurements read: one presented frame per
-// RenderFrame, and one draw per row strip, label and help line it drew.
+// RenderFrame, and one draw for the picture cache (its one quad: the device here
+// wraps texture coordinates), and one per label and help line it drew; the
+// strips drawn into the cache by a build are not the frame's.
 TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     BuildGeometry();
-    std::vector<RowDraw> rows;
-    CurrentRowDraws(rows);
-    ASSERT_GT(rows.size(), 100u);
+    const size_t rows = 1;
     const size_t labels = LayoutAxisLabels(CurrentLabelSetup()).size();
     ASSERT_GT(labels, 0u);
     struct Case {
         int32_t TextLevel;
         size_t Draws;
     };
-    for (const Case& c : {Case{TextLabelsAndHelp, rows.size() + labels + 1},
-                          Case{TextLabelsOnly, rows.size() + labels}, Case{TextNone, rows.size()}}) {
+    for (const Case& c : {Case{TextLabelsAndHelp, rows + labels + 1},
+                          Case{TextLabelsOnly, rows + labels}, Case{TextNone, rows}}) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
         App.TextLevel = c.TextLevel;
         const uint64_t frames = PresentedFrames(), draws = DrawCalls();

@@ -1,9 +1,8 @@
-// BuildGeometry and DrawRows on a real Direct3D 9 device: what lands in the vertex
-// buffers (read back through Lock), drawn as DrawRows draws it, equals the
-// straightforward rebuild computed in plain memory; the hand-over flag is down
-// afterwards; missing buffers are skipped; clears and resets (which advance the
-// display epoch) restart the rows; the device state is left as found; and the rows
-// appear on screen where they belong.
+// BuildGeometry and DrawRows on a real Direct3D 9 device: History holds each
+// block's levels in its ring and the oscilloscope's strips are what the core
+// computes; the hand-over flag is down afterwards; the device state is left as
+// found; and the rows appear on screen where they belong. (Whole pictures against
+// the straightforward drawing: picture_cache_test.)
 
 #include "analysis/BlockAnalysis.h"
 #include "render/Device.h"
@@ -21,11 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,13 +50,6 @@ protected:
         App.ColorMode = 0;
         InitDevice();
         ASSERT_NE(App.Device, nullptr);
-        Setup.WorkMode = 0;
-        Setup.RowCount = App.RowCount;
-        Setup.Vertices = VerticesPerRow();
-        Setup.FftSize = App.FftSize;
-        Setup.ClientRect = App.ClientRect;
-        Reference.Resize(Setup.RowCount, Setup.Vertices);
-        ReferenceHistory.assign(static_cast<size_t>(Setup.RowCount) * Setup.FftSize, 0);
     }
 
     void TearDown() override {
@@ -73,8 +64,8 @@ protected:
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     }
 
-    // One analysed block: the same line into the program and into the reference.
-    void Block(uint32_t seed) {
+    // One analysed block of random levels and samples, built.
+    static void Block(uint32_t seed) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<float> level(0.0f, 262000.0f);
         std::uniform_int_distribution<int32_t> sample(-32768, 32767);
@@ -82,204 +73,73 @@ protected:
             App.SpectrumLine[i] = random() % 4 == 0 ? 0.0f : level(random);
             App.ScopeSamples[i] = sample(random);
         }
-        Setup.WorkMode = App.WorkMode.load();
-        Setup.ColorMode = App.ColorMode;
-        BuildRowsStraight(Setup, App.SpectrumLine.data(), App.ScopeSamples.data(), ReferenceHistory,
-                          Reference);
         BuildGeometry();
-    }
-
-    // The strips DrawRows draws, read back from the device's buffers; blank tells
-    // per strip whether its buffer was never written.
-    std::vector<LineVertex> DeviceFrame(std::vector<bool>& blank) {
-        blank.clear();
-        std::vector<RowDraw> draws;
-        CurrentRowDraws(draws);
-        std::vector<LineVertex> frame;
-        for (const RowDraw& draw : draws) {
-            IDirect3DVertexBuffer9* buffer = App.RowBuffers[draw.Buffer];
-            void* data = nullptr;
-            if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_READONLY))) {
-                ADD_FAILURE() << "lock of buffer " << draw.Buffer;
-                return {};
-            }
-            const auto* vertices = static_cast<const LineVertex*>(data);
-            blank.push_back(NeverWritten(vertices, Setup.Vertices));
-            for (int32_t i = 0; i < Setup.Vertices; ++i) {
-                LineVertex v = vertices[i];
-                v.x += draw.ShiftX;
-                v.y += draw.ShiftY;
-                frame.push_back(v);
-            }
-            buffer->Unlock();
-        }
-        return frame;
-    }
-
-    // The frame loop's mode-change step, on both sides: mode installed, arrays zeroed.
-    void ModeChangeStep(int32_t mode) {
-        App.WorkMode = mode;
-        ClearAnalysis();
-        ClearHistory();
-        std::fill(ReferenceHistory.begin(), ReferenceHistory.end(), 0);
-        Setup.WorkMode = mode;
-    }
-
-    // A reset at the same size: new zero-filled buffers and a zeroed history.
-    void ResetAtTheSameSize() {
-        ResetDevice();
-        ASSERT_EQ(App.RowCount, Setup.RowCount);
-        Reference.Resize(Setup.RowCount, Setup.Vertices);
-        std::fill(ReferenceHistory.begin(), ReferenceHistory.end(), 0);
-    }
-
-    // A build from the arrays as they are (zero after a clear), on both sides.
-    void BuildAsIs() {
-        Setup.WorkMode = App.WorkMode.load();
-        Setup.ColorMode = App.ColorMode;
-        BuildRowsStraight(Setup, App.SpectrumLine.data(), App.ScopeSamples.data(), ReferenceHistory,
-                          Reference);
-        BuildGeometry();
-    }
-
-    std::vector<LineVertex> ReferenceFrame(std::vector<bool>& blank) const {
-        std::vector<RowDraw> draws;
-        PlanRowDrawsStraight(Setup, Reference, draws);
-        std::vector<LineVertex> frame;
-        blank.clear();
-        for (const RowDraw& draw : draws) {
-            const LineVertex* row = Reference.Row(draw.Buffer).data();
-            blank.push_back(NeverWritten(row, Setup.Vertices));
-            frame.insert(frame.end(), row, row + Setup.Vertices);
-        }
-        return frame;
-    }
-
-    // Strips of buffers never written since they were made draw nothing wherever
-    // they lie, and the kept rows need not place them as the reference does (see
-    // the kept-rows test); their places are not compared.
-    std::string CompareWithReference() {
-        std::vector<bool> gotBlank, expectedBlank;
-        const std::vector<LineVertex> got = DeviceFrame(gotBlank);
-        const std::vector<LineVertex> expected = ReferenceFrame(expectedBlank);
-        if (got.size() != expected.size())
-            return "vertices " + std::to_string(got.size()) + " vs " + std::to_string(expected.size());
-        for (size_t k = 0; k < got.size(); ++k) {
-            const size_t strip = k / static_cast<size_t>(Setup.Vertices);
-            if (gotBlank[strip] && expectedBlank[strip]) continue;
-            const LineVertex& a = got[k];
-            const LineVertex& b = expected[k];
-            if (std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f || a.z != b.z ||
-                a.diffuse != b.diffuse) {
-                std::ostringstream why;
-                why << "strip " << k / Setup.Vertices << " vertex " << k % Setup.Vertices << ": (" << a.x
-                    << ", " << a.y << ") 0x" << std::hex << a.diffuse << " vs (" << b.x << ", " << b.y
-                    << ") 0x" << b.diffuse;
-                return why.str();
-            }
-        }
-        return {};
     }
 
     static constexpr int Width = 320;
     static constexpr int Height = 200;
     HWND Window = nullptr;
-    RowSetup Setup;
-    MemoryRowStore Reference{0, 0};
-    std::vector<int32_t> ReferenceHistory;
 };
 
-TEST_F(DeviceFixture, BuffersHoldWhatTheCoreComputes) {
-    ASSERT_EQ(Setup.RowCount, 180);
-    ASSERT_EQ(Setup.Vertices, 150);
-    uint32_t seed = 1;
-    for (int32_t mode : {0, 1, 2, 1}) {
+TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
+    const int32_t n = VerticesPerRow();
+    ASSERT_EQ(App.RowCount, 180);
+    ASSERT_EQ(n, 150);
+    for (int32_t mode : {0, 1}) {
         App.WorkMode = mode;
-        for (int32_t scheme : {0, 1, 2}) {
-            App.ColorMode = scheme;
-            for (int32_t block = 0; block < 4; ++block) {
-                Block(seed++);
-                EXPECT_EQ(App.GeometryBusy.load(), 0);
-                ASSERT_EQ(CompareWithReference(), "") << "mode " << mode << " scheme " << scheme;
-            }
-        }
-    }
-}
-
-// Clears and resets advance the display epoch, and the kept rows start again.
-TEST_F(DeviceFixture, ClearsAndResetsRestartTheRows) {
-    App.WorkMode = 1;
-    for (uint32_t seed = 1; seed < 6; ++seed) Block(seed);
-    uint32_t epoch = RowsEpoch();
-    ModeChangeStep(1);   // the C key
-    EXPECT_EQ(RowsEpoch(), ++epoch);
-    BuildAsIs();
-    ASSERT_EQ(CompareWithReference(), "") << "after a clear";
-    Block(7);
-    ASSERT_EQ(CompareWithReference(), "") << "after a clear and a block";
-
-    // Oscilloscope, reset and back: until the next block the frame draws what the
-    // buffers hold, which after the reset is zeros outside the two scope rows.
-    App.WorkMode = 2;
-    Block(8);
-    ResetAtTheSameSize();
-    EXPECT_EQ(RowsEpoch(), ++epoch);
-    ModeChangeStep(2);
-    BuildAsIs();
-    ASSERT_EQ(CompareWithReference(), "") << "after a reset";
-    ModeChangeStep(0);   // the space bar: no rebuild yet
-    ASSERT_EQ(CompareWithReference(), "") << "after a mode switch";
-    {
-        std::vector<bool> blank;
-        DeviceFrame(blank);
-        // Only the two oscilloscope rows were written since the reset.
-        EXPECT_EQ(std::count(blank.begin(), blank.end(), false), 2);
-    }
-    Block(9);
-    ASSERT_EQ(CompareWithReference(), "") << "after the next block";
-}
-
-TEST_F(DeviceFixture, MissingBuffersAreSkipped) {
-    Block(1);
-    // A buffer that could not be made: its slot is empty.
-    for (int32_t slot : {0, 3, Setup.RowCount - 1}) {
-        App.RowBuffers[slot]->Release();
-        App.RowBuffers[slot] = nullptr;
-        Reference.Missing[slot] = true;
-    }
-    for (int32_t mode : {1, 0, 2}) {
-        App.WorkMode = mode;
-        for (uint32_t seed = 10; seed < 13; ++seed) {
+        ClearHistory();
+        std::vector<std::vector<int32_t>> blocks;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
             Block(seed);
-            ASSERT_EQ(CompareWithReference(), "") << "mode " << mode;
+            EXPECT_EQ(App.GeometryBusy.load(), 0);
+            std::vector<int32_t> levels(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) levels[i] = LevelOf(App.SpectrumLine[i]);
+            blocks.push_back(levels);
+        }
+        // Row r holds block 200 - r; the oldest twenty have dropped off.
+        const RowRing& ring = CurrentRowRing();
+        for (int32_t row = 0; row < App.RowCount; ++row) {
+            const int32_t* levels = RowLevels(ring, App.History, row);
+            ASSERT_TRUE(std::equal(levels, levels + n, blocks[blocks.size() - 1 - row].begin())) << "row " << row;
         }
     }
-    for (int32_t slot : {0, 3, Setup.RowCount - 1}) EXPECT_EQ(App.RowBuffers[slot], nullptr);
-    // The frame draws around the gaps.
-    App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    App.Device->BeginScene();
-    DrawRows();
-    App.Device->EndScene();
-
-    // A reset makes every buffer again and the rows are kept once more: drawn
-    // translated to their places.
-    App.WorkMode = 0;
-    ResetAtTheSameSize();
-    ModeChangeStep(0);
-    BuildAsIs();
-    for (uint32_t seed = 20; seed < 23; ++seed) {
-        Block(seed);
-        ASSERT_EQ(CompareWithReference(), "") << "after the reset";
+    App.WorkMode = 2;
+    for (int32_t scheme : {0, 1, 2}) {
+        App.ColorMode = scheme;
+        Block(300 + scheme);
+        RowSetup setup;
+        setup.WorkMode = 2;
+        setup.ColorMode = scheme;
+        setup.RowCount = App.RowCount;
+        setup.Vertices = n;
+        setup.FftSize = App.FftSize;
+        setup.ClientRect = App.ClientRect;
+        MemoryRowStore expected(2, n);
+        BuildScopeRows(setup, App.ScopeSamples.data(), expected, 0, 1);
+        const std::vector<LineVertex>& got = CurrentScopeRows();
+        ASSERT_EQ(got.size(), static_cast<size_t>(2 * n));
+        EXPECT_EQ(std::memcmp(got.data(), expected.Row(0).data(), n * sizeof(LineVertex)), 0) << "baseline";
+        EXPECT_EQ(std::memcmp(got.data() + n, expected.Row(1).data(), n * sizeof(LineVertex)), 0) << "trace";
     }
-    std::vector<RowDraw> draws;
-    CurrentRowDraws(draws);
-    ASSERT_EQ(static_cast<int32_t>(draws.size()), Setup.RowCount);
-    EXPECT_EQ(draws.front().ShiftY, static_cast<float>(Setup.RowCount - 1));
 }
 
+// Builds draw into the picture cache and frames show it; neither may leave its
+// states behind for the text drawn next, nor the cache as the render target.
 TEST_F(DeviceFixture, DrawRowsLeavesTheDeviceStateAsFound) {
     App.WorkMode = 1;
     for (uint32_t seed = 1; seed < 4; ++seed) Block(seed);
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(App.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(App.Device->GetRenderTarget(0, &target), D3D_OK);
+    EXPECT_EQ(target, back);
+    target->Release();
+    back->Release();
+    DWORD depthTest = 0, scissor = 1;
+    App.Device->GetRenderState(D3DRS_ZFUNC, &depthTest);
+    App.Device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+    EXPECT_EQ(depthTest, static_cast<DWORD>(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(scissor, static_cast<DWORD>(FALSE));
 
     D3DMATRIX odd{};
     for (int i = 0; i < 4; ++i) odd.m[i][i] = 1.0f;
@@ -302,10 +162,19 @@ TEST_F(DeviceFixture, DrawRowsLeavesTheDeviceStateAsFound) {
     App.Device->GetStreamSource(0, &stream, &offset, &stride);
     EXPECT_EQ(stream, nullptr);
     if (stream) stream->Release();
+    IDirect3DBaseTexture9* texture = nullptr;
+    App.Device->GetTexture(0, &texture);
+    EXPECT_EQ(texture, nullptr);
+    if (texture) texture->Release();
+    DWORD depth = 0, filter = 0;
+    App.Device->GetRenderState(D3DRS_ZENABLE, &depth);
+    App.Device->GetSamplerState(0, D3DSAMP_MAGFILTER, &filter);
+    EXPECT_EQ(depth, static_cast<DWORD>(D3DZB_TRUE));
+    EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_POINT));
 }
 
-// The newest rows of the spectrogram on screen: each kept row is translated to its
-// own height, one pixel above the next newer one.
+// The newest rows of the spectrogram on screen, through the picture cache: each
+// at its own height, one pixel above the next newer one.
 TEST_F(DeviceFixture, RowsLandOnTheirScreenLines) {
     App.WorkMode = 0;
     App.ColorMode = 0;

@@ -12,6 +12,7 @@
 #include "render/DeviceLoss.h"
 #include "render/DeviceSizes.h"
 #include "render/Geometry.h"
+#include "render/PictureCache.h"
 #include "saver/SaverDevice.h"
 #include "saver/SaverWindow.h"
 #include "shell/FrameLoop.h"
@@ -220,7 +221,7 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
     EXPECT_EQ(used.BackBufferHeight, UINT(height));
     EXPECT_EQ(App.RowCount, RowCountFor(height));
     EXPECT_EQ(VerticesPerRow(), (width - 20) / 2);
-    EXPECT_NE(App.RowBuffers[0], nullptr);
+    EXPECT_TRUE(PictureCacheMade());
     EXPECT_NE(App.Font, nullptr);
     EXPECT_EQ(App.Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     for (int i = 0; i < 5; ++i) LoopPass();

@@ -4,6 +4,8 @@
 
 #include "render/Device.h"
 #include "render/DeviceSizes.h"
+#include "render/PictureCache.h"
+#include "render/RowStream.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"
@@ -97,8 +99,8 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
     // The rest of the set-up is the analyser's, at the screen's size.
     EXPECT_EQ(App.RowCount, RowCountFor(height));
     EXPECT_EQ(VerticesPerRow(), VerticesPerRowFor(width, App.FftSize));
-    EXPECT_NE(App.RowBuffers[0], nullptr);
-    EXPECT_NE(App.RowBuffers[App.RowCount - 1], nullptr);
+    EXPECT_TRUE(PictureCacheMade());
+    EXPECT_TRUE(RowStream().Made());
     EXPECT_EQ(App.SpectrumLine.size(), size_t(App.FftSize));
     EXPECT_EQ(App.ScopeSamples.size(), size_t(App.FftSize));
     EXPECT_EQ(App.History.size(), size_t(App.RowCount) * size_t(App.FftSize));
@@ -111,7 +113,7 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
 
     ShutdownDevice();
     EXPECT_EQ(App.Device, nullptr);
-    EXPECT_EQ(App.RowBuffers[0], nullptr);
+    EXPECT_FALSE(PictureCacheMade());
 }
 
 // The end-to-end tests rely on this: the test screen offers its own size in the

@@ -1,0 +1,371 @@
+#include "render/PictureCache.h"
+
+#include "render/CacheLayout.h"
+#include "render/DeviceSizes.h"
+#include "render/FrameLog.h"
+#include "render/RowStream.h"
+#include "state/AppState.h"
+#include "state/PlatformRecords.h"
+
+#include <windows.h>
+#include <d3d9.h>
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <iterator>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr D3DCOLOR Background = 0xFF000000;
+constexpr D3DFORMAT DepthFormat = D3DFMT_D16;
+
+struct CacheObjects {
+    ComPtr<IDirect3DTexture9> Texture;
+    ComPtr<IDirect3DSurface9> Target;
+    ComPtr<IDirect3DSurface9> Depth;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Wraps = false;   // the device wraps texture coordinates at this size
+};
+
+// What the target holds: the rows of which ring, in which mode and scheme, up
+// to which serial, and the serial whose depth is index 1.
+struct HeldRows {
+    bool Valid = false;
+    RowMode Mode = RowMode::Spectrogram;
+    int32_t Scheme = -1;
+    uint32_t Epoch = 0;
+    int32_t RowCount = -1;
+    int32_t Vertices = 0;
+    int64_t Newest = 0;
+    int64_t DepthBase = 0;
+};
+
+CacheObjects Objects;
+CRowStream Stream;
+HeldRows Held;
+PictureCacheCounts Cost;
+bool InParts = false;
+int64_t DepthRows = CacheDepthRows;
+
+// Kept so that a block allocates nothing once the first has.
+std::vector<LineVertex> RowVertices;
+std::vector<LineVertex> CopyVertices;
+std::vector<RowCopy> Copies;
+std::vector<ShowPart> Parts;
+
+int32_t ClientWidth() { return App.ClientRect.right - App.ClientRect.left; }
+int32_t ClientHeight() { return App.ClientRect.bottom - App.ClientRect.top; }
+
+// Texture coordinates wrap on a texture of any size unless the device limits
+// textures whose sides are not powers of two.
+bool DeviceWraps(IDirect3DDevice9* device, int32_t width, int32_t height) {
+    auto powerOfTwo = [](int32_t v) { return v > 0 && (v & (v - 1)) == 0; };
+    D3DCAPS9 caps{};
+    if (FAILED(device->GetDeviceCaps(&caps))) return false;
+    return !(caps.TextureCaps & D3DPTEXTURECAPS_POW2) || (powerOfTwo(width) && powerOfTwo(height));
+}
+
+D3DFORMAT TargetFormat() {
+    const D3DFORMAT format = Platform.PresentParams.BackBufferFormat;
+    return format == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : format;
+}
+
+bool MakeTarget(IDirect3DDevice9* device, int32_t width, int32_t height) {
+    CacheObjects made;
+    if (FAILED(device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, D3DUSAGE_RENDERTARGET,
+                                     TargetFormat(), D3DPOOL_DEFAULT, made.Texture.GetAddressOf(), nullptr)) ||
+        FAILED(made.Texture->GetSurfaceLevel(0, made.Target.GetAddressOf())) ||
+        FAILED(device->CreateDepthStencilSurface(static_cast<UINT>(width), static_cast<UINT>(height), DepthFormat,
+                                                 D3DMULTISAMPLE_NONE, 0, FALSE, made.Depth.GetAddressOf(),
+                                                 nullptr)))
+        return false;
+    made.Width = width;
+    made.Height = height;
+    made.Wraps = DeviceWraps(device, width, height);
+    Objects = std::move(made);
+    return true;
+}
+
+// Draws into the cache's target and depth surface while it lives, and puts the
+// device's own target, depth surface and depth test back afterwards.
+class CacheScene {
+public:
+    explicit CacheScene(IDirect3DDevice9* device) : Device(device) {
+        Device->GetRenderTarget(0, SavedTarget.GetAddressOf());
+        Device->GetDepthStencilSurface(SavedDepth.GetAddressOf());
+        Device->GetRenderState(D3DRS_ZFUNC, &SavedDepthTest);
+        Began = SUCCEEDED(Device->SetRenderTarget(0, Objects.Target.Get())) &&
+                SUCCEEDED(Device->SetDepthStencilSurface(Objects.Depth.Get())) && SUCCEEDED(Device->BeginScene());
+    }
+    ~CacheScene() {
+        if (Began) Device->EndScene();
+        Device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        Device->SetRenderState(D3DRS_ZFUNC, SavedDepthTest);
+        Device->SetRenderTarget(0, SavedTarget.Get());
+        Device->SetDepthStencilSurface(SavedDepth.Get());
+    }
+    CacheScene(const CacheScene&) = delete;
+    CacheScene& operator=(const CacheScene&) = delete;
+
+    bool Ok() const { return Began; }
+
+private:
+    IDirect3DDevice9* Device;
+    ComPtr<IDirect3DSurface9> SavedTarget;
+    ComPtr<IDirect3DSurface9> SavedDepth;
+    DWORD SavedDepthTest = D3DCMP_LESSEQUAL;
+    bool Began = false;
+};
+
+// How a row is drawn: on top, clipped to the screen (a new row, or every row of
+// a rebuild); or again over the pixels it still owns, in its own colours or in
+// the background.
+enum class Pass { OnTop, OwnPixels, Erase };
+
+struct RowToDraw {
+    int64_t Serial;
+    int32_t Age;   // its row number now
+    const int32_t* Levels;
+    bool Newest;   // the waterfall's solid colour
+};
+
+void WriteRowAtZero(const RowToDraw& row, Pass pass) {
+    const int32_t n = Held.Vertices;
+    RowVertices.resize(static_cast<size_t>(n));
+    if (Held.Mode == RowMode::Waterfall)
+        WriteWaterfallRow(RowVertices.data(), row.Levels, n, 0, Held.Scheme, row.Newest);
+    else
+        WriteSpectrogramRow(RowVertices.data(), row.Levels, n, 0, Held.Scheme);
+    if (pass == Pass::Erase)
+        for (LineVertex& v : RowVertices) v.diffuse = Background;
+}
+
+bool DrawRow(IDirect3DDevice9* device, const CacheLayout& layout, const RowToDraw& row, Pass pass) {
+    WriteRowAtZero(row, pass);
+    const RowBounds bounds = SpectrumRowBounds(row.Levels, Held.Vertices, Held.Mode);
+    if (pass == Pass::OnTop)
+        PlanClippedRowCopies(layout, row.Serial, row.Age, bounds, Copies);
+    else
+        PlanRowCopies(layout, row.Serial, bounds, Copies);
+    device->SetRenderState(D3DRS_ZFUNC, pass == Pass::OnTop ? D3DCMP_LESSEQUAL : D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, pass == Pass::OnTop ? TRUE : FALSE);
+
+    const float z = CacheRowZ(row.Serial - Held.DepthBase + 1);
+    bool drawn = true;
+    for (const RowCopy& copy : Copies) {
+        const float dx = static_cast<float>(copy.Shift.X), dy = static_cast<float>(copy.Shift.Y);
+        CopyVertices.resize(RowVertices.size());
+        for (size_t i = 0; i < RowVertices.size(); ++i) {
+            const LineVertex& v = RowVertices[i];
+            CopyVertices[i] = {v.x + dx, v.y + dy, z, v.diffuse};
+        }
+        if (pass == Pass::OnTop) {
+            const RECT clip{copy.Clip.left, copy.Clip.top, copy.Clip.right, copy.Clip.bottom};
+            device->SetScissorRect(&clip);
+        }
+        drawn = Stream.DrawStrip(CopyVertices.data(), static_cast<int32_t>(CopyVertices.size())) && drawn;
+        ++Cost.Draws;
+        CountCacheDraw();
+    }
+    return drawn;
+}
+
+bool HeldFor(const RowRing& ring, const RowSetup& setup) {
+    return Held.Valid && Held.Mode == RowModeOf(setup.WorkMode) && Held.Scheme == SchemeOf(setup.ColorMode) &&
+           Held.Epoch == setup.Epoch && Held.RowCount == setup.RowCount && Held.Vertices == setup.Vertices &&
+           RingMatches(ring, setup) && Held.Newest == ring.Newest;
+}
+
+bool DepthsLeftForOneMore(const RowRing& ring) { return ring.Newest + 2 - Held.DepthBase <= DepthRows; }
+
+void Rebuild(IDirect3DDevice9* device, const RowRing& ring, const RowSetup& setup,
+             const std::vector<int32_t>& history) {
+    Held = {};
+    const CacheScene scene(device);
+    if (!scene.Ok()) return;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
+    Held = {true,          RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode), setup.Epoch, setup.RowCount,
+            setup.Vertices, ring.Newest,              ring.Newest - setup.RowCount + 1};
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
+    bool drawn = true;
+    for (int32_t r = setup.RowCount - 1; r >= 0; --r)
+        drawn = DrawRow(device, layout, {ring.Newest - r, r, RowLevels(ring, history, r), r == 0}, Pass::OnTop) &&
+                drawn;
+    Held.Valid = drawn;
+    ++Cost.Rebuilds;
+}
+
+void ClearReentering(IDirect3DDevice9* device, const CacheLayout& layout, int64_t newest) {
+    D3DRECT rects[2];
+    DWORD count = 0;
+    for (const IntRect& r : {ReenteringRow(layout, newest), ReenteringColumn(layout, newest)})
+        if (r.right > r.left && r.bottom > r.top) rects[count++] = {r.left, r.top, r.right, r.bottom};
+    if (count) device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
+}
+
+// The one-row step. The row that drops off is erased while History still holds it.
+void Step(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const float* spectrum,
+          std::vector<int32_t>& history) {
+    const CacheScene scene(device);
+    const int32_t rows = setup.RowCount;
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
+    bool drawn = scene.Ok();
+    if (drawn)
+        drawn = DrawRow(device, layout, {ring.Newest - rows + 1, rows - 1, RowLevels(ring, history, rows - 1), false},
+                        Pass::Erase);
+    PushRow(ring, setup, spectrum, history);
+    Held.Newest = ring.Newest;
+    if (drawn) {
+        ClearReentering(device, layout, ring.Newest);
+        if (Held.Mode == RowMode::Waterfall && rows > 1)
+            drawn = DrawRow(device, layout, {ring.Newest - 1, 1, RowLevels(ring, history, 1), false}, Pass::OwnPixels);
+        drawn = DrawRow(device, layout, {ring.Newest, 0, RowLevels(ring, history, 0), true}, Pass::OnTop) && drawn;
+    }
+    Held.Valid = drawn;
+    ++Cost.Steps;
+}
+
+// The state the quads change, put back afterwards: the text is drawn next.
+struct ShowStates {
+    struct Setting {
+        DWORD Kind;   // 0 render state, 1 stage 0, 2 sampler 0
+        DWORD State;
+        DWORD Value;
+        DWORD Saved = 0;
+    };
+    explicit ShowStates(IDirect3DDevice9* device, DWORD address) : Device(device) {
+        Settings[0] = {0, D3DRS_ZENABLE, D3DZB_FALSE};
+        Settings[1] = {0, D3DRS_ALPHABLENDENABLE, FALSE};
+        Settings[2] = {0, D3DRS_ALPHATESTENABLE, FALSE};
+        Settings[3] = {1, D3DTSS_COLOROP, D3DTOP_SELECTARG1};
+        Settings[4] = {1, D3DTSS_COLORARG1, D3DTA_TEXTURE};
+        Settings[5] = {1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1};
+        Settings[6] = {1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE};
+        Settings[7] = {2, D3DSAMP_MINFILTER, D3DTEXF_POINT};
+        Settings[8] = {2, D3DSAMP_MAGFILTER, D3DTEXF_POINT};
+        Settings[9] = {2, D3DSAMP_MIPFILTER, D3DTEXF_NONE};
+        Settings[10] = {2, D3DSAMP_ADDRESSU, address};
+        Settings[11] = {2, D3DSAMP_ADDRESSV, address};
+        for (Setting& s : Settings) {
+            Get(s);
+            Set(s, s.Value);
+        }
+        Device->GetFVF(&Fvf);
+        Device->GetTexture(0, Texture.GetAddressOf());
+        Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        Device->SetTexture(0, Objects.Texture.Get());
+    }
+    ~ShowStates() {
+        for (Setting& s : Settings) Set(s, s.Saved);
+        Device->SetFVF(Fvf);
+        Device->SetTexture(0, Texture.Get());
+    }
+    ShowStates(const ShowStates&) = delete;
+    ShowStates& operator=(const ShowStates&) = delete;
+
+private:
+    void Get(Setting& s) {
+        if (s.Kind == 0) Device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s.State), &s.Saved);
+        if (s.Kind == 1) Device->GetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.State), &s.Saved);
+        if (s.Kind == 2) Device->GetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.State), &s.Saved);
+    }
+    void Set(const Setting& s, DWORD value) {
+        if (s.Kind == 0) Device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.State), value);
+        if (s.Kind == 1) Device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.State), value);
+        if (s.Kind == 2) Device->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.State), value);
+    }
+
+    IDirect3DDevice9* Device;
+    Setting Settings[12];
+    DWORD Fvf = 0;
+    ComPtr<IDirect3DBaseTexture9> Texture;
+};
+
+struct ShowVertex {
+    float x, y, z, rhw;
+    float u, v;
+};
+
+// Screen rectangle (pixels) showing the texels from (u0, v0) on, texel for
+// pixel; the half-pixel shift puts texel centres on pixel centres.
+void DrawQuad(IDirect3DDevice9* device, const IntRect& screen, float u0, float v0) {
+    const float w = static_cast<float>(Objects.Width), h = static_cast<float>(Objects.Height);
+    const float x0 = screen.left - 0.5f, y0 = screen.top - 0.5f, x1 = screen.right - 0.5f, y1 = screen.bottom - 0.5f;
+    const float u1 = u0 + (screen.right - screen.left) / w, v1 = v0 + (screen.bottom - screen.top) / h;
+    const ShowVertex quad[4] = {
+        {x0, y0, 0, 1, u0, v0}, {x1, y0, 0, 1, u1, v0}, {x0, y1, 0, 1, u0, v1}, {x1, y1, 0, 1, u1, v1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ShowVertex));
+    CountDraw();
+}
+
+}  // namespace
+
+void CreatePictureCache() {
+    ReleasePictureCache();
+    IDirect3DDevice9* device = App.Device;
+    if (!device) return;
+    const int32_t vertices = VerticesPerRow();
+    if (vertices < MinVerticesPerRow) return;
+    Stream.Create(device, vertices);
+    const int32_t width = ClientWidth(), height = ClientHeight();
+    if (height <= 0 || !MakeTarget(device, width, height)) return;
+    const CacheScene scene(device);
+    if (scene.Ok()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
+}
+
+void ReleasePictureCache() {
+    Objects = {};
+    Stream.Release();
+    Held = {};
+}
+
+bool PictureCacheMade() { return Objects.Target && Objects.Depth; }
+
+CRowStream& RowStream() { return Stream; }
+
+void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, std::vector<int32_t>& history) {
+    const RowSetup setup = BoundedSetup(given);
+    if (setup.Vertices == 0 || setup.RowCount == 0 || !HistoryFits(setup, history)) return;
+    IDirect3DDevice9* device = App.Device;
+    if (!device || !PictureCacheMade() || !Stream.Made()) {
+        PushRow(ring, setup, spectrum, history);
+        return;
+    }
+    if (HeldFor(ring, setup) && DepthsLeftForOneMore(ring)) {
+        Step(device, ring, setup, spectrum, history);
+        return;
+    }
+    PushRow(ring, setup, spectrum, history);
+    Rebuild(device, ring, setup, history);
+}
+
+bool ShowPictureCache() {
+    IDirect3DDevice9* device = App.Device;
+    if (!device || !PictureCacheMade()) return false;
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
+    const IntRect screen{0, 0, Objects.Width, Objects.Height};
+    const float w = static_cast<float>(Objects.Width), h = static_cast<float>(Objects.Height);
+    if (Objects.Wraps && !InParts) {
+        const ShowStates states(device, D3DTADDRESS_WRAP);
+        const CachePoint origin = ShowOrigin(layout, Held.Newest);
+        DrawQuad(device, screen, origin.X / w, origin.Y / h);
+        return true;
+    }
+    const ShowStates states(device, D3DTADDRESS_CLAMP);
+    PlanShowParts(layout, Held.Newest, Parts);
+    for (const ShowPart& part : Parts) DrawQuad(device, part.Screen, part.Texel.X / w, part.Texel.Y / h);
+    return true;
+}
+
+PictureCacheCounts PictureCacheCost() {
+    PictureCacheCounts counts = Cost;
+    counts.Bytes = PictureCacheMade() ? static_cast<uint64_t>(Objects.Width) * Objects.Height * (4 + 2) : 0;
+    return counts;
+}
+
+void ShowPictureCacheInParts(bool parts) { InParts = parts; }
+
+void LimitPictureCacheDepths(int64_t rows) { DepthRows = rows > 1 ? rows : CacheDepthRows; }
