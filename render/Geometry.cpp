@@ -129,9 +129,9 @@ void BuildGeometry() {
         BuildScope(setup);
         return;
     }
-    const SavedDrawState saved = App.Device ? SaveDrawState(App.Device) : SavedDrawState{};
+    const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
-    if (App.Device) RestoreDrawState(App.Device, saved);
+    if (App.Device) RestoreDrawState(App.Device.get(), saved);
 }
 
 void DrawRows() {

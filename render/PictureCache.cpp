@@ -305,7 +305,7 @@ void DrawQuad(IDirect3DDevice9* device, const IntRect& screen, float u0, float v
 
 void CreatePictureCache() {
     ReleasePictureCache();
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
     const int32_t vertices = VerticesPerRow();
     if (vertices < MinVerticesPerRow) return;
@@ -329,7 +329,7 @@ CRowStream& RowStream() { return Stream; }
 void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, std::vector<int32_t>& history) {
     const RowSetup setup = BoundedSetup(given);
     if (setup.Vertices == 0 || setup.RowCount == 0 || !HistoryFits(setup, history)) return;
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     if (!device || !PictureCacheMade() || !Stream.Made()) {
         PushRow(ring, setup, spectrum, history);
         return;
@@ -343,7 +343,7 @@ void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, st
 }
 
 bool ShowPictureCache() {
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     if (!device || !PictureCacheMade()) return false;
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
     const IntRect screen{0, 0, Objects.Width, Objects.Height};

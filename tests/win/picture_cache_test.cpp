@@ -21,6 +21,7 @@
 #include "render/TextFont.h"
 #include "state/AppState.h"
 #include "tests/unit/geometry_memory_store.h"
+#include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
 
@@ -106,7 +107,7 @@ public:
     void ReleaseBuffer() { Buffer.Reset(); }
 
     void DrawRows() {
-        IDirect3DDevice9* device = App.Device;
+        IDirect3DDevice9* device = App.Device.get();
         std::vector<RowDraw> draws;
         PlanRowDrawsStraight(Setup, Store, draws);
         device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
@@ -140,7 +141,7 @@ void DrawText() {
 
 template <typename Draw>
 Picture DrawFrame(Draw drawRows) {
-    IDirect3DDevice9* device = App.Device;
+    IDirect3DDevice9* device = App.Device.get();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     device->BeginScene();
     drawRows();
@@ -185,12 +186,8 @@ protected:
         ShutdownDevice();
         ShowPictureCacheInParts(false);
         LimitPictureCacheDepths(0);
-        App.MainWindow = nullptr;
-        App.ClientRect = {};
-        App.WorkMode = WaterfallMode;
-        App.ColorMode = RedScheme;
-        App.LargeSpectrum = 1;
-        App.TextLevel = TextLabelsAndHelp;
+        Window.reset();
+        ResetAppState();
     }
 
     void Start(int width, int height) {
