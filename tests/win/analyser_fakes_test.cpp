@@ -8,11 +8,13 @@
 #include "settings/WindowPlacement.h"
 #include "shell/ShutdownPause.h"
 #include "state/AppState.h"
+#include "state/FrameLoopWake.h"
 #include "tests/win/app_state_test.h"
 
 void ResetShellState() {
     Fakes = FakeParts{};
     ResetAppState();
+    ResetEvent(FrameLoopWakeEvent());
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }

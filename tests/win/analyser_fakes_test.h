@@ -5,5 +5,6 @@
 #include "tests/win/fake_parts_test.h"
 
 // Back to the state of a freshly loaded program, with no calls recorded; also
-// empties the thread's message queue, a stale WM_QUIT included.
+// empties the thread's message queue, a stale WM_QUIT included, and lowers the
+// frame loop's wake event.
 void ResetShellState();

@@ -369,7 +369,7 @@ TEST_F(FrameLoopTest, AnIdleLoopStepsOnlyWhenWoken) {
     LoopGuard guard(
         [&] {
             // One wake at a time, each after the step before it has run.
-            if (woken < Wakes && steps == woken + 1) {
+            if (woken < Wakes && steps >= woken + 1) {
                 ++woken;
                 WakeFrameLoop();
             }
