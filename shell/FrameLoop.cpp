@@ -118,6 +118,8 @@ bool IdleStep(bool aboutAllowed) {
 }
 
 void IdleUnderModalDialog() {
+    // A dialog before the device exists or after it is gone has no display under it.
+    if (!App.Device) return;
     for (;;) {
         const bool retry = IdleStep(false);
         if (WaitForWork(FrameLoopWaitMilliseconds(false, retry))) return;
