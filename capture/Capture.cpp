@@ -8,8 +8,11 @@
 void OpenCapture() {
     if (CaptureThreadRunning()) return;
     App.CaptureClosing.store(0, std::memory_order_release);
-    StartCaptureThread();
+    App.SourceDelivering.store(0, std::memory_order_release);
+    StartCaptureThread(App.Source);
 }
+
+void ChangeCaptureSource() { ChangeCaptureThreadSource(App.Source); }
 
 bool CloseCapture() {
     if (!CaptureThreadRunning()) return true;
@@ -18,6 +21,7 @@ bool CloseCapture() {
     // buffer, so the analysis output is left alone then.
     if (!StopCaptureThread()) return false;
     EmptySpectrumLine();
+    App.SourceDelivering.store(0, std::memory_order_release);
     return true;
 }
 

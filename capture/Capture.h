@@ -1,17 +1,21 @@
 #pragma once
-// Wave-in capture from the default input, 48 kHz mono 16-bit, two buffers of
-// 8192 samples, each returned buffer handed to AnalyseBlock. The capture thread
-// opens the device and keeps one open: a device that stops delivering or fails
-// is closed and the default input opened again, for as long as capture runs.
+// Capture from the chosen source (App.Source): the default input, one
+// recording device, or what the computer plays, handed to AnalyseBlock as
+// 48 kHz mono 16-bit blocks of 8192 samples. The capture thread opens the
+// source and keeps it open: one that stops delivering or fails is closed and
+// opened again, and a chosen device that is not there is waited for, for as
+// long as capture runs. Whether the source delivers is App.SourceDelivering.
 
 #include <cstdint>
 
-// Main thread. OpenCapture starts the capture thread and returns at once; the
-// device is opened there. CloseCapture stops the thread and waits for it, but
-// never longer than CaptureStopLimitMs for a driver call that does not return;
-// false when it gave up on such a call: the thread is left inside it until the
-// process ends.
+// Main thread. OpenCapture starts the capture thread on App.Source and returns
+// at once; the source is opened there. ChangeCaptureSource hands App.Source as
+// it is now to that thread, which closes its source and opens the new one at
+// once. CloseCapture stops the thread and waits for it, but never longer than
+// CaptureStopLimitMs for a driver call that does not return; false when it gave
+// up on such a call: the thread is left inside it until the process ends.
 void OpenCapture();
+void ChangeCaptureSource();
 bool CloseCapture();
 
 // What the capture thread has done since OpenCapture. Any thread may ask.

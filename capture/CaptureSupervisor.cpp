@@ -2,10 +2,9 @@
 
 #include "capture/CaptureSource.h"
 #include "capture/CaptureSupervision.h"
-#include "capture/WaveInSource.h"
+#include "capture/ChosenSource.h"
 #include "state/AppState.h"
-
-#include <mmsystem.h>
+#include "state/FrameLoopWake.h"
 
 #include <memory>
 
@@ -28,7 +27,7 @@ bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0;
 
 class CSupervisor {
 public:
-    explicit CSupervisor(CaptureSignals& signals) : Signals(signals) {}
+    explicit CSupervisor(CaptureSignals& signals) : Signals(signals) { TakeChoice(); }
 
     // One decision and what it asks for. False when the run is to end.
     bool Step() {
@@ -43,6 +42,7 @@ public:
             if (!Wait(decision.UntilMs - now)) return false;
             break;
         }
+        PublishDelivering(Watch.DeviceOpen && Watch.Delivered);
         return !Abandoned();
     }
 
@@ -55,6 +55,7 @@ public:
             return;
         }
         Progress.DeviceOpen.store(0, std::memory_order_relaxed);
+        PublishDelivering(false);
         if (!CloseSource()) {
             Count(Progress.SourcesKept);
             Source.reset();
@@ -85,7 +86,10 @@ private:
     bool OpenSource(bool& started) {
         started = false;
         if (!CloseSource()) return false;
-        Source = MakeWaveInSource(WAVE_MAPPER, Signals.Abandoned);
+        Source = MakeChosenSource(Choice, Signals.Abandoned);
+        // A chosen device that is not there now is waited for like one that
+        // fails to open.
+        if (Source == nullptr) return false;
         const bool opened = Source->Open(started);
         if (!opened && !Abandoned()) Source.reset();
         return opened;
@@ -109,12 +113,36 @@ private:
     // Sleeps until timeoutMs has passed or something wakes the thread, taking
     // what the open source brought. False when waiting is impossible.
     bool Wait(int64_t timeoutMs) {
-        const HANDLE wakers[2] = {Signals.StopEvent.get(), Watch.DeviceOpen ? Source->WakeHandle() : nullptr};
-        const DWORD count = Watch.DeviceOpen ? 2 : 1;
+        const HANDLE wakers[3] = {Signals.StopEvent.get(), Signals.ChoiceChanged.get(),
+                                  Watch.DeviceOpen ? Source->WakeHandle() : nullptr};
+        const DWORD count = Watch.DeviceOpen ? 3 : 2;
         const DWORD woke = WaitForMultipleObjects(count, wakers, FALSE, static_cast<DWORD>(timeoutMs));
         if (woke == WAIT_FAILED) return false;
-        if (woke == WAIT_OBJECT_0 + 1) Take();
+        if (woke == WAIT_OBJECT_0 + 1) SwitchSource();
+        if (woke == WAIT_OBJECT_0 + 2) Take();
         return true;
+    }
+
+    void TakeChoice() {
+        const std::lock_guard<std::mutex> lock(Signals.ChoiceLock);
+        Choice = Signals.Choice;
+    }
+
+    // The source open now is let go, and the new choice opened at once, with
+    // none of the old one's back-off. A source that refuses to close stays
+    // held and is closed again before the new one opens.
+    void SwitchSource() {
+        TakeChoice();
+        Progress.DeviceOpen.store(0, std::memory_order_relaxed);
+        CloseSource();
+        Watch = CaptureWatch{};
+    }
+
+    // Whether the source delivers, for the main thread's status line, which
+    // the frame loop is woken to show.
+    void PublishDelivering(bool delivering) {
+        if (App.SourceDelivering.exchange(delivering ? 1 : 0, std::memory_order_acq_rel) != (delivering ? 1 : 0))
+            WakeFrameLoop();
     }
 
     void Take() {
@@ -124,6 +152,7 @@ private:
     }
 
     CaptureSignals& Signals;
+    SourceChoice Choice;  // what the latest choice asked for
     // The source open now, or one whose device refused to close; null when none.
     std::unique_ptr<ICaptureSource> Source;
     CaptureWatch Watch;

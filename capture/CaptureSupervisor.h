@@ -2,16 +2,21 @@
 // The capture thread's loop: it keeps a source open while it delivers, takes
 // what it brings, gives it up when it stalls or fails, and opens one again on
 // the back-off of CaptureSupervision. It sleeps on its events throughout: the
-// stop, and the open source's wake handle. The decisions are the same for
-// every kind of source (capture/CaptureSource.h). Windows code only.
+// stop, a new choice of source, and the open source's wake handle. The
+// decisions are the same for every kind of source (capture/CaptureSource.h).
+// A new choice closes the source open and opens the chosen one at once. Which
+// source a choice means is found at every open (capture/ChosenSource.h).
+// Windows code only.
 
 #include "capture/Capture.h"
+#include "state/SourceChoice.h"
 #include "state/UniqueHandle.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // An event or thread handle, closed by its owner.
 using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
@@ -26,6 +31,13 @@ struct CaptureSignals {
     // call that does not return; the capture thread and its source read it
     // (acquire) after every driver call and touch nothing more once it is up.
     std::atomic<int32_t> Abandoned{0};
+    // The source to capture from. The main thread writes Choice under
+    // ChoiceLock: once before the thread starts, and at every change, after
+    // which it sets ChoiceChanged (auto reset). The capture thread copies it
+    // under ChoiceLock at its start and each time that event wakes it.
+    std::mutex ChoiceLock;
+    SourceChoice Choice;
+    KernelHandle ChoiceChanged;
 };
 
 // Runs until the stop comes or the run is abandoned. Capture thread; the

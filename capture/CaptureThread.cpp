@@ -1,6 +1,7 @@
 #include "capture/CaptureThread.h"
 
 #include "capture/CaptureSupervision.h"
+#include "capture/ComScope.h"
 #include "capture/CaptureSupervisor.h"
 #include "capture/WaveInPort.h"
 
@@ -21,6 +22,9 @@ bool RunAbandoned = false;            // main thread
 constexpr DWORD StopPollMs = 20;
 
 DWORD WINAPI CaptureThreadMain(void* parameter) {
+    // The audio engine's sources and the listing of devices by name need COM;
+    // the thread has no message loop, so the multithreaded apartment.
+    const CComScope com;
     SuperviseCapture(*static_cast<CaptureSignals*>(parameter));
     return 0;
 }
@@ -40,12 +44,15 @@ bool WaitForThreadEnd(const CaptureRun& run) {
 
 }  // namespace
 
-bool StartCaptureThread() {
+bool StartCaptureThread(const SourceChoice& choice) {
     if (Current != nullptr || RunAbandoned) return false;
     ResetSupervisionProgress();
     auto run = std::make_unique<CaptureRun>();
     run->Signals.StopEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!run->Signals.StopEvent) return false;
+    run->Signals.ChoiceChanged.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    if (!run->Signals.StopEvent || !run->Signals.ChoiceChanged) return false;
+    // Before the thread starts, which orders it before the thread's first read.
+    run->Signals.Choice = choice;
     run->Thread.reset(CreateThread(nullptr, 0, CaptureThreadMain, &run->Signals, 0, nullptr));
     if (!run->Thread) return false;
     Current = std::move(run);
@@ -53,6 +60,15 @@ bool StartCaptureThread() {
 }
 
 bool CaptureThreadRunning() { return Current != nullptr; }
+
+void ChangeCaptureThreadSource(const SourceChoice& choice) {
+    if (Current == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> lock(Current->Signals.ChoiceLock);
+        Current->Signals.Choice = choice;
+    }
+    SetEvent(Current->Signals.ChoiceChanged.get());
+}
 
 bool StopCaptureThread() {
     if (Current == nullptr) return true;

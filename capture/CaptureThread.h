@@ -3,13 +3,18 @@
 // functions below are for the main thread. Windows code only.
 
 #include "capture/Capture.h"
+#include "state/SourceChoice.h"
 
-// Starts the thread. False when it already runs, could not be made, or an
+// Starts the thread, capturing from choice. False when it already runs, could not be made, or an
 // earlier run had to be abandoned (its thread may still return from its driver
 // call, and must find capture closing, as it left it).
-bool StartCaptureThread();
+bool StartCaptureThread(const SourceChoice& choice);
 
 bool CaptureThreadRunning();
+
+// Hands the running thread a new choice of source, which it opens at once in
+// place of the one it has. Nothing when no thread runs.
+void ChangeCaptureThreadSource(const SourceChoice& choice);
 
 // Wakes the thread (App.CaptureClosing must already be raised) and waits for it
 // to close its source and end, for as long as it runs the program's own code

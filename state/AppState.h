@@ -5,10 +5,10 @@
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
 // and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain, GeometryBusy
-// and CaptureClosing, writes GeometryDirty, and writes the contents of
-// SpectrumLine and ScopeSamples under AnalysisLock. Those fields, and only
-// those, are atomics; the order each one is written and read in is at its
-// declaration.
+// and CaptureClosing, writes GeometryDirty and SourceDelivering, and writes the
+// contents of SpectrumLine and ScopeSamples under AnalysisLock. Those fields,
+// and only those, are atomics; the order each one is written and read in is
+// at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
 // forward-declared types (the device objects as owners, state/Owned.h), so this
@@ -80,6 +80,12 @@ struct AppState {
     // is requeued, so that a closing device gets no buffer back, and before each
     // decision of its supervisor, so that a stop wins over a reopen.
     std::atomic<int32_t> CaptureClosing{0};
+    // Whether the chosen source delivers: raised by the capture thread (release)
+    // when the open source has handed over a block, lowered when it is given
+    // up, closed or not there, each change followed by WakeFrameLoop; read by
+    // the main thread (acquire) for the status line. Written by the main thread
+    // only while no capture thread runs (0 at OpenCapture and after CloseCapture).
+    std::atomic<int32_t> SourceDelivering{0};
 
     // Main thread only: raised by whatever changes the picture or needs it shown
     // again (a rebuild, a mode change, a text change, a device restore, a paint

@@ -7,7 +7,12 @@
 #include "capture/Capture.h"
 
 #include "capture/CaptureSupervision.h"
+#include "capture/AudioEndpoints.h"
+#include "capture/SourceList.h"
 #include "state/AppState.h"
+#include "state/FrameLoopWake.h"
+
+#include <objbase.h>
 #include "fake_wave_in.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +32,23 @@ int64_t MsBetween(FakeTicks from, FakeTicks to) { return static_cast<int64_t>(to
 
 class CaptureSupervisor : public testing::Test {
 protected:
-    void SetUp() override { InstallFakeWaveIn(); }
+    void SetUp() override {
+        InstallFakeWaveIn();
+        App.Source = SourceChoice{};
+    }
     void TearDown() override {
         CloseCapture();
         RemoveFakeWaveIn();
+        App.Source = SourceChoice{};
+    }
+
+    static bool Delivering(bool wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while ((App.SourceDelivering.load() != 0) != wanted) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Sleep(1);
+        }
+        return true;
     }
 
     static bool BlocksReach(size_t count) {
@@ -190,4 +208,91 @@ TEST_F(CaptureSupervisor, AStopDuringAnAnalysisLeavesThatBufferOutOfTheQueue) {
     std::lock_guard<std::mutex> lock(Fake.Lock);
     EXPECT_EQ(Fake.Adds, addsAtHold) << "a buffer was queued again after the stop began";
     EXPECT_EQ(Fake.Closes, 1);
+}
+
+// The listing names devices through the audio engine: COM on the test's thread.
+class CaptureSources : public CaptureSupervisor {
+protected:
+    void SetUp() override {
+        CaptureSupervisor::SetUp();
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    }
+    void TearDown() override {
+        CaptureSupervisor::TearDown();
+        CoUninitialize();
+    }
+};
+
+TEST_F(CaptureSources, ANewChoiceClosesTheSourceAndOpensTheChosenDeviceByItsNumberNow) {
+    const std::vector<ListedSource> devices = ListRecordingDevices();
+    if (devices.empty()) GTEST_SKIP() << "no recording device listed; run under scripts/with-winenv";
+    const ListedSource& last = devices.back();
+    OpenCapture();
+    ASSERT_TRUE(BlocksReach(2));
+    ASSERT_TRUE(Delivering(true));
+
+    App.Source = last.Choice;
+    ChangeCaptureSource();
+    ASSERT_TRUE(WaitForFake([] { return Fake.Opens >= 2 && Fake.Started; }));
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        EXPECT_EQ(Fake.OpenedDevices, (std::vector<UINT>{WAVE_MAPPER, last.WaveInDevice}));
+        EXPECT_EQ(Fake.Closes, 1) << "the default input was not closed before the device opened";
+    }
+    const size_t before = Fake.Blocks.size();
+    EXPECT_TRUE(BlocksReach(before + 2));
+    EXPECT_TRUE(Delivering(true));
+    const CaptureProgress progress = ReadCaptureProgress();
+    EXPECT_EQ(progress.FailedOpens, 0);
+    EXPECT_EQ(progress.GiveUps, 0) << "a change of source is no fault";
+}
+
+// A chosen source that the system does not list now is waited for on the
+// back-off, and no other device is opened in its place.
+TEST_F(CaptureSources, AChosenSourceThatIsNotThereIsWaitedForAndNeverReplaced) {
+    struct Case {
+        const char* Name;
+        SourceChoice Choice;
+    };
+    const Case cases[] = {
+        {"a device that is gone", SourceChoice{SourceKind::RecordingDevice, "{no-such-endpoint}", "No such device"}},
+        {"the playback where it cannot be captured", SourceChoice{SourceKind::Playback, "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Choice.Kind == SourceKind::Playback && PlaybackCaptureAvailable()) continue;
+        InstallFakeWaveIn();
+        App.Source = c.Choice;
+        OpenCapture();
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (ReadCaptureProgress().FailedOpens < 2 && std::chrono::steady_clock::now() < deadline) Sleep(5);
+        EXPECT_GE(ReadCaptureProgress().FailedOpens, 2) << "the missing source was not tried again";
+        {
+            std::lock_guard<std::mutex> lock(Fake.Lock);
+            EXPECT_TRUE(Fake.OpenedDevices.empty()) << "another device was opened in its place";
+        }
+        EXPECT_EQ(App.SourceDelivering.load(), 0);
+        CloseCapture();
+        RemoveFakeWaveIn();
+    }
+}
+
+TEST_F(CaptureSources, TheFrameLoopIsWokenWhenTheSourceStopsDelivering) {
+    OpenCapture();
+    ASSERT_TRUE(BlocksReach(2));
+    ASSERT_TRUE(Delivering(true));
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.Delivering = false;
+    }
+    // Both buffers back in the queue: no block is on its way to a wake of its own.
+    ASSERT_TRUE(WaitForFake([] { return Fake.Queue.size() == 2; }));
+    ResetEvent(FrameLoopWakeEvent());
+    // A stall (no block for CaptureStallMs) would have announced the change already.
+    if (App.SourceDelivering.load() == 0) GTEST_SKIP() << "the silent device was given up before the change";
+    App.Source = SourceChoice{SourceKind::RecordingDevice, "{no-such-endpoint}", "No such device"};
+    ChangeCaptureSource();
+    // The wake follows the change it announces.
+    ASSERT_TRUE(Delivering(false));
+    EXPECT_EQ(WaitForSingleObject(FrameLoopWakeEvent(), 30000), WAIT_OBJECT_0) << "the frame loop was not woken";
 }

@@ -66,10 +66,11 @@ void Deliver() {
     }
 }
 
-MMRESULT WINAPI FakeOpen(LPHWAVEIN device, UINT, LPCWAVEFORMATEX, DWORD_PTR callback, DWORD_PTR instance, DWORD) {
+MMRESULT WINAPI FakeOpen(LPHWAVEIN device, UINT number, LPCWAVEFORMATEX, DWORD_PTR callback, DWORD_PTR instance, DWORD) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     Enter(lock, "Open");
     Fake.OpenAttempts.push_back(GetTickCount64());
+    Fake.OpenedDevices.push_back(number);
     Fake.Changed.notify_all();
     if (Fake.OpenResult != MMSYSERR_NOERROR) return Fake.OpenResult;
     ++Fake.Opens;
@@ -109,6 +110,7 @@ MMRESULT WINAPI FakeAdd(HWAVEIN, LPWAVEHDR header, UINT) {
     ++Fake.Adds;
     header->dwFlags = (header->dwFlags | WHDR_INQUEUE) & ~WHDR_DONE;
     Fake.Queue.push_back(header);
+    Fake.Changed.notify_all();
     return MMSYSERR_NOERROR;
 }
 
@@ -164,6 +166,7 @@ void InstallFakeWaveIn() {
         Fake.RefuseClose = false;
         Fake.HoldAnalysis = Fake.Holding = false;
         Fake.OpenAttempts.clear();
+        Fake.OpenedDevices.clear();
         Fake.Opens = Fake.Closes = Fake.RefusedCloses = Fake.Adds = Fake.Calls = 0;
         Fake.Blocked = Fake.BlockReturned = false;
         Fake.Blocks.clear();

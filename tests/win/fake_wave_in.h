@@ -38,6 +38,7 @@ struct FakeWaveIn {
 
     // What the capture thread did.
     std::vector<FakeTicks> OpenAttempts;
+    std::vector<UINT> OpenedDevices;  // the device number of each open attempt
     int32_t Opens = 0;
     int32_t Closes = 0;
     int32_t RefusedCloses = 0;

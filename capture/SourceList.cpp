@@ -1,0 +1,51 @@
+#include "capture/SourceList.h"
+
+#include "capture/AudioEndpoints.h"
+#include "capture/WideText.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+ListedSource RecordingDevice(UINT device) {
+    ListedSource listed;
+    listed.WaveInDevice = device;
+    listed.Choice.Kind = SourceKind::RecordingDevice;
+    listed.Choice.EndpointId = WaveInEndpointId(device);
+    if (!listed.Choice.EndpointId.empty()) listed.Choice.Name = EndpointFriendlyName(listed.Choice.EndpointId);
+    if (listed.Choice.Name.empty()) {
+        WAVEINCAPSW caps{};
+        if (waveInGetDevCapsW(device, &caps, sizeof caps) == MMSYSERR_NOERROR)
+            listed.Choice.Name = Utf8FromWide(caps.szPname);
+    }
+    return listed;
+}
+
+ListedSource OfKind(SourceKind kind) {
+    ListedSource listed;
+    listed.Choice.Kind = kind;
+    return listed;
+}
+
+}  // namespace
+
+std::vector<ListedSource> ListRecordingDevices() {
+    std::vector<ListedSource> devices;
+    const UINT count = waveInGetNumDevs();
+    for (UINT device = 0; device < count; ++device) devices.push_back(RecordingDevice(device));
+    return devices;
+}
+
+std::vector<ListedSource> ListSources() {
+    std::vector<ListedSource> sources{OfKind(SourceKind::DefaultInput)};
+    for (ListedSource& device : ListRecordingDevices()) sources.push_back(std::move(device));
+    if (PlaybackCaptureAvailable()) sources.push_back(OfKind(SourceKind::Playback));
+    return sources;
+}
+
+std::vector<SourceChoice> ListedChoices(const std::vector<ListedSource>& listed) {
+    std::vector<SourceChoice> choices;
+    choices.reserve(listed.size());
+    for (const ListedSource& source : listed) choices.push_back(source.Choice);
+    return choices;
+}
