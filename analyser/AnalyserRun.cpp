@@ -61,8 +61,9 @@ int32_t RunAnalyser(HINSTANCE instance, int showCommand) {
         return StartFailedExitCode;
     }
 
-    OpenCapture();
+    // The stored source is the one capture opens first.
     LoadSettings();
+    OpenCapture();
     BuildGeometry();
 
     const int32_t exitCode = RunFrameLoop(true);

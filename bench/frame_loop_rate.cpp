@@ -69,7 +69,8 @@ void Blocks(const std::atomic<bool>& run, std::atomic<long>& published) {
 }  // namespace
 
 // Stand-ins: a device that is always ready, frames that always present, a
-// rebuild that only counts.
+// rebuild that only counts, an input line that never owes a frame (a tree
+// whose loop has no such line leaves it unused).
 bool DeviceReadyToDraw() {
     ++Steps;   // once in every idle step
     if (Stopping) PostQuitMessage(0);
@@ -83,6 +84,7 @@ void BuildGeometry() { ++Rebuilds; }
 void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}
+bool StatusLineOutdated() { return false; }
 INT_PTR CAboutBox::DoModal(HWND) { return 1; }
 BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) { return FALSE; }
 

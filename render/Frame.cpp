@@ -4,6 +4,7 @@
 #include "render/FrameLog.h"
 #include "render/Geometry.h"
 #include "render/Labels.h"
+#include "render/StatusLine.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
 
@@ -53,7 +54,10 @@ bool RenderFrame() {
     }
     DrawRows();
     if (App.TextLevel != TextNone) DrawAxisLabels();
-    if (App.TextLevel == TextLabelsAndHelp && App.Font) DrawHelpLine();
+    if (App.TextLevel == TextLabelsAndHelp && App.Font) {
+        DrawHelpLine();
+        DrawStatusLine();
+    }
     device->EndScene();
 
     const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);

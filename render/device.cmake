@@ -12,6 +12,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameLog.cpp)
   target_include_directories(varnelscope_render PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_platform d3d9 gdi32 user32)
@@ -25,6 +26,7 @@ varnelscope_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.
 varnelscope_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS varnelscope_render)
 varnelscope_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS varnelscope_render)
 varnelscope_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS varnelscope_render)
+varnelscope_win_test(status_line_test SOURCES ../tests/win/status_line_test.cpp LIBS varnelscope_render)
 
 # Import tables: both programs, and the device test programs (which prove that the
 # text renderer needs no D3DX), may import only DLLs that ship with Windows.

@@ -63,8 +63,9 @@ int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
     // The display takes the primary monitor; nothing of the desktop may show on
     // the others either.
     CoverOtherMonitors(instance);
-    OpenCapture();
+    // The stored source is the one capture opens first.
     LoadSettings();
+    OpenCapture();
     ShowCursor(FALSE);
     BuildGeometry();
 

@@ -1,14 +1,21 @@
 #include "shell/Commands.h"
 
+#include "capture/Capture.h"
+#include "capture/SourceCycle.h"
+#include "capture/SourceList.h"
 #include "state/AppState.h"
 
 #include <windows.h>
+#include <objbase.h>
+
+#include <vector>
 
 namespace {
 
 constexpr uint32_t KeyA = 0x41;
 constexpr uint32_t KeyC = 0x43;
 constexpr uint32_t KeyH = 0x48;
+constexpr uint32_t KeyI = 0x49;
 constexpr uint32_t KeyS = 0x53;
 constexpr uint32_t KeyW = 0x57;
 
@@ -29,6 +36,25 @@ int32_t NextLevel(int32_t level) {
 // window procedure, so the frame loop stands still while the bar is held.
 void WaitForSpaceRelease() {
     while (GetAsyncKeyState(VK_SPACE) != 0) Sleep(50);
+}
+
+// The devices are named through the audio engine, which needs COM. The frame
+// loop waits in MsgWaitForMultipleObjectsEx, as a single-threaded apartment
+// may, so the main thread joins one, for the listing only.
+std::vector<SourceChoice> SourcesListedNow() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::vector<SourceChoice> listed = ListedChoices(ListSources());
+    if (SUCCEEDED(com)) CoUninitialize();
+    return listed;
+}
+
+// The capture thread opens the new source at once; the display restarts
+// empty, as after a mode switch, and fills from that source's first block.
+void NextInput() {
+    App.Source = NextSource(SourcesListedNow(), App.Source);
+    ChangeCaptureSource();
+    App.RequestedMode = App.WorkMode;
+    App.ModeChangePending = 1;
 }
 
 }  // namespace
@@ -59,6 +85,9 @@ bool HandleCommandKey(uint32_t virtualKey, bool aboutAllowed) {
         return true;
     case KeyS:
         App.ColorMode = NextLevel(App.ColorMode);
+        return true;
+    case KeyI:
+        NextInput();
         return true;
     case KeyA:
         if (!aboutAllowed) return false;

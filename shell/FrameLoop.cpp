@@ -6,6 +6,7 @@
 #include "render/Frame.h"
 #include "render/Geometry.h"
 #include "render/RowHistory.h"
+#include "render/StatusLine.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 
@@ -92,6 +93,9 @@ uint32_t FrameLoopWaitMilliseconds(bool aboutAllowed, bool retry) {
 }
 
 bool IdleStep(bool aboutAllowed) {
+    // The capture side only wakes the loop when its source starts or stops
+    // delivering; the line that says so is owed a frame here.
+    if (StatusLineOutdated()) App.FrameNeeded = 1;
     // The frame comes first, so everything below shows in the next frame.
     const bool retry = FrameStep();
 

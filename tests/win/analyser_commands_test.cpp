@@ -1,5 +1,6 @@
 #include "shell/Commands.h"
 #include "shell/FrameLoop.h"
+#include "capture/CaptureSource.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
 
@@ -85,6 +86,10 @@ const CommandCase CommandCases[] = {
     {"SkinRedToGreen", 'S', true, {}, true, {.ColorMode = 1}},
     {"SkinGreenToBlue", 'S', true, {.ColorMode = 1}, true, {.ColorMode = 2}},
     {"SkinBlueToRed", 'S', false, {.ColorMode = 2}, true, {}},
+    // The new source's first block lands on an empty display, as after a mode switch.
+    {"InputRestartsTheDisplayEmpty", 'I', true, {.WorkMode = 2}, true,
+     {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1}},
+    {"InputWorksInTheSaver", 'I', false, {}, true, {.ModeChangePending = 1}},
     {"AboutAsksTheDialog", 'A', true, {}, true, {.AboutRequested = 1}},
     {"AboutIsNoCommandInTheSaver", 'A', false, {}, false, {}},
     {"LetterX", 'X', true, {}, false, {}},
@@ -121,6 +126,33 @@ TEST(CommandKeys, SpaceCycleComesBackAfterThreeModeChanges) {
     EXPECT_EQ(seen[0], 0);
     EXPECT_EQ(seen[1], 2);
     EXPECT_EQ(seen[2], 1);
+}
+
+SourceChoice Device(const char* id, const char* name) {
+    return SourceChoice{SourceKind::RecordingDevice, id, name};
+}
+
+// Each press lists the sources as they are then and hands the next one to the
+// capture thread; a device that has gone away since steps back to the default.
+TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
+    ResetShellState();
+    const SourceChoice a = Device("{a}", "Monitor of A");
+    const SourceChoice b = Device("{b}", "Monitor of B");
+    Fakes.Listed = {ListedSource{}, ListedSource{a, 0}, ListedSource{b, 1}};
+    std::vector<SourceChoice> handed;
+    Fakes.Hooks["ChangeCaptureSource"] = [&] { handed.push_back(App.Source); };
+    for (int press = 0; press < 3; ++press) HandleCommandKey('I', true);
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[0].Name, "Monitor of A");
+    EXPECT_EQ(handed[0].EndpointId, "{a}");
+    EXPECT_EQ(handed[1].Name, "Monitor of B");
+    EXPECT_EQ(handed[2].Kind, SourceKind::DefaultInput);
+    EXPECT_EQ(CallCount("ListSources"), 3);
+
+    App.Source = b;
+    Fakes.Listed = {ListedSource{}, ListedSource{a, 0}};
+    HandleCommandKey('I', false);
+    EXPECT_EQ(App.Source.Kind, SourceKind::DefaultInput);
 }
 
 void SendSpace(bool down) {

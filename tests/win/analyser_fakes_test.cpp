@@ -5,6 +5,7 @@
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/RowHistory.h"
+#include "render/StatusLine.h"
 #include "settings/WindowPlacement.h"
 #include "shell/ShutdownPause.h"
 #include "state/AppState.h"
@@ -49,6 +50,7 @@ bool RenderFrame() {
     RecordCall("RenderFrame");
     return Fakes.FramePresents;
 }
+bool StatusLineOutdated() { return false; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }

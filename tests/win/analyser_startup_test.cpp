@@ -45,8 +45,8 @@ protected:
 TEST_F(AnalyserRunTest, StartsAndStopsInOrder) {
     CloseAtFirstFrame();
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
-    EXPECT_EQ(Before(CallNames()), (Calls{"RestoreWindowPlacement", "InitDevice", "OpenCapture",
-                                          "LoadSettings", "BuildGeometry"}));
+    EXPECT_EQ(Before(CallNames()), (Calls{"RestoreWindowPlacement", "InitDevice", "LoadSettings",
+                                          "OpenCapture", "BuildGeometry"}));
     EXPECT_EQ(After(CallNames()), (Calls{"SaveSettings", "CloseCapture", "PauseForLastCallback",
                                          "ShutdownDevice", "SaveWindowPlacement"}));
 }

@@ -2,6 +2,7 @@
 
 #include "about/AboutBox.h"
 #include "capture/Capture.h"
+#include "capture/SourceList.h"
 #include "render/Device.h"
 #include "render/Geometry.h"
 #include "settings/Settings.h"
@@ -58,6 +59,16 @@ void OpenCapture() { RecordCall("OpenCapture"); }
 bool CloseCapture() {
     RecordCall("CloseCapture");
     return Fakes.CaptureStops;
+}
+void ChangeCaptureSource() { RecordCall("ChangeCaptureSource"); }
+std::vector<ListedSource> ListSources() {
+    RecordCall("ListSources");
+    return Fakes.Listed;
+}
+std::vector<SourceChoice> ListedChoices(const std::vector<ListedSource>& listed) {
+    std::vector<SourceChoice> choices;
+    for (const ListedSource& source : listed) choices.push_back(source.Choice);
+    return choices;
 }
 // Recorded instead of ending the test's process; the run then returns as usual.
 void EndProcessLeavingCapture(int32_t exitCode) {

@@ -10,6 +10,8 @@
 // that only the analyser's or only the saver's test replaces, in
 // analyser_fakes_test.cpp and saver_fakes_test.cpp.
 
+#include "capture/CaptureSource.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -44,6 +46,9 @@ struct FakeParts {
     bool CaptureStops = true;
     // The exit code the process end was given (recorded as "EndProcessLeavingCapture").
     int32_t ProcessEndCode = -1;
+    // What the source listing's stand-in answers (the default input alone
+    // unless a test lists more).
+    std::vector<ListedSource> Listed = {ListedSource{}};
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
     bool FrameLoopAboutAllowed = true;

@@ -1,6 +1,6 @@
 // Whole frames on the real device, read from the window after they were
-// presented: the black background, the help line, the frequency and time labels
-// at each text level.
+// presented: the black background, the help line and the input's line under
+// it, the frequency and time labels at each text level.
 
 #include "render/Frame.h"
 
@@ -25,7 +25,7 @@
 namespace {
 
 // Bands of the 800 x 600 client where text may appear (right and bottom exclusive).
-constexpr int HelpTop = 5, HelpBottom = 36;                // help line from y = 10
+constexpr int HelpTop = 5, HelpBottom = 60;                // help line from y = 10, the input's line below
 constexpr int StripTop = 575, StripBottom = 600;           // frequency labels from y = 580
 constexpr int TimeTop = 275, TimeBottom = 306;             // time labels from y = 280 (mid - 20)
 
@@ -189,7 +189,7 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
 
 // The frame log's counts, which the measurements read: one presented frame per
 // RenderFrame, and one draw for the picture cache (its one quad: the device here
-// wraps texture coordinates), and one per label and help line it drew; the
+// wraps texture coordinates), and one per label and line of text it drew; the
 // strips drawn into the cache by a build are not the frame's.
 TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     BuildGeometry();
@@ -200,7 +200,7 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
         int32_t TextLevel;
         size_t Draws;
     };
-    for (const Case& c : {Case{TextLabelsAndHelp, rows + labels + 1},
+    for (const Case& c : {Case{TextLabelsAndHelp, rows + labels + 2},
                           Case{TextLabelsOnly, rows + labels}, Case{TextNone, rows}}) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
         App.TextLevel = c.TextLevel;

@@ -13,7 +13,7 @@ namespace {
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
 const std::vector<std::string> FullScreenOrder = {
-    "InitSaverDevice", "OpenCapture",  "LoadSettings", "BuildGeometry",
+    "InitSaverDevice", "LoadSettings", "OpenCapture",  "BuildGeometry",
     "RunFrameLoop",    "SaveSettings", "CloseCapture", "ShutdownDevice"};
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
