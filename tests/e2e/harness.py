@@ -118,6 +118,7 @@ class WinEnv:
         self.xvfb = None
         self.pulse = None
         self.tone_loop = None
+        self.sink_tones = {}     # sink name: the loop playing into it
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), **WINE_ENV)
         self.env["VARNELSCOPE_WINE_TEMPLATE"] = str(template)
         self.env["XDG_RUNTIME_DIR"] = str(self.root / "run")
@@ -141,6 +142,8 @@ class WinEnv:
 
     def close(self):
         self.stop_tone()
+        for sink in list(self.sink_tones):
+            self.stop_playing(sink)
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()
@@ -225,6 +228,36 @@ class WinEnv:
             ["bash", "-c", f'while true; do paplay -d out "{wav}" || sleep 0.5; done'],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
+
+    def load_module(self, name, *args):
+        """Loads a PulseAudio module with its arguments; returns its index."""
+        r = self.pactl("load-module", name, *args)
+        if r.returncode != 0:
+            raise RuntimeError(f"pactl load-module {name} failed: {r.stderr.strip()}")
+        return int(r.stdout.strip())
+
+    def unload_module(self, index):
+        r = self.pactl("unload-module", str(index))
+        if r.returncode != 0:
+            raise RuntimeError(f"pactl unload-module {index} failed: {r.stderr.strip()}")
+
+    def play_into(self, sink, hz, volume=0.5):
+        """Plays a sine into the named sink, looping (and waiting out a sink that is
+        gone) until stop_playing(sink); beside start_tone's loop into "out"."""
+        self.stop_playing(sink)
+        wav = self.root / f"tone-{hz}.wav"
+        if not wav.exists():
+            make_tone(wav, hz, volume=volume)
+        self.sink_tones[sink] = subprocess.Popen(
+            ["bash", "-c", f'while true; do paplay -d "{sink}" "{wav}" || sleep 0.5; done'],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+
+    def stop_playing(self, sink):
+        loop = self.sink_tones.pop(sink, None)
+        if loop and loop.poll() is None:
+            os.killpg(loop.pid, signal.SIGTERM)
+            loop.wait()
 
     def stop_tone(self):
         if self.tone_loop and self.tone_loop.poll() is None:
@@ -316,6 +349,11 @@ class WinEnv:
         if not v or v[0] != "REG_DWORD":
             return None
         return int(v[1], 16)
+
+    def reg_text(self, name, key=SETTINGS_KEY):
+        """A REG_SZ value's text, or None when it is missing or of another type."""
+        v = self.reg_query(key).get(name)
+        return v[1] if v and v[0] == "REG_SZ" else None
 
     def reg_add(self, name, value, kind="REG_DWORD", key=SETTINGS_KEY):
         subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f"],

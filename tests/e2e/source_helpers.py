@@ -1,0 +1,121 @@
+"""The sound sources of the end-to-end tests, and the status line that names
+the one in use.
+
+The audio server holds a silent default source and two null sinks whose
+monitors carry different tones; Wine lists each of the three as a recording
+device, by its description. The descriptions are chosen so that the status
+line can be told apart by its length alone: the silent source's name is one
+letter, one monitor's is short, the other's longer than 31 characters (so the
+wave-in name, cut there, is not the full name).
+
+The status line is read as text pixels in a band below the help line: its
+exact green, as the help line's. Two lines say the same when their pixels
+match; a line that merely adds " - waiting for the device" keeps the pixels
+of the line without it and reaches further right.
+"""
+
+import numpy as np
+
+from analyser_helpers import HELP_GREEN, colour_mask, tone_at, tone_column
+
+GREEN = 1
+
+SILENT_SOURCE = "silence"
+SILENT_NAME = "S"
+SINK_A, SINK_B = "tone_a", "tone_b"
+HZ_A, HZ_B = 1000, 3000
+NAME_A = "Monitor of A"
+DESCRIPTION_B = "Bravo-Charlie-Delta-Echo-Foxtrot"
+NAME_B = f"Monitor of {DESCRIPTION_B}"
+
+# Rows of the status line: below the help line (rows 12 to 26 with its
+# descenders) and above anything drawn further down.
+STATUS_ROWS = (28, 60)
+
+
+def load_tone_sink(env, sink, description):
+    """A null sink of that description; returns its module's index."""
+    return env.load_module("module-null-sink", f"sink_name={sink}",
+                           f"sink_properties=device.description={description}")
+
+
+def set_up_sources(env):
+    """Replaces the environment's own sink with the sources of these tests and
+    plays each tone into its sink. Returns {sink: module index}."""
+    for line in env.pactl("list", "short", "modules").stdout.splitlines():
+        fields = line.split("\t")
+        if len(fields) >= 3 and fields[1] == "module-null-sink" and "sink_name=out" in fields[2]:
+            env.unload_module(int(fields[0]))
+    env.load_module("module-null-source", f"source_name={SILENT_SOURCE}",
+                    f"description={SILENT_NAME}")
+    modules = {SINK_A: load_tone_sink(env, SINK_A, "A"), SINK_B: load_tone_sink(env, SINK_B, DESCRIPTION_B)}
+    r = env.pactl("set-default-source", SILENT_SOURCE)
+    assert r.returncode == 0, r.stderr
+    env.play_into(SINK_A, HZ_A)
+    env.play_into(SINK_B, HZ_B)
+    return modules
+
+
+def tone_a(img):
+    return tone_at(img, GREEN, tone_column(HZ_A, wide=True))
+
+
+def tone_b(img):
+    return tone_at(img, GREEN, tone_column(HZ_B, wide=True))
+
+
+def no_tone(img):
+    return not tone_a(img) and not tone_b(img)
+
+
+# --- the status line --------------------------------------------------------
+
+def status_line(img):
+    """The status line's text pixels (a boolean array over the band's rows and
+    every column), or None when the band holds no text."""
+    y0, y1 = STATUS_ROWS
+    mask = colour_mask(img[y0:y1], HELP_GREEN, tol=4)
+    return mask if mask.sum() >= 15 else None
+
+
+def right_end(line):
+    return int(np.nonzero(line.any(axis=0))[0].max())
+
+
+def shared_width(a, b):
+    """The first column at which two lines' pixels part (a column differing
+    in two pixels or more): the width of the text they begin with alike."""
+    differing = np.nonzero((a != b).sum(axis=0) >= 2)[0]
+    return int(differing.min()) if len(differing) else a.shape[1]
+
+
+def same_text(a, b):
+    """Two lines say the same: they end at the same column and their pixels
+    match, but for a few edge pixels over a changing background."""
+    if a is None or b is None:
+        return False
+    return abs(right_end(a) - right_end(b)) <= 1 and int((a != b).sum()) <= max(4, a.sum() // 50)
+
+
+def begins_with(line, start):
+    """line holds the pixels of start and nothing else up to start's end."""
+    return line is not None and shared_width(line, start) > right_end(start)
+
+
+def waiting_form_of(line, settled):
+    """line is settled's text with " - waiting for the device" after it: the
+    same pixels, and 100 to 260 px more (the words at this font's size)."""
+    return (line is not None and begins_with(line, settled)
+            and 100 <= right_end(line) - right_end(settled) <= 260)
+
+
+def names_default(line, default_line):
+    """line reads as the line at start-up, on the default input: the same
+    text, or the same without the waiting words at its end."""
+    return line is not None and (same_text(line, default_line) or begins_with(default_line, line))
+
+
+def names_silent_device(line, default_line):
+    """line names the one-letter silent source and says nothing more: past the
+    words it shares with the default's line ("Input ('i'): ") one letter."""
+    return line is not None and right_end(line) - shared_width(line, default_line) <= 24
