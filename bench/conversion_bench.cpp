@@ -47,6 +47,7 @@ void Convert(benchmark::State& state, const StreamFormat& format) {
     }
     const double audioSeconds = static_cast<double>(state.iterations()) * 0.01;
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    // A percentage of one core (Google Benchmark prints an inverted rate with an "s" after it).
     state.counters["core_percent_live"] = benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * frames);
 }
