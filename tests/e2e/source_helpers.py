@@ -118,4 +118,9 @@ def names_default(line, default_line):
 def names_silent_device(line, default_line):
     """line names the one-letter silent source and says nothing more: past the
     words it shares with the default's line ("Input ('i'): ") one letter."""
-    return line is not None and right_end(line) - shared_width(line, default_line) <= 24
+    if line is None:
+        return False
+    parting = shared_width(line, default_line)
+    # (A line that parts from the default's only past its own end is the
+    # default's, without the waiting words.)
+    return parting <= right_end(line) and right_end(line) - parting <= 24
