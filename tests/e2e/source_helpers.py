@@ -3,13 +3,18 @@ the one in use.
 
 The audio server holds a silent default source and two null sinks whose
 monitors carry different tones; Wine lists each of the three as a recording
-device, by its description. The descriptions are chosen so that the status
-line can be told apart by its length alone: the silent source's name is one
-letter, one monitor's is short, the other's longer than 31 characters (so the
-wave-in name, cut there, is not the full name).
+device, by its description. The descriptions are chosen so that the silent
+devices' lines can be told apart by their length alone, with or without the
+waiting words: the silent source's name is one letter, Wine's own default
+device's ten; the monitors' names are longer than either with the waiting
+words, and the second is longer than 31 characters (so the wave-in name, cut
+there, is not the full name).
+
+Wine 8 lists one more recording device of its own, "PulseAudio", the audio
+server's default; it is silent here, as the default source is.
 
 The status line is read as text pixels in a band below the help line: its
-exact green, as the help line's. Two lines say the same when their pixels
+exact green, as the help line's (the programs' text has no smoothed edges). Two lines say the same when their pixels
 match; a line that merely adds " - waiting for the device" keeps the pixels
 of the line without it and reaches further right.
 """
@@ -24,8 +29,9 @@ SILENT_SOURCE = "silence"
 SILENT_NAME = "S"
 SINK_A, SINK_B = "tone_a", "tone_b"
 HZ_A, HZ_B = 1000, 3000
-NAME_A = "Monitor of A"
-DESCRIPTION_B = "Bravo-Charlie-Delta-Echo-Foxtrot"
+DESCRIPTION_A = "Alpha-Bravo-Charlie"
+NAME_A = f"Monitor of {DESCRIPTION_A}"
+DESCRIPTION_B = "Delta-Echo-Foxtrot-Golf-Hotel"
 NAME_B = f"Monitor of {DESCRIPTION_B}"
 
 # Rows of the status line: below the help line (rows 12 to 26 with its
@@ -48,7 +54,7 @@ def set_up_sources(env):
             env.unload_module(int(fields[0]))
     env.load_module("module-null-source", f"source_name={SILENT_SOURCE}",
                     f"description={SILENT_NAME}")
-    modules = {SINK_A: load_tone_sink(env, SINK_A, "A"), SINK_B: load_tone_sink(env, SINK_B, DESCRIPTION_B)}
+    modules = {SINK_A: load_tone_sink(env, SINK_A, DESCRIPTION_A), SINK_B: load_tone_sink(env, SINK_B, DESCRIPTION_B)}
     r = env.pactl("set-default-source", SILENT_SOURCE)
     assert r.returncode == 0, r.stderr
     env.play_into(SINK_A, HZ_A)
@@ -115,12 +121,24 @@ def names_default(line, default_line):
     return line is not None and (same_text(line, default_line) or begins_with(default_line, line))
 
 
-def names_silent_device(line, default_line):
-    """line names the one-letter silent source and says nothing more: past the
-    words it shares with the default's line ("Input ('i'): ") one letter."""
+def name_width(line, default_line):
+    """The width of what line says past the words it shares with the default's
+    line ("Input ('i'): "), or None for a line that parts from the default's
+    only past its own end (the default's, without the waiting words)."""
     if line is None:
-        return False
+        return None
     parting = shared_width(line, default_line)
-    # (A line that parts from the default's only past its own end is the
-    # default's, without the waiting words.)
-    return parting <= right_end(line) and right_end(line) - parting <= 24
+    return right_end(line) - parting if parting <= right_end(line) else None
+
+
+def names_silent_device(line, default_line):
+    """line names the one-letter silent source (about 9 px) and says nothing more."""
+    width = name_width(line, default_line)
+    return width is not None and width <= 24
+
+
+def names_server_default(line, default_line):
+    """line names Wine's "PulseAudio" device (about 80 px) and says nothing
+    more; any line with the waiting words is 160 px longer."""
+    width = name_width(line, default_line)
+    return width is not None and 50 <= width <= 110

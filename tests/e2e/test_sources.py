@@ -10,7 +10,8 @@ import re
 import harness
 from analyser_helpers import Analyser, start_analyser, tone_at, tone_column
 from source_helpers import (GREEN, NAME_A, NAME_B, DESCRIPTION_B, SINK_B, load_tone_sink,
-                            names_default, names_silent_device, no_tone, right_end, same_text,
+                            names_default, names_server_default, names_silent_device, no_tone,
+                            right_end, same_text,
                             set_up_sources, status_line, tone_a, tone_b, waiting_form_of)
 
 STEP_TIMEOUT = 60
@@ -23,7 +24,8 @@ def shown_line(app, what="the status line"):
 
 def press_input_key(app, before, default_line, seen):
     """Presses I and waits until the picture shows where it went: a monitor's
-    tone with a new line, the one-letter silent device, or the default's line.
+    tone with a new line, one of the silent devices named without the waiting
+    words (the one-letter source, "PulseAudio"), or the default's line.
     Kinds already seen in this round do not count, so the picture of the
     source just left cannot be taken for the next one. Returns (kind, picture)."""
     app.key("i")
@@ -38,6 +40,8 @@ def press_input_key(app, before, default_line, seen):
             return "B"
         if "S" not in seen and names_silent_device(line, default_line):
             return "S"
+        if "PulseAudio" not in seen and names_server_default(line, default_line):
+            return "PulseAudio"
         if seen and names_default(line, default_line):
             return "default"
         return None
@@ -52,7 +56,7 @@ def go_round(app, default_line, stop_at=None):
     the kinds in the order met and the line seen for each."""
     seen, lines = [], {}
     before = default_line
-    for _ in range(6):
+    for _ in range(8):
         kind, img = press_input_key(app, before, default_line, seen)
         seen.append(kind)
         lines[kind] = status_line(img)
@@ -69,9 +73,11 @@ def test_the_key_goes_through_each_device_and_back_to_the_default(winenv, reques
     app.check(no_tone(app.last), "the default input is silent", app.last)
 
     seen, lines = go_round(app, default_line)
-    assert sorted(seen[:-1]) == ["A", "B", "S"] and seen[-1] == "default", seen
-    # Each line names its device: the one-letter name, the short monitor's and
-    # the long one's, in that order of length.
+    print(f"\nthe input key's round: {' -> '.join(seen)}")
+    # Every device once (Wine's own "PulseAudio" where it lists one), then the default.
+    assert sorted(set(seen[:-1]) - {"PulseAudio"}) == ["A", "B", "S"] and len(set(seen)) == len(seen), seen
+    assert seen[-1] == "default", seen
+    # Each monitor's line names it: the longer name reaches further right.
     assert right_end(lines["S"]) < right_end(lines["A"]) < right_end(lines["B"]), \
         [right_end(lines[k]) for k in ("S", "A", "B")]
     assert app.close() == 0
@@ -90,8 +96,9 @@ def test_the_chosen_device_is_stored_by_name_and_opened_at_the_next_start(winenv
     assert winenv.reg_text("InputName") == NAME_B
 
     again = Analyser(winenv, re.sub(r"\W+", "-", request.node.name) + "-again")
-    img = again.start(180, ready=lambda img: tone_b(img) and status_line(img) is not None,
-                      what="the stored device's tone, without a key")
+    again.start(180, ready=lambda img: tone_b(img) and status_line(img) is not None,
+                what="the stored device's tone, without a key")
+    img = again.last
     again.check(same_text(status_line(img), lines["B"]), "the status line names the stored device", img)
     assert again.close() == 0
     assert winenv.reg_text("InputName") == NAME_B
@@ -127,9 +134,10 @@ def test_the_saver_listens_to_the_stored_device_and_the_key_changes_it(winenv, r
     winenv.reg_add("InputName", NAME_A, kind="REG_SZ")
     winenv.xdotool("mousemove", 640, 512)
     saver = Analyser(winenv, "saver-" + re.sub(r"\W+", "-", request.node.name))
-    img = saver.start(90, program=harness.SAVER, args=("/s",),
-                      ready=lambda img: tone_a(img) and status_line(img) is not None,
-                      what="the stored device's 1 kHz tone")
+    saver.start(90, program=harness.SAVER, args=("/s",),
+                ready=lambda img: tone_a(img) and status_line(img) is not None,
+                what="the stored device's 1 kHz tone")
+    img = saver.last
     line_a = status_line(img)
 
     saver.key("i")
