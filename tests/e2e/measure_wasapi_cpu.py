@@ -12,13 +12,13 @@ import sys
 import time
 
 import harness
-from test_wasapi_source import Probe, serve_at
+from test_wasapi_source import serve_at, start_probe
 
 
 def measure(template, rate, program_converts, seconds):
     with harness.WinEnv(template) as env:
         serve_at(env, rate)
-        probe = Probe(env, program_converts)
+        probe = start_probe(env, program_converts)
         probe.wait_for("blocks", 2, 60, "the first blocks")
         start = probe.read()
         time.sleep(seconds)

@@ -10,6 +10,7 @@ import time
 
 import harness
 import pytest
+from probe_helpers import StatusProbe
 
 PROBE = harness.BIN / "capture_probe.exe"
 
@@ -19,37 +20,12 @@ CLOSED_CLEANLY = 0
 pytestmark = pytest.mark.skipif(not PROBE.exists(), reason=f"{PROBE} is not built")
 
 
-class Probe:
-    def __init__(self, env):
-        self.status = env.root / "capture-status"
-        self.stop_file = env.root / "capture-status.stop"
-        # Wine sees the whole Linux file system as drive Z:.
-        self.process = env.start(PROBE, f"Z:{self.status}")
-
-    def read(self):
-        """The probe's latest status as a dict; empty before the first write."""
-        try:
-            text = self.status.read_text()
-        except FileNotFoundError:
-            return {}
-        return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
-
-    def number(self, key):
-        return int(self.read().get(key, -1))
-
-    def wait_for(self, key, at_least, timeout, message):
-        def reached():
-            assert self.process.poll() is None, f"the probe ended early with {self.process.returncode}"
-            return self.number(key) >= at_least
-        harness.wait_until(reached, timeout, message=message)
-
-    def close(self, timeout=60):
-        self.stop_file.touch()
-        return self.process.wait(timeout=timeout)
+def start_probe(env):
+    return StatusProbe(env, PROBE, "capture-status")
 
 
 def test_without_an_audio_server_capture_keeps_trying_and_still_closes_cleanly(winenv_noaudio):
-    probe = Probe(winenv_noaudio)
+    probe = start_probe(winenv_noaudio)
     probe.wait_for("failed_opens", 3, 60, "three failed opens")
     status = probe.read()
     assert status["opens"] == "0" and status["blocks"] == "0"
@@ -59,7 +35,7 @@ def test_without_an_audio_server_capture_keeps_trying_and_still_closes_cleanly(w
 
 def test_capture_delivers_blocks_and_closes_on_request(winenv):
     winenv.start_tone()
-    probe = Probe(winenv)
+    probe = start_probe(winenv)
     probe.wait_for("blocks", 5, 60, "five analysed blocks")
     assert probe.close() == CLOSED_CLEANLY
     status = probe.read()
@@ -69,7 +45,7 @@ def test_capture_delivers_blocks_and_closes_on_request(winenv):
 
 def test_audio_server_dying_during_capture_neither_hangs_nor_crashes(winenv):
     winenv.start_tone()
-    probe = Probe(winenv)
+    probe = start_probe(winenv)
     probe.wait_for("blocks", 3, 60, "three analysed blocks")
     winenv.kill_audio()
     blocks_at_kill = probe.number("blocks")
@@ -87,7 +63,7 @@ def test_audio_server_dying_during_capture_neither_hangs_nor_crashes(winenv):
 
 def test_capture_resumes_by_itself_when_the_audio_server_comes_back(winenv):
     winenv.start_tone()
-    probe = Probe(winenv)
+    probe = start_probe(winenv)
     probe.wait_for("blocks", 3, 60, "three analysed blocks")
     winenv.kill_audio()
     probe.wait_for("give_ups", 1, 60, "the dead device given up")

@@ -10,6 +10,7 @@ Run: VARNELSCOPE_BIN=<windows build>/bin /usr/bin/python3 -m pytest tests/e2e/te
 
 import harness
 import pytest
+from probe_helpers import StatusProbe
 
 PROBE = harness.BIN / "wasapi_probe.exe"
 
@@ -19,32 +20,9 @@ TONE_BIN = 171
 pytestmark = pytest.mark.skipif(not PROBE.exists(), reason=f"{PROBE} is not built")
 
 
-class Probe:
-    def __init__(self, env, program_converts=False):
-        self.status = env.root / "wasapi-status"
-        self.stop_file = env.root / "wasapi-status.stop"
-        args = [f"Z:{self.status}"] + (["program-converts"] if program_converts else [])
-        self.process = env.start(PROBE, *args)
-
-    def read(self):
-        try:
-            text = self.status.read_text()
-        except FileNotFoundError:
-            return {}
-        return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
-
-    def number(self, key):
-        return int(self.read().get(key, -1))
-
-    def wait_for(self, key, at_least, timeout, message):
-        def reached():
-            assert self.process.poll() is None, f"the probe ended early with {self.process.returncode}"
-            return self.number(key) >= at_least
-        harness.wait_until(reached, timeout, message=message)
-
-    def close(self, timeout=60):
-        self.stop_file.touch()
-        return self.process.wait(timeout=timeout)
+def start_probe(env, program_converts=False):
+    args = ["program-converts"] if program_converts else []
+    return StatusProbe(env, PROBE, "wasapi-status", *args)
 
 
 def serve_at(env, rate):
@@ -63,7 +41,7 @@ def serve_at(env, rate):
 @pytest.mark.parametrize("rate", [48000, 44100])
 def test_the_tone_lands_on_its_bin_at_either_server_rate(winenv, rate, program_converts):
     serve_at(winenv, rate)
-    probe = Probe(winenv, program_converts)
+    probe = start_probe(winenv, program_converts)
     # The first blocks may hold the stream's silent start.
     probe.wait_for("blocks", 4, 60, "four analysed blocks")
     status = probe.read()
@@ -80,7 +58,7 @@ def test_the_tone_lands_on_its_bin_at_either_server_rate(winenv, rate, program_c
 
 def test_reading_comes_back_by_itself_after_the_server_restarts(winenv):
     winenv.start_tone(1000)
-    probe = Probe(winenv)
+    probe = start_probe(winenv)
     probe.wait_for("blocks", 3, 60, "three analysed blocks")
     winenv.kill_audio()
     probe.wait_for("give_ups", 1, 60, "the dead endpoint given up")
