@@ -22,9 +22,9 @@
 #include "capture/AudioEnginePort.h"
 #include "capture/ComScope.h"
 #include "capture/WasapiSource.h"
-#include "capture/WideText.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
+#include "tests/win/default_capture_id.h"
 #include "tests/win/probe_file.h"
 
 #include <windows.h>
@@ -72,23 +72,6 @@ HRESULT ProbeInitialize(IAudioClient* client, DWORD flags, REFERENCE_TIME durati
         Counts.Converts.store((flags & AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM) != 0 ? 1 : 0);
     }
     return result;
-}
-
-std::string DefaultCaptureId() {
-    IMMDeviceEnumerator* enumerator = nullptr;
-    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                                reinterpret_cast<void**>(&enumerator))))
-        return {};
-    IMMDevice* device = nullptr;
-    std::string id;
-    if (SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &device))) {
-        LPWSTR text = nullptr;
-        if (SUCCEEDED(device->GetId(&text))) id = Utf8FromWide(text);
-        CoTaskMemFree(text);
-        device->Release();
-    }
-    enumerator->Release();
-    return id;
 }
 
 // One reading thread's life: open, read, give up and reopen, close at the stop.

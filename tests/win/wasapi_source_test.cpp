@@ -13,6 +13,7 @@
 #include "capture/WasapiSource.h"
 #include "capture/WideText.h"
 #include "state/AppState.h"
+#include "tests/win/default_capture_id.h"
 #include "tests/win/engine_seam.h"
 
 #include <gtest/gtest.h>
@@ -36,24 +37,6 @@ using namespace std::chrono_literals;
 
 // A 1000 Hz tone in an 8192-point transform at 48000 Hz.
 constexpr int ToneBin = 171;
-
-// The default capture endpoint's identifier, asked of the engine directly.
-std::string DefaultCaptureId() {
-    IMMDeviceEnumerator* enumerator = nullptr;
-    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                                reinterpret_cast<void**>(&enumerator))))
-        return {};
-    IMMDevice* device = nullptr;
-    std::string id;
-    if (SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, &device))) {
-        LPWSTR text = nullptr;
-        if (SUCCEEDED(device->GetId(&text))) id = Utf8FromWide(text);
-        CoTaskMemFree(text);
-        device->Release();
-    }
-    enumerator->Release();
-    return id;
-}
 
 std::vector<float> SpectrumSnapshot() {
     std::lock_guard<std::mutex> lock(App.AnalysisLock);
