@@ -2,6 +2,7 @@
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
+#include "tests/win/main_window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetShellState();
-        ASSERT_TRUE(RegisterMainClass(Instance(), MainWindowProc));
-        window = CreateMainWindow(Instance(), 400, 300);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow(MainWindowProc, 400, 300, window));
     }
     void TearDown() override {
         if (window) DestroyWindow(window);

@@ -9,6 +9,7 @@
 #include "saver/SaverWindow.h"
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
+#include "tests/win/main_window_test.h"
 #include "tests/win/saver_fakes_test.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ class BlankWindow : public testing::Test {
 protected:
     void SetUp() override {
         ResetSaverState();
-        ASSERT_TRUE(RegisterMainClass(Instance(), SaverWindowProc));
-        main = CreateMainWindow(Instance(), 640, 480);
-        ASSERT_NE(main, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow(SaverWindowProc, 640, 480, main));
         App.MainWindow = main;
         WNDCLASSEXA blankClass{};
         blankClass.cbSize = sizeof(blankClass);
@@ -51,17 +50,7 @@ protected:
     // ends with the quit message (posted with 0).
     static bool Quits(HWND window, UINT message, WPARAM wParam, LPARAM lParam = 0) {
         SendMessageA(window, message, wParam, lParam);
-        MSG taken;
-        bool quit = false;
-        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
-            if (taken.message != WM_QUIT) {
-                DispatchMessageA(&taken);
-                continue;
-            }
-            quit = true;
-            EXPECT_EQ(taken.wParam, 0u);
-        }
-        return quit;
+        return DispatchPostedUntilEmpty();
     }
 
     // A screen point in window's client coordinates, packed as a mouse message's.

@@ -2,6 +2,7 @@
 #include "saver/SaverWindow.h"
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
+#include "tests/win/main_window_test.h"
 #include "tests/win/saver_fakes_test.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ class SaverWindow : public testing::Test {
 protected:
     void SetUp() override {
         ResetSaverState();
-        ASSERT_TRUE(RegisterMainClass(Instance(), SaverWindowProc));
-        window = CreateMainWindow(Instance(), 400, 300);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow(SaverWindowProc, 400, 300, window));
         App.MainWindow = window;
         ResetSaverState();
         App.MainWindow = window;
@@ -33,17 +32,7 @@ protected:
     // with the quit message (posted with 0).
     bool Quits(UINT message, WPARAM wParam, LPARAM lParam = 0) {
         EXPECT_EQ(SendMessageA(window, message, wParam, lParam), 0) << "message " << message;
-        MSG taken;
-        bool quit = false;
-        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
-            if (taken.message != WM_QUIT) {
-                DispatchMessageA(&taken);
-                continue;
-            }
-            quit = true;
-            EXPECT_EQ(taken.wParam, 0u);
-        }
-        return quit;
+        return DispatchPostedUntilEmpty();
     }
 
     HWND window = nullptr;
