@@ -177,24 +177,30 @@ class WinEnv:
         return "window id" in r.stdout
 
     def _start_screen(self):
-        # Xvfb picks a free display itself and reports it on a pipe, so parallel
-        # environments never race for the same number.
-        read_end, write_end = os.pipe()
         w, h = self.screen
         no_glx = [] if self.glx else ["-extension", "GLX"]
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp",
-             *no_glx],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def keep(server):
+            self.xvfb = server
+        self._start_x_server("Xvfb", ["-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp", *no_glx], keep)
+
+    def _start_x_server(self, name, arguments, keep, env=None):
+        """Starts the X server name, hands it to keep at once (so that close()
+        ends it whatever happens next) and points DISPLAY at it once it answers.
+        The server picks a free display itself and reports it on a pipe, so
+        parallel environments never race for the same number."""
+        read_end, write_end = os.pipe()
+        keep(subprocess.Popen([name, "-displayfd", str(write_end), *arguments], env=env,
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start")
+            raise RuntimeError(f"{name} did not start")
         self.env["DISPLAY"] = f":{number}"
         wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL).returncode == 0,
-                   20, message="Xvfb")
+                   20, message=name)
 
     # --- audio ------------------------------------------------------------
     def start_audio(self):
@@ -380,20 +386,12 @@ class TwoMonitorEnv(WinEnv):
 
     def _start_screen(self):
         super()._start_screen()   # the Xvfb that holds the Xephyr's two windows
-        read_end, write_end = os.pipe()
         size = "{}x{}".format(*MONITOR)
-        self.xephyr = subprocess.Popen(
-            ["Xephyr", "-displayfd", str(write_end), "+xinerama", "-screen", size, "-screen", size,
-             "-nolisten", "tcp"],
-            env=self.env, pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(self.xephyr)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xephyr did not start")
-        self.env["DISPLAY"] = f":{number}"
-        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0,
-                   20, message="Xephyr")
+
+        def keep(server):
+            self.xephyr = server
+            self.procs.append(server)
+        # It runs on the Xvfb's display: DISPLAY moves to its own only once it is up.
+        self._start_x_server("Xephyr", ["+xinerama", "-screen", size, "-screen", size, "-nolisten", "tcp"],
+                             keep, env=self.env)
         self.reg_add("UseXRandR", "N", kind="REG_SZ", key=r"HKCU\Software\Wine\X11 Driver")
