@@ -19,7 +19,7 @@ import pytest
 
 import harness
 from harness import wait_until
-from analyser_helpers import Analyser, start_analyser, tone_at, tone_column
+from analyser_helpers import Analyser, tone_at, tone_column
 
 PACKAGE = harness.ROOT / "scripts" / "package"
 PACKED = harness.ROOT / "build" / "windows" / "bin"  # what scripts/package packs
