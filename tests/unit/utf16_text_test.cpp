@@ -7,12 +7,14 @@
 
 namespace {
 
+// A UTF-8 text and the UTF-16 it stands for.
+struct Case {
+    const char* what;
+    std::string utf8;
+    std::u16string utf16;
+};
+
 TEST(Utf16Text, TextRoundTripsThroughUtf16) {
-    struct Case {
-        const char* what;
-        std::string utf8;
-        std::u16string utf16;
-    };
     const Case cases[] = {
         {"empty", "", u""},
         {"ASCII", "Monitor of Tones", u"Monitor of Tones"},
@@ -30,11 +32,6 @@ TEST(Utf16Text, TextRoundTripsThroughUtf16) {
 }
 
 TEST(Utf16Text, BytesThatAreNotUtf8BecomeReplacements) {
-    struct Case {
-        const char* what;
-        std::string utf8;
-        std::u16string utf16;
-    };
     const Case cases[] = {
         {"a lone continuation byte", "a\x80z", u"a\uFFFDz"},
         {"a lead byte cut short at the end", "ab\xC3", u"ab\uFFFD"},
