@@ -46,7 +46,9 @@ bool RenderFrame() {
     if (!DeviceReadyToDraw()) return false;
     IDirect3DDevice9* device = App.Device.get();
 
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
+    // The picture cache's copy covers the whole back buffer, and the text uses
+    // no depth: only the rows drawn in the scene need the clear.
+    if (!CopyCachedRows()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     const HRESULT begun = device->BeginScene();
     if (FAILED(begun)) {
         if (LosesDevice(begun)) MarkDeviceLost();

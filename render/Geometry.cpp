@@ -134,15 +134,22 @@ void BuildGeometry() {
     if (App.Device) RestoreDrawState(App.Device.get(), saved);
 }
 
+bool CopyCachedRows() {
+    const RowSetup setup = CurrentSetup();
+    return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && CopyPictureCache();
+}
+
 void DrawRows() {
     IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
     const RowSetup setup = CurrentSetup();
     if (setup.Vertices == 0) return;
+    const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
+    if (!scope && PictureCacheMade()) return;   // the frame copied it
     const SavedDrawState saved = SaveDrawState(device);
-    if (RowModeOf(setup.WorkMode) == RowMode::Scope)
+    if (scope)
         DrawScope(setup);
-    else if (!ShowPictureCache())
+    else
         DrawHistoryStraight(setup);
     RestoreDrawState(device, saved);
 }

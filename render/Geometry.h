@@ -4,8 +4,8 @@
 // The spectrogram and the waterfall keep their rows in History, a ring
 // (render/RowRing.h), and their picture in the picture cache
 // (render/PictureCache.h): a build pushes the new line and draws it into the
-// cache, a frame shows the cache. Without a cache (it could not be made) a frame
-// draws every History row straight. The oscilloscope's two strips are built into
+// cache, a frame copies the cache onto the back buffer before its scene. Without a
+// cache (it could not be made) the frame's scene draws every History row straight. The oscilloscope's two strips are built into
 // plain memory and drawn by every frame directly. Whatever makes History anew or
 // zeroes it does so through render/RowHistory.h, which moves the epoch on, so the
 // next build draws every row again. All strips go through the one row stream.
@@ -16,7 +16,10 @@
 #include <vector>
 
 void BuildGeometry();        // main thread, when GeometryDirty was set
-void DrawRows();             // inside the scene, called by RenderFrame
+// Before the scene: in the spectrogram and the waterfall, the picture cache copied
+// over the whole back buffer. True when it was; the frame needs no clear then.
+bool CopyCachedRows();
+void DrawRows();             // inside the scene, called by RenderFrame: what no copy showed
 
 // The ring over History as the last build left it.
 const RowRing& CurrentRowRing();

@@ -27,7 +27,6 @@ struct CacheObjects {
     ComPtr<IDirect3DSurface9> Depth;
     int32_t Width = 0;
     int32_t Height = 0;
-    bool Wraps = false;   // the device wraps texture coordinates at this size
 };
 
 // What the target holds: the rows of which ring, in which mode and scheme, up
@@ -47,7 +46,6 @@ CacheObjects Objects;
 CRowStream Stream;
 HeldRows Held;
 PictureCacheCounts Cost;
-bool InParts = false;
 int64_t DepthRows = CacheDepthRows;
 
 // Kept so that a block allocates nothing once the first has.
@@ -58,15 +56,6 @@ std::vector<ShowPart> Parts;
 
 int32_t ClientWidth() { return App.ClientRect.right - App.ClientRect.left; }
 int32_t ClientHeight() { return App.ClientRect.bottom - App.ClientRect.top; }
-
-// Texture coordinates wrap on a texture of any size unless the device limits
-// textures whose sides are not powers of two.
-bool DeviceWraps(IDirect3DDevice9* device, int32_t width, int32_t height) {
-    auto powerOfTwo = [](int32_t v) { return v > 0 && (v & (v - 1)) == 0; };
-    D3DCAPS9 caps{};
-    if (FAILED(device->GetDeviceCaps(&caps))) return false;
-    return !(caps.TextureCaps & D3DPTEXTURECAPS_POW2) || (powerOfTwo(width) && powerOfTwo(height));
-}
 
 D3DFORMAT TargetFormat() {
     const D3DFORMAT format = Platform.PresentParams.BackBufferFormat;
@@ -84,7 +73,6 @@ bool MakeTarget(IDirect3DDevice9* device, int32_t width, int32_t height) {
         return false;
     made.Width = width;
     made.Height = height;
-    made.Wraps = DeviceWraps(device, width, height);
     Objects = std::move(made);
     return true;
 }
@@ -228,79 +216,6 @@ void Step(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const 
     ++Cost.Steps;
 }
 
-// The state the quads change, put back afterwards: the text is drawn next.
-struct ShowStates {
-    struct Setting {
-        DWORD Kind;   // 0 render state, 1 stage 0, 2 sampler 0
-        DWORD State;
-        DWORD Value;
-        DWORD Saved = 0;
-    };
-    explicit ShowStates(IDirect3DDevice9* device, DWORD address) : Device(device) {
-        Settings[0] = {0, D3DRS_ZENABLE, D3DZB_FALSE};
-        Settings[1] = {0, D3DRS_ALPHABLENDENABLE, FALSE};
-        Settings[2] = {0, D3DRS_ALPHATESTENABLE, FALSE};
-        Settings[3] = {1, D3DTSS_COLOROP, D3DTOP_SELECTARG1};
-        Settings[4] = {1, D3DTSS_COLORARG1, D3DTA_TEXTURE};
-        Settings[5] = {1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1};
-        Settings[6] = {1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE};
-        Settings[7] = {2, D3DSAMP_MINFILTER, D3DTEXF_POINT};
-        Settings[8] = {2, D3DSAMP_MAGFILTER, D3DTEXF_POINT};
-        Settings[9] = {2, D3DSAMP_MIPFILTER, D3DTEXF_NONE};
-        Settings[10] = {2, D3DSAMP_ADDRESSU, address};
-        Settings[11] = {2, D3DSAMP_ADDRESSV, address};
-        for (Setting& s : Settings) {
-            Get(s);
-            Set(s, s.Value);
-        }
-        Device->GetFVF(&Fvf);
-        Device->GetTexture(0, Texture.GetAddressOf());
-        Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
-        Device->SetTexture(0, Objects.Texture.Get());
-    }
-    ~ShowStates() {
-        for (Setting& s : Settings) Set(s, s.Saved);
-        Device->SetFVF(Fvf);
-        Device->SetTexture(0, Texture.Get());
-    }
-    ShowStates(const ShowStates&) = delete;
-    ShowStates& operator=(const ShowStates&) = delete;
-
-private:
-    void Get(Setting& s) {
-        if (s.Kind == 0) Device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s.State), &s.Saved);
-        if (s.Kind == 1) Device->GetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.State), &s.Saved);
-        if (s.Kind == 2) Device->GetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.State), &s.Saved);
-    }
-    void Set(const Setting& s, DWORD value) {
-        if (s.Kind == 0) Device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.State), value);
-        if (s.Kind == 1) Device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.State), value);
-        if (s.Kind == 2) Device->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.State), value);
-    }
-
-    IDirect3DDevice9* Device;
-    Setting Settings[12];
-    DWORD Fvf = 0;
-    ComPtr<IDirect3DBaseTexture9> Texture;
-};
-
-struct ShowVertex {
-    float x, y, z, rhw;
-    float u, v;
-};
-
-// Screen rectangle (pixels) showing the texels from (u0, v0) on, texel for
-// pixel; the half-pixel shift puts texel centres on pixel centres.
-void DrawQuad(IDirect3DDevice9* device, const IntRect& screen, float u0, float v0) {
-    const float w = static_cast<float>(Objects.Width), h = static_cast<float>(Objects.Height);
-    const float x0 = screen.left - 0.5f, y0 = screen.top - 0.5f, x1 = screen.right - 0.5f, y1 = screen.bottom - 0.5f;
-    const float u1 = u0 + (screen.right - screen.left) / w, v1 = v0 + (screen.bottom - screen.top) / h;
-    const ShowVertex quad[4] = {
-        {x0, y0, 0, 1, u0, v0}, {x1, y0, 0, 1, u1, v0}, {x0, y1, 0, 1, u0, v1}, {x1, y1, 0, 1, u1, v1}};
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ShowVertex));
-    CountDraw();
-}
-
 }  // namespace
 
 void CreatePictureCache() {
@@ -342,21 +257,20 @@ void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, st
     Rebuild(device, ring, setup, history);
 }
 
-bool ShowPictureCache() {
+bool CopyPictureCache() {
     IDirect3DDevice9* device = App.Device.get();
     if (!device || !PictureCacheMade()) return false;
-    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
-    const IntRect screen{0, 0, Objects.Width, Objects.Height};
-    const float w = static_cast<float>(Objects.Width), h = static_cast<float>(Objects.Height);
-    if (Objects.Wraps && !InParts) {
-        const ShowStates states(device, D3DTADDRESS_WRAP);
-        const CachePoint origin = ShowOrigin(layout, Held.Newest);
-        DrawQuad(device, screen, origin.X / w, origin.Y / h);
-        return true;
+    ComPtr<IDirect3DSurface9> back;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.GetAddressOf()))) return false;
+    PlanShowParts(CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode), Held.Newest, Parts);
+    for (const ShowPart& part : Parts) {
+        const IntRect& screen = part.Screen;
+        const RECT to{screen.left, screen.top, screen.right, screen.bottom};
+        const RECT from{part.Texel.X, part.Texel.Y, part.Texel.X + (screen.right - screen.left),
+                        part.Texel.Y + (screen.bottom - screen.top)};
+        if (FAILED(device->StretchRect(Objects.Target.Get(), &from, back.Get(), &to, D3DTEXF_NONE))) return false;
+        CountDraw();
     }
-    const ShowStates states(device, D3DTADDRESS_CLAMP);
-    PlanShowParts(layout, Held.Newest, Parts);
-    for (const ShowPart& part : Parts) DrawQuad(device, part.Screen, part.Texel.X / w, part.Texel.Y / h);
     return true;
 }
 
@@ -365,7 +279,5 @@ PictureCacheCounts PictureCacheCost() {
     counts.Bytes = PictureCacheMade() ? static_cast<uint64_t>(Objects.Width) * Objects.Height * (4 + 2) : 0;
     return counts;
 }
-
-void ShowPictureCacheInParts(bool parts) { InParts = parts; }
 
 void LimitPictureCacheDepths(int64_t rows) { DepthRows = rows > 1 ? rows : CacheDepthRows; }

@@ -1,9 +1,10 @@
 #pragma once
 // The picture cache: the spectrogram's or the waterfall's rows as drawn, kept in
 // a render-target texture of the client's size between blocks, so that a block
-// draws one new row instead of every row and a frame shows the cache with one
-// textured quad (up to four where the device cannot wrap a texture of that size).
-// Where each row lies in it: render/CacheLayout.h.
+// draws one new row instead of every row and a frame copies the cache onto the
+// back buffer in up to four rectangles (the cache's rows never move, so the
+// screen's top-left corner lies anywhere in it and the copy wraps around its
+// edges). Where each row lies in it: render/CacheLayout.h.
 //
 // Per block: the row that drops off is drawn again in the background colour over
 // the pixels it still owns (each row has a depth of its own and this pass uses
@@ -44,9 +45,9 @@ CRowStream& RowStream();
 // otherwise. Spectrogram and waterfall only.
 void AdvanceRows(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history);
 
-// Draws the cache over the whole client; inside a scene. False when there is
-// no cache to show.
-bool ShowPictureCache();
+// Copies the cache over the whole back buffer; outside a scene. False when there
+// is no cache to show or the copy failed.
+bool CopyPictureCache();
 
 // What the cache costs, for measuring and tests.
 struct PictureCacheCounts {
@@ -57,7 +58,5 @@ struct PictureCacheCounts {
 };
 PictureCacheCounts PictureCacheCost();
 
-// Tests: show the cache in parts as on a device that cannot wrap its texture,
-// and make the depths run out after `rows` rows (CacheDepthRows by default).
-void ShowPictureCacheInParts(bool parts);
+// Tests: make the depths run out after `rows` rows (CacheDepthRows by default).
 void LimitPictureCacheDepths(int64_t rows);

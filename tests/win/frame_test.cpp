@@ -5,6 +5,7 @@
 #include "render/Frame.h"
 
 #include "render/Device.h"
+#include "render/CacheLayout.h"
 #include "render/DeviceLoss.h"
 #include "render/FrameLog.h"
 #include "render/Geometry.h"
@@ -188,12 +189,17 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
 }
 
 // The frame log's counts, which the measurements read: one presented frame per
-// RenderFrame, and one draw for the picture cache (its one quad: the device here
-// wraps texture coordinates), and one per label and line of text it drew; the
-// strips drawn into the cache by a build are not the frame's.
+// RenderFrame, and one draw for each rectangle of the picture cache copied onto
+// the back buffer (the screen's corner lies anywhere in the cache), each label
+// and line of text; the strips drawn into the cache by a build are not the
+// frame's.
 TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     BuildGeometry();
-    const size_t rows = 1;
+    std::vector<ShowPart> parts;
+    PlanShowParts(CacheLayoutFor(800, 600, RowModeOf(App.WorkMode.load())), CurrentRowRing().Newest, parts);
+    const size_t rows = parts.size();
+    ASSERT_GE(rows, 1u);
+    ASSERT_LE(rows, 4u);
     const size_t labels = LayoutAxisLabels(CurrentLabelSetup()).size();
     ASSERT_GT(labels, 0u);
     struct Case {

@@ -147,6 +147,7 @@ TEST_F(DeviceFixture, DrawRowsLeavesTheDeviceStateAsFound) {
     App.Device->SetTransform(D3DTS_WORLD, &odd);
     App.Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
 
+    ASSERT_TRUE(CopyCachedRows());
     App.Device->BeginScene();
     DrawRows();
     App.Device->EndScene();
@@ -184,6 +185,7 @@ TEST_F(DeviceFixture, RowsLandOnTheirScreenLines) {
         BuildGeometry();
     }
     App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(CopyCachedRows());
     App.Device->BeginScene();
     DrawRows();
     App.Device->EndScene();

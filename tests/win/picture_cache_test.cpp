@@ -139,10 +139,13 @@ void DrawText() {
     }
 }
 
+// A frame as RenderFrame composes it, read back before it is presented. The
+// program's own frame starts with the cache's copy where there is one.
 template <typename Draw>
-Picture DrawFrame(Draw drawRows) {
+Picture DrawFrame(bool copy, Draw drawRows) {
     IDirect3DDevice9* device = App.Device.get();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
+    if (!copy || !CopyCachedRows())
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     device->BeginScene();
     drawRows();
     DrawText();
@@ -184,7 +187,6 @@ protected:
     void TearDown() override {
         Straight.ReleaseBuffer();
         ShutdownDevice();
-        ShowPictureCacheInParts(false);
         LimitPictureCacheDepths(0);
         Window.reset();
         ResetAppState();
@@ -238,8 +240,8 @@ protected:
     }
 
     Difference CompareNow() {
-        const Picture expected = DrawFrame([&] { Straight.DrawRows(); });
-        const Picture got = DrawFrame([] { DrawRows(); });
+        const Picture expected = DrawFrame(false, [&] { Straight.DrawRows(); });
+        const Picture got = DrawFrame(true, [] { DrawRows(); });
         return Compare(got, expected);
     }
 
@@ -356,17 +358,15 @@ TEST_F(PictureCache, FullHd) {
     Report("1920x1080");
 }
 
-// Without texture wrapping the screen is shown in up to four parts; and when the
-// rows' depths run out the cache is drawn again from History.
-TEST_F(PictureCache, PartsAndDepthRenumbering) {
-    ShowPictureCacheInParts(true);
+// When the rows' depths run out the cache is drawn again from History.
+TEST_F(PictureCache, DepthRenumbering) {
     LimitPictureCacheDepths(400);
     FarShare = 2000;
     Start(800, 200);
     const uint64_t rebuilds = PictureCacheCost().Rebuilds;
     EveryEvent(7);
     EXPECT_GE(PictureCacheCost().Rebuilds - rebuilds, 8u);
-    Report("800x200 in parts, 400 depths");
+    Report("800x200, 400 depths");
 }
 
 // The cache costs one strip per block in the spectrogram and two in the
