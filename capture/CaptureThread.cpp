@@ -61,6 +61,17 @@ bool StartCaptureThread(const SourceChoice& choice) {
 
 bool CaptureThreadRunning() { return Current != nullptr; }
 
+uint64_t CaptureThreadCpuMs() {
+    if (Current == nullptr) return 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetThreadTimes(Current->Thread.get(), &created, &exited, &kernel, &user)) return 0;
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // FILETIME counts 100 ns.
+    return (ticks(kernel) + ticks(user)) / 10000;
+}
+
 void ChangeCaptureThreadSource(const SourceChoice& choice) {
     if (Current == nullptr) return;
     {

@@ -5,12 +5,18 @@
 #include "capture/Capture.h"
 #include "state/SourceChoice.h"
 
+#include <cstdint>
+
 // Starts the thread, capturing from choice. False when it already runs, could not be made, or an
 // earlier run had to be abandoned (its thread may still return from its driver
 // call, and must find capture closing, as it left it).
 bool StartCaptureThread(const SourceChoice& choice);
 
 bool CaptureThreadRunning();
+
+// The processor time the running thread has used so far (kernel and user), in
+// milliseconds; 0 when none runs. For measurements.
+uint64_t CaptureThreadCpuMs();
 
 // Hands the running thread a new choice of source, which it opens at once in
 // place of the one it has. Nothing when no thread runs.

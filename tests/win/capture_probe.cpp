@@ -1,15 +1,18 @@
 // A small Windows program that the end-to-end capture tests drive:
 //
-//   capture_probe STATUS_FILE
+//   capture_probe STATUS_FILE [DEVICE_NAME]
 //
-// It opens capture, counts the analysed blocks and keeps STATUS_FILE up to
-// date with key=value lines (state, blocks, beats, last_block_ms, close_ms and
-// the capture thread's opens, failed_opens, give_ups, device_open), rewritten
+// It opens capture (from the recording device of that full name, or the
+// default input), counts the analysed blocks and keeps STATUS_FILE up to date
+// with key=value lines (state, blocks, beats, last_block_ms, close_ms, run_ms,
+// the capture thread's opens, failed_opens, give_ups, device_open, and its
+// processor time so far, capture_cpu_ms), rewritten
 // whole so that a reader never sees half a file. When a file named
 // STATUS_FILE.stop appears it closes capture, checks what the close left behind
 // and exits with one of the ProbeExit codes below.
 
 #include "capture/Capture.h"
+#include "capture/CaptureThread.h"
 
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
@@ -41,16 +44,18 @@ struct Progress {
     long Beats = 0;
     long long LastBlockMs = -1;
     long long CloseMs = -1;
+    unsigned long long RunMs = 0;
 };
 
 void WriteStatus(const std::string& path, const Progress& p) {
     const CaptureProgress capture = ReadCaptureProgress();
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
-                  "state=%s\nblocks=%ld\nbeats=%ld\nlast_block_ms=%lld\nclose_ms=%lld\n"
-                  "opens=%d\nfailed_opens=%d\ngive_ups=%d\ndevice_open=%d\n",
-                  p.State, p.Blocks, p.Beats, p.LastBlockMs, p.CloseMs, capture.Opens, capture.FailedOpens,
-                  capture.GiveUps, capture.DeviceOpen ? 1 : 0);
+                  "state=%s\nblocks=%ld\nbeats=%ld\nlast_block_ms=%lld\nclose_ms=%lld\nrun_ms=%llu\n"
+                  "opens=%d\nfailed_opens=%d\ngive_ups=%d\ndevice_open=%d\ncapture_cpu_ms=%llu\n",
+                  p.State, p.Blocks, p.Beats, p.LastBlockMs, p.CloseMs, p.RunMs, capture.Opens, capture.FailedOpens,
+                  capture.GiveUps, capture.DeviceOpen ? 1 : 0,
+                  static_cast<unsigned long long>(CaptureThreadCpuMs()));
     WriteWholeFile(path, text);
 }
 
@@ -66,8 +71,8 @@ bool SecondCloseDoesNothing() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: capture_probe STATUS_FILE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: capture_probe STATUS_FILE [DEVICE_NAME]\n");
         return Usage;
     }
     const std::string status = argv[1];
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
 
     App.SpectrumLine.assign(App.FftSize, 0.0f);
     App.ScopeSamples.assign(App.FftSize, 0);
+    if (argc == 3) App.Source = SourceChoice{SourceKind::RecordingDevice, "", argv[2]};
     const ULONGLONG start = GetTickCount64();
     OpenCapture();
 
@@ -84,6 +90,7 @@ int main(int argc, char** argv) {
     while (!Exists(stop)) {
         const ULONGLONG now = GetTickCount64();
         if (now - start > ProbeDeadlineMs) return NeverStopped;
+        progress.RunMs = now - start;
         bool changed = false;
         if (App.GeometryDirty.exchange(0) != 0) {
             ++progress.Blocks;
