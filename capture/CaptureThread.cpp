@@ -2,6 +2,7 @@
 
 #include "capture/CaptureSupervision.h"
 #include "capture/ComScope.h"
+#include "capture/DriverCallWatch.h"
 #include "capture/CaptureSupervisor.h"
 #include "capture/WaveInPort.h"
 
@@ -25,6 +26,7 @@ DWORD WINAPI CaptureThreadMain(void* parameter) {
     // The audio engine's sources and the listing of devices by name need COM;
     // the thread has no message loop, so the multithreaded apartment.
     const CComScope com;
+    WatchDriverCallsOfThisThread();
     SuperviseCapture(*static_cast<CaptureSignals*>(parameter));
     return 0;
 }

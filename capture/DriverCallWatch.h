@@ -3,17 +3,30 @@
 // alike: while one lasts, DriverCallStartedMs says since when, so that a stop
 // can tell a driver that does not return from the program's own work.
 // Windows code only.
+//
+// Other threads make the same calls now and then (the main thread lists the
+// devices when the input key is pressed). Once a thread is watched, only its
+// marks count, so such a call can neither hide the capture thread's blocked
+// call from a stop nor pass for one.
 
 #include <cstdint>
 
-// Marks one call as under way for as long as it lasts (capture thread).
+// Marks one call as under way for as long as it lasts.
 class CDriverCallMark {
 public:
     CDriverCallMark();
     ~CDriverCallMark();
     CDriverCallMark(const CDriverCallMark&) = delete;
     CDriverCallMark& operator=(const CDriverCallMark&) = delete;
+
+private:
+    bool Counted = false;
 };
 
-// GetTickCount64 at the start of the call under way, or 0 when none is. Any thread.
+// Makes the calling thread the one whose calls are watched (the capture
+// thread, at its start). Until a thread is watched, every thread's marks count.
+void WatchDriverCallsOfThisThread();
+
+// GetTickCount64 at the start of the watched call under way, or 0 when none is.
+// Any thread.
 uint64_t DriverCallStartedMs();
