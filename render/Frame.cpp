@@ -16,7 +16,18 @@ namespace {
 void DrawHelpLine() {
     RECT corner{10, 10, 10, 10};
     App.Font->DrawTextA(App.HelpText, -1, &corner, DT_NOCLIP, HelpColour);
-    CountDraw();
+}
+
+// All of a frame's text goes in one draw call.
+void DrawOverlayText() {
+    if (!App.Font || App.TextLevel == TextNone) return;
+    App.Font->BeginBatch();
+    DrawAxisLabels();
+    if (App.TextLevel == TextLabelsAndHelp) {
+        DrawHelpLine();
+        DrawStatusLine();
+    }
+    if (App.Font->EndBatch()) CountDraw();
 }
 
 }  // namespace
@@ -55,11 +66,7 @@ bool RenderFrame() {
         return false;
     }
     DrawRows();
-    if (App.TextLevel != TextNone) DrawAxisLabels();
-    if (App.TextLevel == TextLabelsAndHelp && App.Font) {
-        DrawHelpLine();
-        DrawStatusLine();
-    }
+    DrawOverlayText();
     device->EndScene();
 
     const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -76,6 +83,5 @@ void DrawAxisLabels() {
     for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup())) {
         RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
         App.Font->DrawTextA(label.Text.c_str(), -1, &box, label.Format, LabelColour);
-        CountDraw();
     }
 }

@@ -1,7 +1,6 @@
 #include "render/StatusLine.h"
 
 #include "render/Frame.h"
-#include "render/FrameLog.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
 
@@ -49,7 +48,6 @@ void DrawStatusLine() {
     const int top = 10 + App.Font->LineHeight();
     RECT corner{10, top, 10, top};
     App.Font->DrawTextA(InCodePage(text).c_str(), -1, &corner, DT_NOCLIP, HelpColour);
-    CountDraw();
     Shown = text;
 }
 

@@ -15,11 +15,7 @@ constexpr int AtlasWidthPixels = 512;
 // glyphs, and no bleeding between neighbours in the atlas.
 constexpr int Margin = 1;
 
-struct TextVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
+using TextVertex = CTextFont::Vertex;
 constexpr DWORD TextVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 int NextPowerOfTwo(int value) {
@@ -312,8 +308,8 @@ int CTextFont::DrawTextA(const char* text, int length, const RECT* rect, DWORD f
         if (rect->bottom > rect->top) clip.Top = rect->top, clip.Bottom = rect->bottom;
     }
 
-    std::vector<TextVertex> vertices;
-    vertices.reserve(count * 6);
+    std::vector<TextVertex>& vertices = Batching ? Batch : Line;
+    if (!Batching) vertices.clear();
     for (size_t i = 0; i < count; ++i) {
         const Glyph* glyph = GlyphOf(static_cast<unsigned char>(text[i]));
         if (!glyph) continue;
@@ -325,10 +321,26 @@ int CTextFont::DrawTextA(const char* text, int length, const RECT* rect, DWORD f
                        static_cast<float>(AtlasHeight));
         pen += glyph->Advance;
     }
-    if (vertices.empty()) return Height;
+    if (!Batching) Draw(vertices);
+    return Height;
+}
 
+void CTextFont::BeginBatch() {
+    Batch.clear();
+    Batching = true;
+}
+
+bool CTextFont::EndBatch() {
+    Batching = false;
+    const bool drawn = !Batch.empty();
+    Draw(Batch);
+    Batch.clear();
+    return drawn;
+}
+
+void CTextFont::Draw(const std::vector<Vertex>& vertices) {
+    if (vertices.empty()) return;
     const TextStates states(Device, Texture.Get());
     Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3), vertices.data(),
                             sizeof(TextVertex));
-    return Height;
 }

@@ -9,6 +9,7 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <vector>
 
 class CTextFont {
 public:
@@ -25,6 +26,19 @@ public:
     // each axis on which the rectangle is proper (right > left, bottom > top);
     // an inverted axis limits nothing. Returns the line height.
     int DrawTextA(const char* text, int length, const RECT* rect, DWORD format, D3DCOLOR colour);
+
+    // Between BeginBatch and EndBatch DrawTextA only collects its quads; EndBatch
+    // sets the text states once and draws them all in one call, in the order they
+    // were given, so the pixels are those of one call per line. Returns whether it
+    // drew anything.
+    void BeginBatch();
+    bool EndBatch();
+
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+        float u, v;
+    };
 
     int LineHeight() const { return Height; }
     // Advance width in pixels of the text, as DrawTextA lays it out.
@@ -43,6 +57,7 @@ private:
 
     CTextFont() = default;
     bool Build(IDirect3DDevice9* device, HFONT font);
+    void Draw(const std::vector<Vertex>& vertices);
     const Glyph* GlyphOf(unsigned char character) const;
 
     IDirect3DDevice9* Device = nullptr;
@@ -50,4 +65,7 @@ private:
     int AtlasWidth = 0, AtlasHeight = 0;
     int Height = 0;   // line height (tmHeight); a cell is Height + 2 high
     Glyph Glyphs[LastGlyph - FirstGlyph + 1];
+    // Kept across frames so that a batch allocates only the first time.
+    std::vector<Vertex> Line, Batch;
+    bool Batching = false;
 };

@@ -190,9 +190,9 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
 
 // The frame log's counts, which the measurements read: one presented frame per
 // RenderFrame, and one draw for each rectangle of the picture cache copied onto
-// the back buffer (the screen's corner lies anywhere in the cache), each label
-// and line of text; the strips drawn into the cache by a build are not the
-// frame's.
+// the back buffer (the screen's corner lies anywhere in the cache) and one for
+// all of the text together; the strips drawn into the cache by a build are not
+// the frame's.
 TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     BuildGeometry();
     std::vector<ShowPart> parts;
@@ -206,8 +206,8 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
         int32_t TextLevel;
         size_t Draws;
     };
-    for (const Case& c : {Case{TextLabelsAndHelp, rows + labels + 2},
-                          Case{TextLabelsOnly, rows + labels}, Case{TextNone, rows}}) {
+    for (const Case& c : {Case{TextLabelsAndHelp, rows + 1}, Case{TextLabelsOnly, rows + 1},
+                          Case{TextNone, rows}}) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
         App.TextLevel = c.TextLevel;
         const uint64_t frames = PresentedFrames(), draws = DrawCalls();

@@ -193,4 +193,44 @@ TEST_F(TextFont, IsMadeAgainAtEveryReset) {
     EXPECT_GT(InkOf(Draw("500", RECT{100, 100, 160, 0}, DT_CENTER)).Count, 20);
 }
 
+// A batch must give the very pixels of the same lines drawn one call each: the
+// lines overlap (so the order shows), differ in colour and placement, one is
+// clipped and one falls wholly outside its rectangle. An empty batch draws nothing.
+TEST_F(TextFont, ABatchDrawsTheSamePixelsAsOneCallPerLine) {
+    struct Line {
+        const char* text;
+        RECT rect;
+        DWORD format;
+        D3DCOLOR colour;
+    };
+    const Line lines[] = {
+        {"Keyboard 2500 Hz", {100, 100, 500, 160}, DT_LEFT, 0xFFFF0000},
+        {"overlapping 0 ms", {104, 102, 500, 160}, DT_LEFT, 0xFF00FF80},
+        {"centred", {100, 104, 500, 160}, DT_CENTER, 0xFF4060FF},
+        {"clipped at the right", {300, 200, 360, 260}, DT_RIGHT, White},
+        {"outside", {300, 300, 360, 302}, DT_LEFT, White},
+        {"no clip", {600, 500, 600, 500}, DT_NOCLIP, 0xFFC0C000},
+    };
+    const auto frame = [&](bool batched) {
+        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        App.Device->BeginScene();
+        if (batched) App.Font->BeginBatch();
+        for (const Line& line : lines) App.Font->DrawTextA(line.text, -1, &line.rect, line.format, line.colour);
+        const bool drawn = batched && App.Font->EndBatch();
+        App.Device->EndScene();
+        EXPECT_EQ(drawn, batched);
+        return ReadBackBuffer(App.Device.get());
+    };
+    const Picture single = frame(false);
+    const Picture batched = frame(true);
+    ASSERT_EQ(single.Pixels.size(), batched.Pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < single.Pixels.size(); ++i) differing += single.Pixels[i] != batched.Pixels[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(InkOf(batched).Count, 200);
+
+    App.Font->BeginBatch();
+    EXPECT_FALSE(App.Font->EndBatch());
+}
+
 }  // namespace
