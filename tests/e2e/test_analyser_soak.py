@@ -11,7 +11,11 @@ GREEN = 1
 WIDE_1K = tone_column(1000, wide=True)
 SOAK_SECONDS = 180
 SIZES = [(640, 400), (1000, 720), (798, 598)]
-ALLOWED_GROWTH_MIB = 16
+# The first rounds may still add what Wine's and Mesa's own caches keep of the
+# render targets of each size; a leak goes on growing, so the second half of the
+# run may add next to nothing.
+ALLOWED_GROWTH_MIB = 32
+ALLOWED_LATE_GROWTH_MIB = 4
 
 
 def settle(app, size):
@@ -41,8 +45,10 @@ def test_soak_with_tone_and_resizes_keeps_memory_flat(winenv, request):
             time.sleep(5)  # a steady stretch at each size: blocks and frames run on
         samples.append(app.rss_kib())
     growth = (samples[-1] - baseline) / 1024
+    late_growth = (samples[-1] - samples[len(samples) // 2]) / 1024
     print(f"soak: {time.monotonic() - start:.0f} s, RSS baseline {baseline / 1024:.1f} MiB, "
           f"after each round {[round(s / 1024, 1) for s in samples]} MiB")
     assert app.alive()
     assert growth <= ALLOWED_GROWTH_MIB, f"memory grew by {growth:.1f} MiB"
+    assert late_growth <= ALLOWED_LATE_GROWTH_MIB, f"memory still grew by {late_growth:.1f} MiB in the second half"
     assert app.close() == 0
