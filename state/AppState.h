@@ -56,6 +56,7 @@ struct AppState {
     int32_t RequestedMode = WaterfallMode;
     std::atomic<int32_t> LargeSpectrum{1};
     int32_t ColorMode = RedScheme;
+    int32_t FrequencyScale = LinearScale;
     int32_t TextLevel = TextLabelsAndHelp;
     int32_t RowCount = 600;
     // The sound source the user chose (main thread: the settings and the key

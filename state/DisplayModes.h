@@ -18,3 +18,7 @@ inline constexpr int32_t TextNone = 2;
 inline constexpr int32_t RedScheme = 0;
 inline constexpr int32_t GreenScheme = 1;
 inline constexpr int32_t BlueScheme = 2;
+
+// FrequencyScale: how the spectrogram and the waterfall spread the frequencies.
+inline constexpr int32_t LinearScale = 0;
+inline constexpr int32_t LogScale = 1;
