@@ -1,8 +1,8 @@
 #include "analyser/AnalyserWindow.h"
 
 #include "shell/Commands.h"
-#include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/ModalLoops.h"
 
 #include <cstdint>
 
@@ -31,9 +31,17 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_KEYDOWN:
         HandleCommandKey(static_cast<uint32_t>(wParam), true);
         return 0;
-    case WM_ENTERIDLE:
-        // The About box is open: its loop has nothing to do, the display does.
-        if (wParam == MSGF_DIALOGBOX) IdleUnderModalDialog();
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE:
+        EnterModalLoop();
+        return 0;
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+        LeaveModalLoop();
+        return 0;
+    case WM_TIMER:
+        if (wParam != ModalLoopTimerId) return DefWindowProcA(window, message, wParam, lParam);
+        ModalLoopTick();
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

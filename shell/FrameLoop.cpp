@@ -7,6 +7,7 @@
 #include "render/Geometry.h"
 #include "render/RowHistory.h"
 #include "render/StatusLine.h"
+#include "shell/ModalLoops.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 
@@ -31,11 +32,13 @@ void ModeChangeStep() {
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
-// The display goes on while the box is open (IdleUnderModalDialog); one more
+// The display goes on while the box is open (shell/ModalLoops.h); one more
 // frame once it is gone leaves nothing of it behind.
 void ShowAboutBox() {
     CAboutBox box;
+    EnterModalLoop();
     box.DoModal(App.MainWindow);
+    LeaveModalLoop();
     App.FrameNeeded = 1;
 }
 
@@ -119,15 +122,6 @@ bool IdleStep(bool aboutAllowed) {
         ShowAboutBox();
     }
     return retry;
-}
-
-void IdleUnderModalDialog() {
-    // A dialog before the device exists or after it is gone has no display under it.
-    if (!App.Device) return;
-    for (;;) {
-        const bool retry = IdleStep(false);
-        if (WaitForWork(FrameLoopWaitMilliseconds(false, retry))) return;
-    }
 }
 
 int32_t RunFrameLoop(bool aboutAllowed) {

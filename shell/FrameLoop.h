@@ -17,11 +17,6 @@ inline constexpr uint32_t WaitEndlessly = 0xFFFFFFFFu;   // INFINITE
 // work or a drawable frame is owed, FrameRetryMilliseconds while something is
 // tried again that no event announces, otherwise endlessly.
 uint32_t FrameLoopWaitMilliseconds(bool aboutAllowed, bool retry);
-// For the owner's WM_ENTERIDLE, sent when a modal dialog's own loop (the
-// About box's) has emptied the queue: the display goes on under the dialog,
-// idle step after idle step without the About step, sleeping as the frame loop
-// does, and the dialog's loop has control back as soon as input is waiting.
-void IdleUnderModalDialog();
 // Frame, resize or mode change, rebuild, About box, in that order. True when
 // the frame step must be tried again with no event to announce it.
 bool IdleStep(bool aboutAllowed);

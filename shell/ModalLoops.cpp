@@ -1,0 +1,29 @@
+#include "shell/ModalLoops.h"
+
+#include "shell/FrameLoop.h"
+#include "state/AppState.h"
+
+namespace {
+
+// Main thread only, as are the loops it counts.
+int OpenModalLoops = 0;
+
+}  // namespace
+
+void EnterModalLoop() {
+    if (OpenModalLoops++ == 0 && App.MainWindow != nullptr)
+        SetTimer(App.MainWindow, ModalLoopTimerId, ModalLoopTickMilliseconds, nullptr);
+}
+
+void LeaveModalLoop() {
+    // An end without a start (a loop that began before the window was ours) is
+    // not counted: it would stop the timer under a loop still open.
+    if (OpenModalLoops == 0) return;
+    if (--OpenModalLoops == 0 && App.MainWindow != nullptr) KillTimer(App.MainWindow, ModalLoopTimerId);
+}
+
+void ModalLoopTick() {
+    // A loop before the device exists or after it is gone has no display under it.
+    if (App.Device == nullptr) return;
+    IdleStep(false);
+}
