@@ -1,0 +1,83 @@
+"""The display goes on while one of the system's modal loops runs on the window's
+thread: the About box's, the system menu's (Alt+Space) and the keyboard move
+that the menu starts. Each is tried on a bare screen and under a window manager,
+where the dialog's loop stops asking its owner to idle once the manager has
+given the box the focus."""
+
+import pytest
+
+from harness import wait_until
+from analyser_helpers import start_analyser, tone_at, tone_column
+
+# The frame log's variable (render/FrameLog.h).
+FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
+# Blocks come about six times a second with the tone playing, each shown in a
+# frame of its own: ten frames are a couple of seconds of a live display.
+LIVE_FRAMES = 10
+GREEN = 1
+NEW_TONE = tone_column(2000, wide=True)
+
+
+@pytest.fixture(params=["bare screen", "openbox"])
+def desktop(winenv, request):
+    if request.param == "openbox":
+        winenv.start_window_manager()
+    winenv.env[FRAME_LOG_VARIABLE] = "Z:" + str(winenv.root / "frames.log")
+    winenv.start_tone(1000)
+    return winenv
+
+
+@pytest.fixture
+def app(desktop, request):
+    return start_analyser(desktop, request)
+
+
+def presented(app):
+    log = app.env.root / "frames.log"
+    return len(log.read_text().splitlines()) if log.exists() else 0
+
+
+def shows_live_display(app, what):
+    """Frames keep coming, and a new tone shows at its place."""
+    first = presented(app)
+    wait_until(lambda: presented(app) >= first + LIVE_FRAMES, 30,
+               message=f"{LIVE_FRAMES} frames presented {what}")
+    app.env.start_tone(2000)
+    app.wait_for(lambda img: tone_at(img, GREEN, NEW_TONE), 30, f"the 2 kHz peak {what}")
+
+
+def about_closed(env):
+    return not env.xdotool("search", "--onlyvisible", "--name", "^About$").stdout.strip()
+
+
+def give_focus(env, window):
+    """As a click on the window would: through the window manager where one
+    runs (its focus protocol is what put the dialog's loop to sleep), else
+    straight from the X server."""
+    if env.xdotool("windowactivate", "--sync", window).returncode != 0:
+        env.xdotool("windowfocus", "--sync", window)
+
+
+def test_the_display_scrolls_under_the_about_box(app):
+    app.wait_for(lambda img: tone_at(img, GREEN, tone_column(1000, wide=True)), 60, "the 1 kHz peak")
+    app.key("a")
+    about = app.env.find_window("About", timeout=30)
+    give_focus(app.env, about)
+    shows_live_display(app, "while the About box is open")
+    app.env.xdotool("windowfocus", "--sync", about)
+    app.env.xdotool("key", "Escape")
+    wait_until(lambda: about_closed(app.env), 30, message="the About box to close")
+    assert app.close() == 0
+
+
+def test_the_display_scrolls_under_the_system_menu_and_its_move(app):
+    app.wait_for(lambda img: tone_at(img, GREEN, tone_column(1000, wide=True)), 60, "the 1 kHz peak")
+    app.key("alt+space")
+    shows_live_display(app, "while the system menu is open")
+    # The menu's Move item: the window follows the arrow keys until Return.
+    app.env.start_tone(1000)
+    app.env.xdotool("key", "m")
+    app.env.xdotool("key", "--delay", "60", "Right", "Right")
+    shows_live_display(app, "while the window is moved by keyboard")
+    app.env.xdotool("key", "Return")
+    assert app.close() == 0
