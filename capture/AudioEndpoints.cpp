@@ -1,5 +1,6 @@
 #include "capture/AudioEndpoints.h"
 
+#include "capture/DriverCallWatch.h"
 #include "capture/EngineRef.h"
 #include "capture/EngineStream.h"
 #include "capture/WideText.h"
@@ -17,8 +18,16 @@ namespace {
 constexpr PROPERTYKEY FriendlyNameKey = {
     {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
 
-// Nothing here runs on a capture thread that a stop could give up on.
+// The capture thread lists the sources between two opens. A stop that gives
+// up on a call made here leaves the run to the process's end as ever; the
+// supervisor looks at that once the listing has returned, so nothing here does.
 const std::atomic<int32_t> NeverAbandoned{0};
+
+// A wave-in driver's answer, watched as the capture thread's other calls are.
+MMRESULT WaveInQuery(HWAVEIN handle, UINT message, DWORD_PTR first, DWORD_PTR second) {
+    const CDriverCallMark mark;
+    return waveInMessage(handle, message, first, second);
+}
 
 CEngineRef<IMMDeviceEnumerator> OpenEnumerator() {
     CEngineRef<IMMDeviceEnumerator> enumerator;
@@ -65,12 +74,12 @@ std::string WaveInEndpointId(UINT device) {
     // Windows writes a ULONG here, Wine a whole pointer-sized word: room for
     // either, zeroed, reads the same.
     ULONG_PTR bytes = 0;
-    if (waveInMessage(handle, DRV_QUERYFUNCTIONINSTANCEIDSIZE, reinterpret_cast<DWORD_PTR>(&bytes), 0) !=
+    if (WaveInQuery(handle, DRV_QUERYFUNCTIONINSTANCEIDSIZE, reinterpret_cast<DWORD_PTR>(&bytes), 0) !=
             MMSYSERR_NOERROR ||
         bytes < sizeof(wchar_t))
         return {};
     std::vector<wchar_t> id(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (waveInMessage(handle, DRV_QUERYFUNCTIONINSTANCEID, reinterpret_cast<DWORD_PTR>(id.data()),
+    if (WaveInQuery(handle, DRV_QUERYFUNCTIONINSTANCEID, reinterpret_cast<DWORD_PTR>(id.data()),
                       static_cast<DWORD_PTR>(bytes)) !=
         MMSYSERR_NOERROR)
         return {};

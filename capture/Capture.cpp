@@ -25,4 +25,6 @@ bool CloseCapture() {
     return true;
 }
 
+std::vector<SourceChoice> ListedCaptureSources() { return CaptureThreadListedSources(); }
+
 CaptureProgress ReadCaptureProgress() { return ReadSupervisionProgress(); }

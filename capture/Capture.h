@@ -6,7 +6,10 @@
 // opened again, and a chosen device that is not there is waited for, for as
 // long as capture runs. Whether the source delivers is App.SourceDelivering.
 
+#include "state/SourceChoice.h"
+
 #include <cstdint>
+#include <vector>
 
 // Main thread. OpenCapture starts the capture thread on App.Source and returns
 // at once; the source is opened there. ChangeCaptureSource hands App.Source as
@@ -17,6 +20,12 @@
 void OpenCapture();
 void ChangeCaptureSource();
 bool CloseCapture();
+// Main thread: the sources the capture thread listed at its latest open, in the
+// input key's cycle order (capture/SourceCycle.h); empty before its first
+// listing. The capture thread lists them, where COM and the watch over driver
+// calls are, so that a driver or audio server that does not answer can hold up
+// that thread only, never the window's.
+std::vector<SourceChoice> ListedCaptureSources();
 
 // What the capture thread has done since OpenCapture. Any thread may ask.
 struct CaptureProgress {

@@ -3,6 +3,7 @@
 #include "capture/CaptureSource.h"
 #include "capture/CaptureSupervision.h"
 #include "capture/ChosenSource.h"
+#include "capture/SourceList.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 
@@ -86,7 +87,10 @@ private:
     bool OpenSource(bool& started) {
         started = false;
         if (!CloseSource()) return false;
-        Source = MakeChosenSource(Choice, Signals.Abandoned);
+        const std::vector<ListedSource> listed = ListSources();
+        if (Abandoned()) return false;
+        PublishListing(listed);
+        Source = MakeChosenSource(Choice, listed, Signals.Abandoned);
         // A chosen device that is not there now is waited for like one that
         // fails to open.
         if (Source == nullptr) return false;
@@ -121,6 +125,14 @@ private:
         if (woke == WAIT_OBJECT_0 + 1) SwitchSource();
         if (woke == WAIT_OBJECT_0 + 2) Take();
         return true;
+    }
+
+    // What the input key cycles through: the system's sources as they are at
+    // this open, devices that came or went since the last one included.
+    void PublishListing(const std::vector<ListedSource>& listed) {
+        std::vector<SourceChoice> choices = ListedChoices(listed);
+        const std::lock_guard<std::mutex> lock(Signals.ChoiceLock);
+        Signals.Listed = std::move(choices);
     }
 
     void TakeChoice() {

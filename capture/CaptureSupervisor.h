@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 // An event or thread handle, closed by its owner.
 using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
@@ -38,6 +39,12 @@ struct CaptureSignals {
     std::mutex ChoiceLock;
     SourceChoice Choice;
     KernelHandle ChoiceChanged;
+    // The sources as the capture thread listed them last, in the input key's
+    // cycle order: written by the capture thread under ChoiceLock after each
+    // listing (at every open), which it makes outside the lock, so that the
+    // main thread, which copies it under ChoiceLock, never waits for a driver.
+    // Empty until the first listing.
+    std::vector<SourceChoice> Listed;
 };
 
 // Runs until the stop comes or the run is abandoned. Capture thread; the

@@ -83,6 +83,12 @@ void ChangeCaptureThreadSource(const SourceChoice& choice) {
     SetEvent(Current->Signals.ChoiceChanged.get());
 }
 
+std::vector<SourceChoice> CaptureThreadListedSources() {
+    if (Current == nullptr) return {};
+    const std::lock_guard<std::mutex> lock(Current->Signals.ChoiceLock);
+    return Current->Signals.Listed;
+}
+
 bool StopCaptureThread() {
     if (Current == nullptr) return true;
     std::unique_ptr<CaptureRun> run = std::move(Current);

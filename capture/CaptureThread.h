@@ -6,6 +6,7 @@
 #include "state/SourceChoice.h"
 
 #include <cstdint>
+#include <vector>
 
 // Starts the thread, capturing from choice. False when it already runs, could not be made, or an
 // earlier run had to be abandoned (its thread may still return from its driver
@@ -21,6 +22,10 @@ uint64_t CaptureThreadCpuMs();
 // Hands the running thread a new choice of source, which it opens at once in
 // place of the one it has. Nothing when no thread runs.
 void ChangeCaptureThreadSource(const SourceChoice& choice);
+
+// The sources as the running thread listed them at its latest open; empty
+// when none runs or it has not listed yet. Never waits for a driver.
+std::vector<SourceChoice> CaptureThreadListedSources();
 
 // Wakes the thread (App.CaptureClosing must already be raised) and waits for it
 // to close its source and end, for as long as it runs the program's own code

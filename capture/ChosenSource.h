@@ -1,8 +1,9 @@
 #pragma once
 // The source to open for a choice, found among what the system lists at the
-// moment of the open: the default input is always there; a recording device
-// is found by its endpoint identifier, then by its full name, and opened by
-// its wave-in number now; the playback only where the system can capture it.
+// moment of the open (listed, from ListSources): the default input is always
+// there; a recording device is found by its endpoint identifier, then by its
+// full name, and opened by its wave-in number now; the playback only where the
+// system can capture it, that is where it is listed.
 // Null when the chosen one is not there: the supervisor then waits for it on
 // its back-off and never opens another source in its place. Capture thread,
 // COM initialised there. Windows code only.
@@ -12,5 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::atomic<int32_t>& abandoned);
+std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::vector<ListedSource>& listed,
+                                                 const std::atomic<int32_t>& abandoned);

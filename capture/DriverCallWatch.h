@@ -4,9 +4,8 @@
 // can tell a driver that does not return from the program's own work.
 // Windows code only.
 //
-// Other threads make the same calls now and then (the main thread lists the
-// devices when the input key is pressed). Once a thread is watched, only its
-// marks count, so such a call can neither hide the capture thread's blocked
+// Other threads may make the same calls (a test's own thread, the enumerator's
+// notification thread). Once a thread is watched, only its marks count, so such a call can neither hide the capture thread's blocked
 // call from a stop nor pass for one.
 
 #include <cstdint>

@@ -1,11 +1,24 @@
 #include "capture/SourceList.h"
 
 #include "capture/AudioEndpoints.h"
+#include "capture/DriverCallWatch.h"
 #include "capture/WideText.h"
 
 #include <mmsystem.h>
 
 namespace {
+
+// The listing runs on the capture thread, whose driver calls a stop watches:
+// a wave-in driver that does not answer here must not hold the stop up.
+bool DeviceCaps(UINT device, WAVEINCAPSW& caps) {
+    const CDriverCallMark mark;
+    return waveInGetDevCapsW(device, &caps, sizeof caps) == MMSYSERR_NOERROR;
+}
+
+UINT DeviceCount() {
+    const CDriverCallMark mark;
+    return waveInGetNumDevs();
+}
 
 ListedSource RecordingDevice(UINT device) {
     ListedSource listed;
@@ -15,7 +28,7 @@ ListedSource RecordingDevice(UINT device) {
     if (!listed.Choice.EndpointId.empty()) listed.Choice.Name = EndpointFriendlyName(listed.Choice.EndpointId);
     if (listed.Choice.Name.empty()) {
         WAVEINCAPSW caps{};
-        if (waveInGetDevCapsW(device, &caps, sizeof caps) == MMSYSERR_NOERROR)
+        if (DeviceCaps(device, caps))
             listed.Choice.Name = Utf8FromWide(caps.szPname);
     }
     return listed;
@@ -31,7 +44,7 @@ ListedSource OfKind(SourceKind kind) {
 
 std::vector<ListedSource> ListRecordingDevices() {
     std::vector<ListedSource> devices;
-    const UINT count = waveInGetNumDevs();
+    const UINT count = DeviceCount();
     for (UINT device = 0; device < count; ++device) devices.push_back(RecordingDevice(device));
     return devices;
 }

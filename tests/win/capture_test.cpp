@@ -6,9 +6,11 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "capture/CaptureCallback.h"
+#include "capture/SourceList.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,6 +106,29 @@ INSTANTIATE_TEST_SUITE_P(Capture, ToneBins,
                          [](const testing::TestParamInfo<ToneCase>& info) {
                              return std::string(info.param.LargeSpectrum ? "Wide" : "Narrow");
                          });
+
+// The input key picks from what the capture thread listed at its open, so
+// that it never asks a device itself: that is what the system lists, in the
+// key's order, the default input first.
+TEST_F(CaptureWithTone, TheOpenPublishesWhatTheSystemLists) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const std::vector<SourceChoice> expected = ListedChoices(ListSources());
+    if (SUCCEEDED(com)) CoUninitialize();
+    ASSERT_GE(expected.size(), 2u) << "no recording device listed; run under scripts/with-winenv";
+
+    EXPECT_TRUE(ListedCaptureSources().empty()) << "a listing before capture runs";
+    OpenCapture();
+    const auto deadline = Clock::now() + 30s;
+    std::vector<SourceChoice> published;
+    while ((published = ListedCaptureSources()).empty() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(published.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(published[i].Kind, expected[i].Kind) << i;
+        EXPECT_EQ(published[i].EndpointId, expected[i].EndpointId) << i;
+        EXPECT_EQ(published[i].Name, expected[i].Name) << i;
+    }
+    EXPECT_EQ(published[0].Kind, SourceKind::DefaultInput);
+}
 
 TEST_F(CaptureWithTone, OscilloscopeModeFillsTheScopeWithTheTone) {
     App.WorkMode.store(2);
