@@ -2,13 +2,9 @@
 
 #include "capture/Capture.h"
 #include "capture/SourceCycle.h"
-#include "capture/SourceList.h"
 #include "state/AppState.h"
 
 #include <windows.h>
-#include <objbase.h>
-
-#include <vector>
 
 namespace {
 
@@ -38,20 +34,13 @@ void WaitForSpaceRelease() {
     while (GetAsyncKeyState(VK_SPACE) != 0) Sleep(50);
 }
 
-// The devices are named through the audio engine, which needs COM. The frame
-// loop waits in MsgWaitForMultipleObjectsEx, as a single-threaded apartment
-// may, so the main thread joins one, for the listing only.
-std::vector<SourceChoice> SourcesListedNow() {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::vector<SourceChoice> listed = ListedChoices(ListSources());
-    if (SUCCEEDED(com)) CoUninitialize();
-    return listed;
-}
-
-// The capture thread opens the new source at once; the display restarts
-// empty, as after a mode switch, and fills from that source's first block.
+// The key only picks from the capture thread's latest listing and hands the
+// choice over: no device is asked anything here, so an audio server that does
+// not answer cannot hold up the window. The capture thread opens the new
+// source as soon as it can; the display restarts empty, as after a mode
+// switch, and fills from that source's first block.
 void NextInput() {
-    App.Source = NextSource(SourcesListedNow(), App.Source);
+    App.Source = NextSource(ListedCaptureSources(), App.Source);
     ChangeCaptureSource();
     App.RequestedMode = App.WorkMode;
     App.ModeChangePending = 1;

@@ -132,8 +132,8 @@ SourceChoice Device(const char* id, const char* name) {
     return SourceChoice{SourceKind::RecordingDevice, id, name};
 }
 
-// Each press lists the sources as they are then and hands the next one to the
-// capture thread; a device that has gone away since steps back to the default.
+// Each press picks the next of the capture thread's latest listing and hands it
+// to that thread; a device that has gone away since steps back to the default.
 TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
     ResetShellState();
     const SourceChoice a = Device("{a}", "Monitor of A");
@@ -147,7 +147,7 @@ TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
     EXPECT_EQ(handed[0].EndpointId, "{a}");
     EXPECT_EQ(handed[1].Name, "Monitor of B");
     EXPECT_EQ(handed[2].Kind, SourceKind::DefaultInput);
-    EXPECT_EQ(CallCount("ListSources"), 3);
+    EXPECT_EQ(CallCount("ListedCaptureSources"), 3);
 
     App.Source = b;
     Fakes.Listed = {ListedSource{}, ListedSource{a, 0}};

@@ -61,9 +61,9 @@ bool CloseCapture() {
     return Fakes.CaptureStops;
 }
 void ChangeCaptureSource() { RecordCall("ChangeCaptureSource"); }
-std::vector<ListedSource> ListSources() {
-    RecordCall("ListSources");
-    return Fakes.Listed;
+std::vector<SourceChoice> ListedCaptureSources() {
+    RecordCall("ListedCaptureSources");
+    return ListedChoices(Fakes.Listed);
 }
 std::vector<SourceChoice> ListedChoices(const std::vector<ListedSource>& listed) {
     std::vector<SourceChoice> choices;
