@@ -46,13 +46,25 @@ def wait_until(condition, timeout, interval=0.1, message="condition"):
         time.sleep(interval)
 
 
-def make_template_prefix(directory):
-    """Creates a fresh Wine prefix in directory (6 to 15 s) and waits for it to settle."""
+def make_template_prefix(directory, attempts=2):
+    """Creates a fresh Wine prefix in directory (6 to 15 s) and waits for it to settle.
+
+    On a machine busy with other Wine sessions wineboot has been seen to fail
+    once out of many starts, with nothing wrong in the prefix's settings; a
+    failed prefix is removed and made once more, and a second failure is
+    reported with what wineboot said."""
     env = dict(os.environ, WINEPREFIX=str(directory), **WINE_ENV)
     env.pop("DISPLAY", None)
-    subprocess.run(["wineboot", "-i"], env=env, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-    subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
+    for attempt in range(attempts):
+        boot = subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True, errors="replace", timeout=300)
+        subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
+        if boot.returncode == 0:
+            return
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(directory, ignore_errors=True)
+    raise RuntimeError(f"wineboot -i failed {attempts} times (exit code {boot.returncode}): "
+                       f"{boot.stderr[-2000:]}")
 
 
 class TemplatePrefix:
