@@ -23,11 +23,12 @@ void PublishScope(const int16_t* samples, int32_t count) {
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
-void PublishSpectrum(const float* line) {
+void PublishSpectrum(const float* line, int32_t transformLength) {
     const int32_t size = App.FftSize;
     const std::lock_guard<std::mutex> hold(App.AnalysisLock);
     if (!Holds(App.SpectrumLine.size(), size)) return;
     std::copy(line, line + size, App.SpectrumLine.data());
+    App.SpectrumLength = transformLength;
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
@@ -60,5 +61,7 @@ AnalysisRead::~AnalysisRead() {
 }
 
 const std::vector<float>& AnalysisRead::Spectrum() const { return App.SpectrumLine; }
+
+int32_t AnalysisRead::SpectrumLength() const { return App.SpectrumLength; }
 
 const std::vector<int32_t>& AnalysisRead::Scope() const { return App.ScopeSamples; }

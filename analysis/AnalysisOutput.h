@@ -1,7 +1,7 @@
 #pragma once
-// The analysis output: App.SpectrumLine and App.ScopeSamples, with AnalysisLock
-// and GeometryBusy that guard them. Nothing outside this file touches those
-// four fields.
+// The analysis output: App.SpectrumLine, its SpectrumLength and App.ScopeSamples,
+// with AnalysisLock and GeometryBusy that guard them. Nothing outside this file
+// touches those five fields.
 //
 // The capture thread publishes a whole block at a time under AnalysisLock and
 // raises GeometryDirty (release) once it is in. The main thread sizes, zeroes
@@ -19,8 +19,9 @@
 bool AnalysisReadInProgress();
 // Capture thread: FftSize samples, zero beyond count, into ScopeSamples.
 void PublishScope(const int16_t* samples, int32_t count);
-// Capture thread: FftSize values of line into SpectrumLine.
-void PublishSpectrum(const float* line);
+// Capture thread: FftSize values of line into SpectrumLine, whose magnitudes
+// come from a transform of transformLength bins.
+void PublishSpectrum(const float* line, int32_t transformLength);
 
 // Main thread: both arrays FftSize zeros (device set-up).
 void SizeAnalysisOutput();
@@ -39,5 +40,7 @@ public:
     AnalysisRead& operator=(const AnalysisRead&) = delete;
 
     const std::vector<float>& Spectrum() const;
+    // The transform length of the newest spectrum line (its bins' width).
+    int32_t SpectrumLength() const;
     const std::vector<int32_t>& Scope() const;
 };

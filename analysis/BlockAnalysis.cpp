@@ -36,7 +36,8 @@ float* WorkLine(int32_t size) {
 // Computes the whole line in private storage, so the shared array is only
 // written, briefly and under the lock, once the result is complete. Returns
 // false when memory for the work could not be had; the block is then dropped.
-bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line) {
+// length receives the transform length used.
+bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, int32_t& length) {
     const int32_t size = App.FftSize;
     const int32_t peak = WindowSamples(samples, count, line, size, Kept.Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
@@ -44,6 +45,7 @@ bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line) {
     fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Kept.Transform);
     if (fft.Buffer == nullptr) return false;
     const float max = TakeMagnitudes(fft.Buffer, line, n);
+    length = n;
     if (App.AutoGain.load(std::memory_order_relaxed)) NormaliseGain(line, n, max, peak);
     return true;
 }
@@ -60,8 +62,9 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
         return;
     }
     float* line = WorkLine(App.FftSize);
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line)) return;
-    PublishSpectrum(line);
+    int32_t length = 0;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, length)) return;
+    PublishSpectrum(line, length);
 }
 
 void ClearAnalysis() { ClearAnalysisOutput(); }

@@ -81,6 +81,7 @@ bool RenderFrame() {
     return true;
 }
 void BuildGeometry() { ++Rebuilds; }
+void RedrawRows() {}
 void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisOutput.h"
 #include "render/DeviceSizes.h"
 #include "render/FrameLog.h"
+#include "render/FrequencyAxis.h"
 #include "render/PictureCache.h"
 #include "render/RowHistory.h"
 #include "render/RowStream.h"
@@ -49,6 +50,10 @@ RowSetup CurrentSetup() {
     setup.RowCount = App.RowCount;
     setup.Vertices = VerticesPerRow();
     setup.FftSize = App.FftSize;
+    setup.Bins = BinsKeptFor(setup.Vertices, setup.FftSize);
+    setup.FrequencyScale = App.FrequencyScale;
+    setup.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
+    setup.SampleRate = App.SampleRate;
     setup.ClientRect = App.ClientRect;
     setup.Epoch = RowsEpoch();
     return BoundedSetup(setup);
@@ -63,12 +68,15 @@ void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t co
     std::fill(target.begin() + static_cast<ptrdiff_t>(copied), target.end(), T{});
 }
 
-void CopyAnalysisOutput(const RowSetup& setup) {
+// The new line's transform length goes into setup with it.
+void CopyAnalysisOutput(RowSetup& setup) {
     const AnalysisRead output;
-    if (RowModeOf(setup.WorkMode) == RowMode::Scope)
+    if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
-    else
-        CopyPadded(output.Spectrum(), SpectrumCopy, setup.Vertices);
+    } else {
+        CopyPadded(output.Spectrum(), SpectrumCopy, setup.Bins);
+        setup.TransformLength = output.SpectrumLength();
+    }
 }
 
 void BuildScope(const RowSetup& setup) {
@@ -94,7 +102,8 @@ void DrawHistoryStraight(const RowSetup& setup) {
     const int32_t scheme = SchemeOf(setup.ColorMode);
     StraightRow.resize(static_cast<size_t>(setup.Vertices));
     for (int32_t r = setup.RowCount - 1; r >= 0; --r) {
-        WriteSpectrumRow(StraightRow.data(), RowLevels(Ring, App.History, r), setup.Vertices, r, mode, scheme);
+        WriteSpectrumRow(StraightRow.data(), ShownLevels(Ring, setup, App.History, r), setup.Vertices, r, mode,
+                         scheme);
         if (RowStream().DrawStrip(StraightRow.data(), setup.Vertices)) CountDraw();
     }
 }
@@ -122,7 +131,7 @@ void RestoreDrawState(IDirect3DDevice9* device, const SavedDrawState& saved) {
 }  // namespace
 
 void BuildGeometry() {
-    const RowSetup setup = CurrentSetup();
+    RowSetup setup = CurrentSetup();
     if (setup.Vertices == 0) return;
     CopyAnalysisOutput(setup);
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
@@ -131,6 +140,14 @@ void BuildGeometry() {
     }
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
+    if (App.Device) RestoreDrawState(App.Device.get(), saved);
+}
+
+void RedrawRows() {
+    const RowSetup setup = CurrentSetup();
+    if (setup.Vertices == 0 || RowModeOf(setup.WorkMode) == RowMode::Scope) return;
+    const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
+    RedrawPictureCache(Ring, setup, App.History);
     if (App.Device) RestoreDrawState(App.Device.get(), saved);
 }
 

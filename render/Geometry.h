@@ -16,6 +16,9 @@
 #include <vector>
 
 void BuildGeometry();        // main thread, when GeometryDirty was set
+// Main thread, after the frequency axis changed: the rows drawn again from
+// History at the new axis, without a new line.
+void RedrawRows();
 // Before the scene: in the spectrogram and the waterfall, the picture cache copied
 // over the whole back buffer. True when it was; the frame needs no clear then.
 bool CopyCachedRows();

@@ -35,6 +35,7 @@ struct HeldRows {
     bool Valid = false;
     RowMode Mode = RowMode::Spectrogram;
     int32_t Scheme = -1;
+    int32_t Scale = -1;
     uint32_t Epoch = 0;
     int32_t RowCount = -1;
     int32_t Vertices = 0;
@@ -116,7 +117,7 @@ enum class Pass { OnTop, OwnPixels, Erase };
 struct RowToDraw {
     int64_t Serial;
     int32_t Age;   // its row number now
-    const int32_t* Levels;
+    const int32_t* Levels;   // as shown (ShownLevels), read before the next row is mapped
     bool Newest;   // the waterfall's solid colour
 };
 
@@ -163,24 +164,24 @@ bool DrawRow(IDirect3DDevice9* device, const CacheLayout& layout, const RowToDra
 
 bool HeldFor(const RowRing& ring, const RowSetup& setup) {
     return Held.Valid && Held.Mode == RowModeOf(setup.WorkMode) && Held.Scheme == SchemeOf(setup.ColorMode) &&
-           Held.Epoch == setup.Epoch && Held.RowCount == setup.RowCount && Held.Vertices == setup.Vertices &&
+           Held.Scale == setup.FrequencyScale && Held.Epoch == setup.Epoch && Held.RowCount == setup.RowCount && Held.Vertices == setup.Vertices &&
            RingMatches(ring, setup) && Held.Newest == ring.Newest;
 }
 
 bool DepthsLeftForOneMore(const RowRing& ring) { return ring.Newest + 2 - Held.DepthBase <= DepthRows; }
 
-void Rebuild(IDirect3DDevice9* device, const RowRing& ring, const RowSetup& setup,
-             const std::vector<int32_t>& history) {
+void Rebuild(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
     Held = {};
     const CacheScene scene(device);
     if (!scene.Ok()) return;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
-    Held = {true,          RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode), setup.Epoch, setup.RowCount,
-            setup.Vertices, ring.Newest,              ring.Newest - setup.RowCount + 1};
+    Held = {true,           RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode),        setup.FrequencyScale,
+            setup.Epoch,    setup.RowCount,            setup.Vertices, ring.Newest, ring.Newest - setup.RowCount + 1};
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
     bool drawn = true;
     for (int32_t r = setup.RowCount - 1; r >= 0; --r)
-        drawn = DrawRow(device, layout, {ring.Newest - r, r, RowLevels(ring, history, r), r == 0}, Pass::OnTop) &&
+        drawn = DrawRow(device, layout, {ring.Newest - r, r, ShownLevels(ring, setup, history, r), r == 0},
+                        Pass::OnTop) &&
                 drawn;
     Held.Valid = drawn;
     ++Cost.Rebuilds;
@@ -202,15 +203,18 @@ void Step(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const 
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
     bool drawn = scene.Ok();
     if (drawn)
-        drawn = DrawRow(device, layout, {ring.Newest - rows + 1, rows - 1, RowLevels(ring, history, rows - 1), false},
+        drawn = DrawRow(device, layout,
+                        {ring.Newest - rows + 1, rows - 1, ShownLevels(ring, setup, history, rows - 1), false},
                         Pass::Erase);
     PushRow(ring, setup, spectrum, history);
     Held.Newest = ring.Newest;
     if (drawn) {
         ClearReentering(device, layout, ring.Newest);
         if (Held.Mode == RowMode::Waterfall && rows > 1)
-            drawn = DrawRow(device, layout, {ring.Newest - 1, 1, RowLevels(ring, history, 1), false}, Pass::OwnPixels);
-        drawn = DrawRow(device, layout, {ring.Newest, 0, RowLevels(ring, history, 0), true}, Pass::OnTop) && drawn;
+            drawn = DrawRow(device, layout, {ring.Newest - 1, 1, ShownLevels(ring, setup, history, 1), false},
+                            Pass::OwnPixels);
+        drawn = DrawRow(device, layout, {ring.Newest, 0, ShownLevels(ring, setup, history, 0), true}, Pass::OnTop) &&
+                drawn;
     }
     Held.Valid = drawn;
     ++Cost.Steps;
@@ -255,6 +259,14 @@ void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, st
     }
     PushRow(ring, setup, spectrum, history);
     Rebuild(device, ring, setup, history);
+}
+
+void RedrawPictureCache(RowRing& ring, const RowSetup& given, const std::vector<int32_t>& history) {
+    const RowSetup setup = BoundedSetup(given);
+    if (setup.Vertices == 0 || setup.RowCount == 0 || !HistoryFits(setup, history) || !RingMatches(ring, setup))
+        return;
+    IDirect3DDevice9* device = App.Device.get();
+    if (device && PictureCacheMade() && Stream.Made()) Rebuild(device, ring, setup, history);
 }
 
 bool CopyPictureCache() {

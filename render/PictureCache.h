@@ -12,8 +12,9 @@
 // row (and the waterfall's left column) are cleared; in the waterfall the row
 // that was the newest is drawn again in its muted colours the same way; the new
 // row is drawn on top. Anything the cache cannot follow that way (the first
-// build, a restore, a clear or a mode change, a colour scheme change, a failed
-// draw, the depths running out) draws every row again from History in one pass.
+// build, a restore, a clear or a mode change, a colour scheme change, a change of
+// the frequency axis, a failed draw, the depths running out) draws every row
+// again from History in one pass.
 // The cache is derived from History and can always be rebuilt from it.
 //
 // Threads: everything here, the cache's objects and its state, belongs to the
@@ -44,6 +45,10 @@ CRowStream& RowStream();
 // History and brings the cache up to it: the one-row step when it can, every row
 // otherwise. Spectrogram and waterfall only.
 void AdvanceRows(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history);
+
+// Draws every row again from History as it is, at setup's axis and colours (the
+// frequency axis changed); nothing is pushed. Only once the ring holds setup's rows.
+void RedrawPictureCache(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
 
 // Copies the cache over the whole back buffer; outside a scene. False when there
 // is no cache to show or the copy failed.

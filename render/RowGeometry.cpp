@@ -1,5 +1,6 @@
 #include "render/RowGeometry.h"
 
+#include "render/VertexBins.h"
 #include "state/DisplayModes.h"
 
 #include <algorithm>
@@ -150,6 +151,7 @@ RowSetup BoundedSetup(RowSetup setup) {
     setup.Vertices = std::min(setup.Vertices, setup.FftSize);
     // A strip needs two vertices; below that there is nothing to build or draw.
     if (setup.Vertices < 2) setup.Vertices = 0;
+    setup.Bins = std::clamp(setup.Bins, setup.Vertices, setup.FftSize);
     return setup;
 }
 
@@ -202,13 +204,31 @@ void BuildRowsStraight(const RowSetup& given, const float* spectrum, const int32
     int32_t* rows = history.data();
     const size_t stride = static_cast<size_t>(setup.FftSize);
     for (int32_t r = setup.RowCount - 1; r >= 1; --r)
-        std::copy_n(rows + (r - 1) * stride, n, rows + r * stride);
-    for (int32_t i = 0; i < n; ++i) rows[i] = LevelOf(spectrum[i]);
+        std::copy_n(rows + (r - 1) * stride, setup.Bins, rows + r * stride);
+    for (int32_t i = 0; i < setup.Bins; ++i) rows[i] = LevelOf(spectrum[i]);
+    WriteRowsStraight(setup, history, store);
+}
+
+void WriteRowsStraight(const RowSetup& given, const std::vector<int32_t>& history, RowStore& store) {
+    const RowSetup setup = BoundedSetup(given);
+    const int32_t n = setup.Vertices;
+    const RowMode mode = RowModeOf(setup.WorkMode);
+    if (n == 0 || mode == RowMode::Scope || !HistoryFits(setup, history)) return;
+    const bool log = setup.FrequencyScale == LogScale;
+    // The reference drawing makes its table for each call; the program keeps it (RowRing).
+    const std::vector<VertexBins> table =
+        log ? LogVertexBins(n, setup.TransformLength, setup.SampleRate, setup.Bins) : std::vector<VertexBins>();
+    std::vector<int32_t> mapped(log ? static_cast<size_t>(n) : 0, 0);
+    const size_t stride = static_cast<size_t>(setup.FftSize);
     const int32_t scheme = SchemeOf(setup.ColorMode);
-    for (int32_t r = 0; r < setup.RowCount; ++r)
-        WriteBuffer(store, r, [&](LineVertex* out) {
-            WriteSpectrumRow(out, rows + r * stride, n, r, mode, scheme);
-        });
+    for (int32_t r = 0; r < setup.RowCount; ++r) {
+        const int32_t* levels = history.data() + r * stride;
+        if (log && table.size() == mapped.size()) {
+            MapLevels(table, levels, mapped.data());
+            levels = mapped.data();
+        }
+        WriteBuffer(store, r, [&](LineVertex* out) { WriteSpectrumRow(out, levels, n, r, mode, scheme); });
+    }
 }
 
 void PlanRowDrawsStraight(const RowSetup& given, const RowStore& store, std::vector<RowDraw>& draws) {

@@ -88,6 +88,12 @@ struct RowSetup {
     int32_t RowCount = 0;   // rows and buffers in use
     int32_t Vertices = 0;   // vertices per row
     int32_t FftSize = 0;    // length of a history row and of the sample array
+    // The entries of each history row kept (the new line's first Bins values):
+    // at least Vertices, and on the log axis's behalf the bins up to 20 kHz.
+    int32_t Bins = 0;
+    int32_t FrequencyScale = 0;       // LinearScale or LogScale
+    int32_t TransformLength = 8192;   // of the new line's bins
+    int32_t SampleRate = 48000;
     IntRect ClientRect;
     // Advanced whenever the buffers or History were made anew or zeroed: rows kept
     // from an earlier epoch are no longer what History holds.
@@ -95,7 +101,8 @@ struct RowSetup {
 };
 
 // The limits that keep every read and write inside its array: RowCount within the
-// buffer table, Vertices within a history row, no rows at all below two vertices.
+// buffer table, Vertices within a history row, no rows at all below two vertices,
+// Bins from Vertices up to a history row.
 RowSetup BoundedSetup(RowSetup setup);
 // History must hold RowCount x FftSize entries; rows are not touched otherwise.
 bool HistoryFits(const RowSetup& setup, const std::vector<int32_t>& history);
@@ -109,11 +116,14 @@ struct ScopeRowsWritten {
 ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
                     int32_t baselineSlot, int32_t traceSlot);
 
-// The rebuild as written: scroll History by one row, store spectrum (Vertices
+// The rebuild as written: scroll History by one row, store spectrum (Bins
 // magnitudes) as row 0 and rewrite every row's buffer; in the oscilloscope mode
-// rewrite buffers 0 and 1 from scope. History row r lies at r x FftSize.
+// rewrite buffers 0 and 1 from scope. History row r lies at r x FftSize. On the
+// log axis every row is taken as coming from setup's transform length.
 void BuildRowsStraight(const RowSetup& setup, const float* spectrum, const int32_t* scope,
                        std::vector<int32_t>& history, RowStore& store);
+// Its second half: every row's buffer rewritten from History as it is.
+void WriteRowsStraight(const RowSetup& setup, const std::vector<int32_t>& history, RowStore& store);
 
 // One line strip of a frame: the buffer and the translation it is drawn with.
 struct RowDraw {

@@ -1,5 +1,8 @@
 #include "render/RowRing.h"
 
+#include "state/DisplayModes.h"
+
+#include <algorithm>
 #include <cstddef>
 
 bool RingMatches(const RowRing& ring, const RowSetup& setup) {
@@ -12,6 +15,7 @@ void AlignRing(RowRing& ring, const RowSetup& setup) {
     ring.FftSize = setup.FftSize;
     ring.Epoch = setup.Epoch;
     ring.Head = 0;
+    ring.Lengths.assign(static_cast<size_t>(std::max(setup.RowCount, 0)), setup.TransformLength);
 }
 
 void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history) {
@@ -19,7 +23,9 @@ void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::v
     if (ring.RowCount <= 0) return;
     ring.Head = (ring.Head + ring.RowCount - 1) % ring.RowCount;
     int32_t* newest = history.data() + static_cast<size_t>(ring.Head) * ring.FftSize;
-    for (int32_t i = 0; i < setup.Vertices; ++i) newest[i] = LevelOf(spectrum[i]);
+    const int32_t kept = std::min(std::max(setup.Bins, setup.Vertices), setup.FftSize);
+    for (int32_t i = 0; i < kept; ++i) newest[i] = LevelOf(spectrum[i]);
+    ring.Lengths[static_cast<size_t>(ring.Head)] = setup.TransformLength;
     ++ring.Newest;
 }
 
@@ -29,4 +35,17 @@ int32_t HistoryRowOf(const RowRing& ring, int32_t row) {
 
 const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& history, int32_t row) {
     return history.data() + static_cast<size_t>(HistoryRowOf(ring, row)) * ring.FftSize;
+}
+
+const int32_t* ShownLevels(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history,
+                           int32_t row) {
+    const int32_t* bins = RowLevels(ring, history, row);
+    if (setup.FrequencyScale != LogScale) return bins;
+    AlignVertexMap(ring.Map, setup.Vertices, setup.FftSize, setup.SampleRate, setup.Bins);
+    const size_t index = static_cast<size_t>(HistoryRowOf(ring, row));
+    const int32_t length = index < ring.Lengths.size() ? ring.Lengths[index] : setup.TransformLength;
+    const std::vector<VertexBins>& table = TableFor(ring.Map, length);
+    ring.Shown.assign(static_cast<size_t>(setup.Vertices), 0);
+    if (table.size() == ring.Shown.size()) MapLevels(table, bins, ring.Shown.data());
+    return ring.Shown.data();
 }

@@ -3,6 +3,7 @@
 target_sources(varnelscope_render_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RowGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrequencyAxis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VertexBins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowRing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheLayout.cpp)
@@ -16,6 +17,7 @@ endif()
 
 varnelscope_core_test(geometry_rows_test SOURCES ../tests/unit/geometry_rows_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(frequency_axis_test SOURCES ../tests/unit/frequency_axis_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(vertex_bins_test SOURCES ../tests/unit/vertex_bins_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(cache_layout_test SOURCES ../tests/unit/cache_layout_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(row_history_test SOURCES ../tests/unit/row_history_test.cpp LIBS varnelscope_render_core)
 varnelscope_win_test(geometry_test SOURCES ../tests/win/geometry_test.cpp LIBS varnelscope_render)

@@ -22,17 +22,23 @@ int32_t AcceptColorMode(uint32_t read, int32_t current) {
     return read <= 2 ? static_cast<int32_t>(read) : current;
 }
 
+int32_t AcceptFrequencyScale(uint32_t read) {
+    return read == static_cast<uint32_t>(LogScale) ? LogScale : LinearScale;
+}
+
 void LoadSettingsInto(AppState& state, SettingReader read) {
     state.WorkMode = AcceptWorkMode(read(WorkModeName, DefaultWorkMode), state.WorkMode);
     state.RequestedMode = state.WorkMode;
     state.LargeSpectrum = AcceptLargeSpectrum(read(LargeSpectrumName, DefaultLargeSpectrum));
     state.ColorMode = AcceptColorMode(read(ColorModeName, DefaultColorMode), state.ColorMode);
+    state.FrequencyScale = AcceptFrequencyScale(read(FrequencyScaleName, DefaultFrequencyScale));
 }
 
 void SaveSettingsFrom(const AppState& state, SettingWriter write) {
     write(WorkModeName, static_cast<uint32_t>(state.WorkMode.load()));
     write(LargeSpectrumName, static_cast<uint32_t>(state.LargeSpectrum.load()));
     write(ColorModeName, static_cast<uint32_t>(state.ColorMode));
+    write(FrequencyScaleName, static_cast<uint32_t>(state.FrequencyScale));
 }
 
 std::optional<std::string> AcceptStoredText(const StoredText& stored) {

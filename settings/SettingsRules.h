@@ -16,6 +16,7 @@ inline constexpr char SettingsKeyPath[] = "SOFTWARE\\Quorvane\\Tolmira";
 inline constexpr char WorkModeName[] = "WorkMode";
 inline constexpr char LargeSpectrumName[] = "LargeSpectrum";
 inline constexpr char ColorModeName[] = "ColorMode";
+inline constexpr char FrequencyScaleName[] = "FrequencyScale";
 inline constexpr char WindowPlacementName[] = "WindowPlacement";
 inline constexpr char InputKindName[] = "InputKind";
 inline constexpr char InputIdName[] = "InputId";
@@ -25,6 +26,7 @@ inline constexpr char InputNameName[] = "InputName";
 inline constexpr uint32_t DefaultWorkMode = 1;
 inline constexpr uint32_t DefaultLargeSpectrum = 1;
 inline constexpr uint32_t DefaultColorMode = 1;
+inline constexpr uint32_t DefaultFrequencyScale = 0;
 
 inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
 inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
@@ -53,6 +55,8 @@ uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback);
 int32_t AcceptWorkMode(uint32_t read, int32_t current);
 int32_t AcceptLargeSpectrum(uint32_t read);
 int32_t AcceptColorMode(uint32_t read, int32_t current);
+// 1 is the logarithmic axis; every other value the linear one.
+int32_t AcceptFrequencyScale(uint32_t read);
 
 // The outcome of querying one text value, as the wide registry calls give it.
 struct StoredText {
@@ -80,11 +84,11 @@ using SettingWriter = void (*)(const char* name, uint32_t value);
 using TextReader = StoredText (*)(const char* name);
 using TextWriter = void (*)(const char* name, const std::u16string& units);
 
-// Reads WorkMode, LargeSpectrum and ColorMode in that order into the state.
+// Reads WorkMode, LargeSpectrum, ColorMode and FrequencyScale in that order into the state.
 // RequestedMode follows the loaded WorkMode: the first resize installs
 // RequestedMode, and would otherwise replace a stored mode with the default.
 void LoadSettingsInto(AppState& state, SettingReader read);
-// Writes WorkMode, LargeSpectrum and ColorMode in that order.
+// Writes WorkMode, LargeSpectrum, ColorMode and FrequencyScale in that order.
 void SaveSettingsFrom(const AppState& state, SettingWriter write);
 
 // Reads InputKind, InputId and InputName in that order into state.Source.

@@ -12,6 +12,7 @@ constexpr uint32_t KeyA = 0x41;
 constexpr uint32_t KeyC = 0x43;
 constexpr uint32_t KeyH = 0x48;
 constexpr uint32_t KeyI = 0x49;
+constexpr uint32_t KeyL = 0x4C;
 constexpr uint32_t KeyS = 0x53;
 constexpr uint32_t KeyW = 0x57;
 
@@ -74,6 +75,12 @@ bool HandleCommandKey(uint32_t virtualKey, bool aboutAllowed) {
         return true;
     case KeyS:
         App.ColorMode = NextLevel(App.ColorMode);
+        return true;
+    // The history stays: the idle step draws it again at the new axis.
+    case KeyL:
+        App.FrequencyScale = App.FrequencyScale == LogScale ? LinearScale : LogScale;
+        App.AxisChangePending = 1;
+        App.FrameNeeded = 1;
         return true;
     case KeyI:
         NextInput();

@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // Returns true when virtualKey is one of the command keys (space, C, W, H, S,
-// I, and A when aboutAllowed) and its command was applied.
+// L, I, and A when aboutAllowed) and its command was applied.
 bool HandleCommandKey(uint32_t virtualKey, bool aboutAllowed);

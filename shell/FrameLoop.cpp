@@ -58,7 +58,8 @@ bool FrameStep() {
 
 // Work that the next idle step would do at once: nothing to wait for.
 bool WorkPending(bool aboutAllowed) {
-    return App.ResizePending || App.ModeChangePending || (aboutAllowed && App.AboutRequested) ||
+    return App.ResizePending || App.ModeChangePending || App.AxisChangePending ||
+           (aboutAllowed && App.AboutRequested) ||
            App.GeometryDirty.load(std::memory_order_acquire) != 0;
 }
 
@@ -108,6 +109,12 @@ bool IdleStep(bool aboutAllowed) {
         ModeChangeStep();
     } else if (App.ModeChangePending) {
         ModeChangeStep();
+    }
+
+    if (App.AxisChangePending) {
+        App.AxisChangePending = 0;
+        RedrawRows();
+        App.FrameNeeded = 1;
     }
 
     // Cleared before the rebuild: a block finishing during it leaves the flag

@@ -6,9 +6,9 @@
 // thread (the sound source and the block analysis; the source owns its device
 // and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain, GeometryBusy
 // and CaptureClosing, writes GeometryDirty and SourceDelivering, and writes the
-// contents of SpectrumLine and ScopeSamples under AnalysisLock. Those fields,
-// and only those, are atomics; the order each one is written and read in is
-// at its declaration.
+// contents of SpectrumLine with SpectrumLength, and ScopeSamples, under
+// AnalysisLock. The fields it touches without the lock, and only those, are
+// atomics; the order each one is written and read in is at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
 // forward-declared types (the device objects as owners, state/Owned.h), so this
@@ -67,6 +67,9 @@ struct AppState {
     int32_t ModeChangePending = 0;
     int32_t ResizePending = 0;
     int32_t AboutRequested = 0;
+    // Raised by the L key once FrequencyScale has changed: the rows are drawn
+    // again from History at the new axis.
+    int32_t AxisChangePending = 0;
 
     // Raised by the capture thread with a release store after it has published a
     // block, and by the main thread after a clear or a device restore; the idle
@@ -113,6 +116,9 @@ struct AppState {
     // writes the contents, the main thread sizes, reads and clears them, each
     // under AnalysisLock and through that header only.
     std::vector<float> SpectrumLine;
+    // The transform length SpectrumLine's magnitudes come from (the wide
+    // spectrum halves it), written with it.
+    int32_t SpectrumLength = 4096;
     std::vector<int32_t> ScopeSamples;
     // The rows' levels (main thread), sized and zeroed only by render/RowHistory.h
     // and scrolled by the geometry's ring.

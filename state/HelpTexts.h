@@ -4,7 +4,7 @@
 
 inline constexpr char AnalyserHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'a' - about";
+    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale";
 inline constexpr char SaverHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change";
+    "'h' - hide text, 's' - skin change, 'l' - log scale";

@@ -52,6 +52,11 @@ TEST(SettingsRules, ModesOutsideTheirRangeKeepTheField) {
     }
 }
 
+TEST(SettingsRules, OnlyOneIsTheLogAxis) {
+    const std::pair<uint32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 0}, {7, 0}, {0xFFFFFFFFu, 0}};
+    for (auto [read, expected] : cases) EXPECT_EQ(AcceptFrequencyScale(read), expected) << read;
+}
+
 TEST(SettingsRules, AnyNonZeroLargeSpectrumIsOne) {
     const std::pair<uint32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {5, 1}, {0x80000000u, 1}, {0xFFFFFFFFu, 1}};
     for (auto [read, expected] : cases) EXPECT_EQ(AcceptLargeSpectrum(read), expected) << read;
@@ -81,6 +86,7 @@ struct LoadCase {
     const char* what;
     std::map<std::string, uint32_t> stored;
     int32_t workMode, largeSpectrum, colorMode;
+    int32_t frequencyScale = 0;
 };
 
 class SettingsLoad : public testing::TestWithParam<LoadCase> {};
@@ -94,6 +100,7 @@ TEST_P(SettingsLoad, AppliesTheRulesToAFreshState) {
     EXPECT_EQ(state->RequestedMode, c.workMode) << "the first resize installs RequestedMode";
     EXPECT_EQ(state->LargeSpectrum.load(), c.largeSpectrum);
     EXPECT_EQ(state->ColorMode, c.colorMode);
+    EXPECT_EQ(state->FrequencyScale, c.frequencyScale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"work mode 7 keeps 1", {{"WorkMode", 7}}, 1, 1, 1},
                     LoadCase{"scheme 7 keeps 0", {{"ColorMode", 7}}, 1, 1, 0},
                     LoadCase{"wide 5 is 1", {{"LargeSpectrum", 5}}, 1, 1, 1},
-                    LoadCase{"only colour missing", {{"WorkMode", 0}, {"LargeSpectrum", 0}}, 0, 0, 1}),
+                    LoadCase{"only colour missing", {{"WorkMode", 0}, {"LargeSpectrum", 0}}, 0, 0, 1},
+                    LoadCase{"log axis", {{"FrequencyScale", 1}}, 1, 1, 1, 1},
+                    LoadCase{"axis 2 is linear", {{"FrequencyScale", 2}}, 1, 1, 1, 0}),
     [](const testing::TestParamInfo<LoadCase>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -117,7 +126,7 @@ TEST(SettingsRules, LoadReadsInOrderWithTheDefaultsAsFallbacks) {
     auto state = std::make_unique<AppState>();
     LoadSettingsInto(*state, FakeStore::Read);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"WorkMode", 1}, {"LargeSpectrum", 1}, {"ColorMode", 1}};
+        {"WorkMode", 1}, {"LargeSpectrum", 1}, {"ColorMode", 1}, {"FrequencyScale", 0}};
     EXPECT_EQ(FakeStore::Calls, expected);
 }
 
@@ -133,15 +142,16 @@ TEST(SettingsRules, OutOfRangeKeepsWhatTheStateAlreadyHeld) {
     EXPECT_EQ(state->ColorMode, 2);
 }
 
-TEST(SettingsRules, SaveWritesTheThreeFieldsInOrderAndLoadsBack) {
+TEST(SettingsRules, SaveWritesTheFourFieldsInOrderAndLoadsBack) {
     FakeStore::Reset({});
     auto saved = std::make_unique<AppState>();
     saved->WorkMode = 2;
     saved->LargeSpectrum = 0;
     saved->ColorMode = 1;
+    saved->FrequencyScale = LogScale;
     SaveSettingsFrom(*saved, FakeStore::Write);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1}};
+        {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1}, {"FrequencyScale", 1}};
     EXPECT_EQ(FakeStore::Calls, expected);
 
     auto loaded = std::make_unique<AppState>();
@@ -149,6 +159,7 @@ TEST(SettingsRules, SaveWritesTheThreeFieldsInOrderAndLoadsBack) {
     EXPECT_EQ(loaded->WorkMode.load(), 2);
     EXPECT_EQ(loaded->LargeSpectrum.load(), 0);
     EXPECT_EQ(loaded->ColorMode, 1);
+    EXPECT_EQ(loaded->FrequencyScale, LogScale);
 }
 
 // A text value as the wide query gives it: the units with their terminating zero.

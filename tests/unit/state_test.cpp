@@ -17,6 +17,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.LargeSpectrum.load(), 1);
     EXPECT_EQ(s.ColorMode, 0);
     EXPECT_EQ(s.TextLevel, 0);
+    EXPECT_EQ(s.FrequencyScale, 0);
     EXPECT_EQ(s.RowCount, 600);
     EXPECT_EQ(s.ModeChangePending, 0);
     EXPECT_EQ(s.ResizePending, 0);
@@ -33,7 +34,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_TRUE(s.History.empty());
     EXPECT_STREQ(s.HelpText,
                  "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-                 "'h' - hide text, 's' - skin change, 'a' - about");
+                 "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale");
     EXPECT_STREQ(s.WebShortcutName, "Web.url");
     EXPECT_EQ(std::strlen(s.ModuleDirectory), 0u);
     EXPECT_EQ(sizeof(s.ModuleDirectory), 260u);

@@ -23,6 +23,8 @@ struct CommandState {
     int32_t ColorMode = 0;
     int32_t AboutRequested = 0;
     int32_t FrameNeeded = 0;
+    int32_t FrequencyScale = 0;
+    int32_t AxisChangePending = 0;
     bool operator==(const CommandState&) const = default;
 };
 
@@ -31,7 +33,8 @@ std::ostream& operator<<(std::ostream& out, const CommandState& s) {
                << ", ModeChangePending " << s.ModeChangePending << ", GeometryDirty "
                << s.GeometryDirty << ", LargeSpectrum " << s.LargeSpectrum << ", TextLevel "
                << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
-               << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << "}";
+               << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << ", FrequencyScale "
+               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << "}";
 }
 
 void Install(const CommandState& s) {
@@ -44,12 +47,15 @@ void Install(const CommandState& s) {
     App.ColorMode = s.ColorMode;
     App.AboutRequested = s.AboutRequested;
     App.FrameNeeded = s.FrameNeeded;
+    App.FrequencyScale = s.FrequencyScale;
+    App.AxisChangePending = s.AxisChangePending;
 }
 
 CommandState Current() {
     return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
                         App.GeometryDirty, App.LargeSpectrum, App.TextLevel,
-                        App.ColorMode, App.AboutRequested, App.FrameNeeded};
+                        App.ColorMode, App.AboutRequested, App.FrameNeeded,
+                        App.FrequencyScale, App.AxisChangePending};
 }
 
 struct CommandCase {
@@ -86,6 +92,9 @@ const CommandCase CommandCases[] = {
     {"SkinRedToGreen", 'S', true, {}, true, {.ColorMode = 1}},
     {"SkinGreenToBlue", 'S', true, {.ColorMode = 1}, true, {.ColorMode = 2}},
     {"SkinBlueToRed", 'S', false, {.ColorMode = 2}, true, {}},
+    // The history is drawn again at the other axis, in the saver too.
+    {"LogAxis", 'L', true, {}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
+    {"LinearAxisInTheSaver", 'L', false, {.FrequencyScale = 1}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
     // The new source's first block lands on an empty display, as after a mode switch.
     {"InputRestartsTheDisplayEmpty", 'I', true, {.WorkMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1}},

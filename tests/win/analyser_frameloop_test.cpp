@@ -91,6 +91,22 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Flags, IdleStepOrder, testing::ValuesIn(IdleCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// L: the rows are drawn again at the new axis before a block that waits is
+// pushed, and the frame after shows them; no line is added for it.
+TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
+    ResetShellState();
+    App.AxisChangePending = 1;
+    IdleStep(true);
+    EXPECT_EQ(CallNames(), (Calls{"RedrawRows"}));
+    EXPECT_EQ(App.AxisChangePending, 0);
+    EXPECT_EQ(App.FrameNeeded, 1);
+    ResetShellState();
+    App.AxisChangePending = 1;
+    App.GeometryDirty = 1;
+    IdleStep(true);
+    EXPECT_EQ(CallNames(), (Calls{"RedrawRows", "BuildGeometry"}));
+}
+
 // One block: rebuilt in one step, drawn in the next, and then nothing more is
 // drawn until something changes.
 TEST(IdleStep, ABlockGivesExactlyOneFrame) {

@@ -55,6 +55,7 @@ void ShutdownDevice() {
 }
 
 void BuildGeometry() { RecordCall("BuildGeometry"); }
+void RedrawRows() { RecordCall("RedrawRows"); }
 void OpenCapture() { RecordCall("OpenCapture"); }
 bool CloseCapture() {
     RecordCall("CloseCapture");

@@ -6,7 +6,7 @@
 // one pixel in 5000 of the client differing by more (its fractional heights and
 // interpolated colours may round differently once shifted). Runs go on long
 // enough that the oldest row drops off many times, through a mode switch, a
-// clear, W, S, a resize and a device reset. It prints what it finds.
+// clear, W, S, L (both frequency axes), a resize and a device reset. It prints what it finds.
 
 #include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
@@ -14,8 +14,10 @@
 #include "render/DeviceLoss.h"
 #include "render/DeviceSizes.h"
 #include "render/Frame.h"
+#include "render/FrequencyAxis.h"
 #include "render/Geometry.h"
 #include "render/PictureCache.h"
+#include "render/VertexBins.h"
 #include "render/RowGeometry.h"
 #include "render/RowHistory.h"
 #include "render/TextFont.h"
@@ -93,7 +95,14 @@ public:
     void Build(const float* spectrum, const int32_t* scope) {
         Setup.WorkMode = App.WorkMode.load();
         Setup.ColorMode = App.ColorMode;
+        Setup.FrequencyScale = App.FrequencyScale;
+        Setup.TransformLength = App.SpectrumLength;
         BuildRowsStraight(Setup, spectrum, scope, History, Store);
+    }
+    // L: every row rewritten at the new axis from History as it is.
+    void Redraw() {
+        Setup.FrequencyScale = App.FrequencyScale;
+        WriteRowsStraight(Setup, History, Store);
     }
 
     // Made before drawing, released before every reset (default pool).
@@ -164,6 +173,7 @@ void MakeBlock(std::mt19937& random, int32_t block) {
     std::uniform_int_distribution<int32_t> sample(-32768, 32767);
     const float kind = unit(random);
     const int32_t size = App.FftSize;
+    App.SpectrumLength = TransformLengthOf(size, App.LargeSpectrum.load());
     for (int32_t i = 0; i < size; ++i) App.ScopeSamples[i] = sample(random);
     if (kind < 0.05f) {
         std::fill(App.SpectrumLine.begin(), App.SpectrumLine.end(), 0.0f);
@@ -209,6 +219,7 @@ protected:
         setup.RowCount = App.RowCount;
         setup.Vertices = VerticesPerRow();
         setup.FftSize = App.FftSize;
+        setup.Bins = BinsKeptFor(setup.Vertices, setup.FftSize);
         setup.ClientRect = App.ClientRect;
         Straight.Restart(setup);
         Straight.MakeBuffer();
@@ -226,6 +237,13 @@ protected:
     void Build() {
         Straight.Build(App.SpectrumLine.data(), App.ScopeSamples.data());
         BuildGeometry();
+    }
+
+    // The L key and the idle step's redraw, on both sides.
+    void SwitchAxis(int32_t scale) {
+        App.FrequencyScale = scale;
+        Straight.Redraw();
+        RedrawRows();
     }
 
     // The resize path of the frame loop: reset, then the mode-change step.
@@ -292,9 +310,15 @@ protected:
         App.ColorMode = GreenScheme;   // S: shows with the next block
         Check("waterfall after S, before the block");
         Run(rows / 2 + 5, every, "waterfall after S");
+        SwitchAxis(LogScale);          // L: the history at the new axis at once
+        Check("waterfall after L");
+        Run(rows + 11, every, "waterfall on the log axis");
         ModeChange(SpectrogramMode);   // space
         Check("spectrogram after the switch");
-        Run(rows * 2 + 9, every, "spectrogram");
+        Run(rows * 2 + 9, every, "spectrogram on the log axis");
+        SwitchAxis(LinearScale);       // L again
+        Check("spectrogram after L");
+        Run(rows / 2, every, "spectrogram");
         App.LargeSpectrum = 0;         // W
         ModeChange(SpectrogramMode);
         Run(rows + 3, every, "spectrogram after W");
@@ -305,8 +329,13 @@ protected:
         ModeChange(WaterfallMode);     // C
         Check("waterfall after C");
         Run(rows + 40, every, "waterfall after C");
+        SwitchAxis(LogScale);
+        App.LargeSpectrum = 1;         // W on the log axis: both lengths in one history
+        ModeChange(SpectrogramMode);
+        Run(rows + 5, every, "spectrogram on the log axis, wide");
+        SwitchAxis(LinearScale);
+        Check("spectrogram wide after L");
         App.ColorMode = BlueScheme;
-        App.LargeSpectrum = 1;
     }
 
     std::unique_ptr<DeviceTestWindow> Window;
@@ -373,7 +402,9 @@ TEST_F(PictureCache, DepthRenumbering) {
 // waterfall, each at most four copies, plus the row that drops off.
 TEST_F(PictureCache, ABlockDrawsOnlyTheRowsThatChange) {
     Start(800, 600);
-    for (int32_t mode : {SpectrogramMode, WaterfallMode}) {
+    for (int32_t mode : {SpectrogramMode, WaterfallMode, SpectrogramMode + 10, WaterfallMode + 10}) {
+        App.FrequencyScale = mode >= 10 ? LogScale : LinearScale;
+        mode %= 10;
         ModeChange(mode);
         Run(App.RowCount + 5, 1000, "warm-up");
         const PictureCacheCounts before = PictureCacheCost();
@@ -387,6 +418,23 @@ TEST_F(PictureCache, ABlockDrawsOnlyTheRowsThatChange) {
         std::printf("mode %d: %.2f strips per block into the cache\n", mode,
                     (after.Draws - before.Draws) / 50.0);
     }
+}
+
+// L draws the history again at once, in one pass and without a new row; the
+// next block is a one-row step again.
+TEST_F(PictureCache, AnAxisChangeIsOneRebuildOfTheSameRows) {
+    Start(800, 600);
+    ModeChange(WaterfallMode);
+    Run(App.RowCount + 5, 1000, "warm-up");
+    const int64_t newest = CurrentRowRing().Newest;
+    const PictureCacheCounts before = PictureCacheCost();
+    SwitchAxis(LogScale);
+    EXPECT_EQ(PictureCacheCost().Rebuilds, before.Rebuilds + 1);
+    EXPECT_EQ(CurrentRowRing().Newest, newest);
+    Check("after L");
+    Run(3, 1, "after L");
+    EXPECT_EQ(PictureCacheCost().Rebuilds, before.Rebuilds + 1);
+    EXPECT_EQ(PictureCacheCost().Steps, before.Steps + 3);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ struct StoredCase {
     DWORD type;
     std::vector<BYTE> bytes;
     int32_t workMode, largeSpectrum, colorMode;
+    int32_t frequencyScale = 0;
 };
 
 std::vector<BYTE> Dword(uint32_t v) {
@@ -114,6 +115,9 @@ TEST_F(Settings, StoredValuesFollowTheAcceptanceRules) {
         {"scheme 2", "ColorMode", REG_DWORD, Dword(2), 1, 1, 2},
         {"scheme 7 keeps 0", "ColorMode", REG_DWORD, Dword(7), 1, 1, 0},
         {"scheme as a string is missing", "ColorMode", REG_SZ, {'0', 0}, 1, 1, 1},
+        {"log axis", "FrequencyScale", REG_DWORD, Dword(1), 1, 1, 1, 1},
+        {"axis 2 is linear", "FrequencyScale", REG_DWORD, Dword(2), 1, 1, 1, 0},
+        {"axis as a string is linear", "FrequencyScale", REG_SZ, {'1', 0}, 1, 1, 1, 0},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,21 +125,25 @@ TEST_F(Settings, StoredValuesFollowTheAcceptanceRules) {
         WriteRaw(c.name, c.type, c.bytes.data(), DWORD(c.bytes.size()));
         LoadSettings();
         ExpectState(c.workMode, c.largeSpectrum, c.colorMode);
+        EXPECT_EQ(App.FrequencyScale, c.frequencyScale);
     }
 }
 
 TEST_F(Settings, SavedSettingsAreFourByteDwordsThatLoadBack) {
     struct Case {
-        int32_t workMode, largeSpectrum, colorMode;
+        int32_t workMode, largeSpectrum, colorMode, frequencyScale;
     };
-    for (const Case& c : {Case{0, 0, 2}, Case{2, 1, 0}, Case{1, 0, 1}}) {
+    for (const Case& c : {Case{0, 0, 2, 1}, Case{2, 1, 0, 0}, Case{1, 0, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << c.workMode << c.largeSpectrum << c.colorMode);
         App.WorkMode = c.workMode;
         App.LargeSpectrum = c.largeSpectrum;
         App.ColorMode = c.colorMode;
+        App.FrequencyScale = c.frequencyScale;
         SaveSettings();
-        const std::pair<const char*, int32_t> stored[] = {
-            {"WorkMode", c.workMode}, {"LargeSpectrum", c.largeSpectrum}, {"ColorMode", c.colorMode}};
+        const std::pair<const char*, int32_t> stored[] = {{"WorkMode", c.workMode},
+                                                          {"LargeSpectrum", c.largeSpectrum},
+                                                          {"ColorMode", c.colorMode},
+                                                          {"FrequencyScale", c.frequencyScale}};
         for (auto [name, value] : stored) {
             std::optional<RawValue> raw = ReadRaw(name);
             ASSERT_TRUE(raw) << name;
@@ -146,8 +154,10 @@ TEST_F(Settings, SavedSettingsAreFourByteDwordsThatLoadBack) {
         App.RequestedMode = 1;
         App.LargeSpectrum = 1;
         App.ColorMode = 0;
+        App.FrequencyScale = LinearScale;
         LoadSettings();
         ExpectState(c.workMode, c.largeSpectrum, c.colorMode);
+        EXPECT_EQ(App.FrequencyScale, c.frequencyScale);
     }
 }
 
