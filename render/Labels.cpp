@@ -1,6 +1,12 @@
 #include "render/Labels.h"
 
+#include "render/DeviceSizes.h"
+#include "render/FrequencyAxis.h"
 #include "state/AppState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -32,9 +38,73 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
     const int32_t step = setup.LargeSpectrum ? 1000 : 500;
     // The bottom edge 0 lies above the top, which leaves the text unlimited downward.
     const int32_t top = setup.ClientRect.bottom - 20;
-    for (int32_t k = 0; k <= 5; ++k) {
+    // Six always, as far as the right edge or past it; then on to the last vertex.
+    const int32_t vertices = VerticesPerRowFor(setup.ClientRect.right - setup.ClientRect.left, setup.FftSize);
+    const int64_t lastX = 10 + int64_t{setup.XStep} * (vertices - 1);
+    const int64_t last = spacing > 0 ? std::max<int64_t>(5, (lastX - 10) / spacing) : 5;
+    for (int32_t k = 0; k <= last; ++k) {
         const auto x = static_cast<int32_t>(-20 + k * spacing);
         labels.push_back({std::to_string(k * step), {x, top, x + 60, 0}, LabelCenter});
+    }
+    return labels;
+}
+
+// The log axis's labels, by how soon they go where space is short: 20 (where the
+// axis starts) and the decades stay longest, the 5s go after the 2s.
+struct LogMark {
+    double Hz;
+    const char* Text;
+    int32_t Rank;   // 0 kept longest, 2 left out first
+};
+constexpr LogMark LogMarks[] = {{20, "20", 0},     {50, "50", 1},     {100, "100", 0},  {200, "200", 2},
+                                {500, "500", 1},   {1000, "1k", 0},   {2000, "2k", 2},  {5000, "5k", 1},
+                                {10000, "10k", 0}, {20000, "20k", 2}};
+
+// Room a label takes beside its neighbour: the width of its digits in the
+// 16-pixel serif (about 8 pixels each) and a gap.
+double HalfWidthOf(const char* text) { return 4.0 * static_cast<double>(std::char_traits<char>::length(text)) + 4.0; }
+
+struct PlacedMark {
+    const LogMark* Mark;
+    double X;
+};
+
+bool Overlap(const PlacedMark& left, const PlacedMark& right) {
+    return right.X - left.X < HalfWidthOf(left.Mark->Text) + HalfWidthOf(right.Mark->Text);
+}
+
+bool AnyOverlap(const std::vector<PlacedMark>& marks) {
+    for (size_t i = 1; i < marks.size(); ++i)
+        if (Overlap(marks[i - 1], marks[i])) return true;
+    return false;
+}
+
+// The marks up to rank `most`; where even 20 and the decades crowd each other,
+// each one that would overlap the one kept before it is left out.
+std::vector<PlacedMark> KeptMarks(const FrequencyAxis& axis) {
+    std::vector<PlacedMark> marks;
+    for (int32_t most = 2; most >= 0; --most) {
+        marks.clear();
+        for (const LogMark& mark : LogMarks)
+            if (mark.Rank <= most) marks.push_back({&mark, XOfFrequency(axis, mark.Hz)});
+        if (!AnyOverlap(marks)) return marks;
+    }
+    std::vector<PlacedMark> spaced;
+    for (const PlacedMark& mark : marks)
+        if (spaced.empty() || !Overlap(spaced.back(), mark)) spaced.push_back(mark);
+    return spaced;
+}
+
+std::vector<AxisLabel> LogFrequencyLabels(const LabelSetup& setup) {
+    std::vector<AxisLabel> labels;
+    const int32_t vertices = VerticesPerRowFor(setup.ClientRect.right - setup.ClientRect.left, setup.FftSize);
+    if (vertices < MinVerticesPerRow || setup.SampleRate <= 0) return labels;
+    const FrequencyAxis axis{LogScale, vertices, TransformLengthOf(setup.FftSize, setup.LargeSpectrum),
+                             setup.SampleRate};
+    const int32_t top = setup.ClientRect.bottom - 20;
+    for (const PlacedMark& mark : KeptMarks(axis)) {
+        const auto centre = static_cast<int32_t>(std::lround(mark.X));
+        labels.push_back({mark.Mark->Text, {centre - 30, top, centre + 30, 0}, LabelCenter});
     }
     return labels;
 }
@@ -42,10 +112,11 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
 }  // namespace
 
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup) {
-    return setup.WorkMode == OscilloscopeMode ? TimeLabels(setup) : FrequencyLabels(setup);
+    if (setup.WorkMode == OscilloscopeMode) return TimeLabels(setup);
+    return setup.FrequencyScale == LogScale ? LogFrequencyLabels(setup) : FrequencyLabels(setup);
 }
 
 LabelSetup CurrentLabelSetup() {
-    return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FftSize,
-            App.SampleRate, App.XStep};
+    return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
+            App.FftSize,    App.SampleRate,      App.XStep};
 }

@@ -23,14 +23,17 @@ struct LabelSetup {
     IntRect ClientRect;
     int32_t WorkMode = 1;
     int32_t LargeSpectrum = 1;
+    int32_t FrequencyScale = 0;   // LinearScale or LogScale
     int32_t FftSize = 8192;
     int32_t SampleRate = 48000;
     int32_t XStep = 2;
 };
 
 // Mode 2: "0 ms", "5 ms", ... every SampleRate / (XStep x 100) pixels across
-// the client width. Other modes: six frequency labels 500 Hz apart (1000 Hz with
-// the wide spectrum).
+// the client width. Other modes, linear axis: frequency labels 500 Hz apart
+// (1000 Hz with the wide spectrum), six at least and on at the same spacing as far
+// as the last vertex. Log axis: 20, 50, 100, ... 20k centred on their
+// frequencies, the 2s and then the 5s left out where neighbours would overlap.
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup);
 
 // The setup of the running program.

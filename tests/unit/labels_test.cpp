@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,20 +101,86 @@ TEST(AxisLabels, FrequencyAxisInTheSpectrumModes) {
     }
 }
 
-TEST(AxisLabels, FrequencyAxisIgnoresTheWidth) {
-    // Six labels always; those past the right edge are simply not seen.
-    for (int32_t width : {0, 100, 800, 3000}) {
-        SCOPED_TRACE(width);
-        EXPECT_EQ(LayoutAxisLabels(SetupOf(width, 300, 1, 1)).size(), 6u);
+// Six always (those past the right edge are simply not seen), and past the
+// sixth on at the same spacing as far as the last vertex.
+TEST(AxisLabels, LinearLabelsGoOnAcrossAWideClient) {
+    struct Case {
+        int32_t width;
+        size_t count;
+        const char* lastText;
+    };
+    const Case cases[] = {{0, 6, "5000"},     {100, 6, "5000"},    {800, 6, "5000"},  {868, 6, "5000"},
+                          {1040, 6, "5000"},  {1042, 7, "6000"},  {1900, 12, "11000"}, {3000, 18, "17000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto labels = LayoutAxisLabels(SetupOf(c.width, 300, 1, 1));
+        ASSERT_EQ(labels.size(), c.count);
+        EXPECT_EQ(labels.back().Text, c.lastText);
+        for (size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(labels[k].Box.left, -20 + 170 * static_cast<int32_t>(k));
+        // The last one stands on a vertex of the row: its centre at or left of the last vertex.
+        if (c.count > 6) EXPECT_LE(CentreOf(labels.back().Box), 10 + 2 * ((c.width - 20) / 2 - 1));
     }
+    const auto narrow = LayoutAxisLabels(SetupOf(1900, 300, 0, 0));
+    EXPECT_EQ(narrow.back().Text, "5500");
+}
+
+LabelSetup LogSetupOf(int32_t width) {
+    LabelSetup setup = SetupOf(width, 600, 0, 1);
+    setup.FrequencyScale = LogScale;
+    return setup;
+}
+
+TEST(AxisLabels, LogLabelsStandOnTheirFrequencies) {
+    // 800 pixels: 390 vertices, three decades over x = 10 to 788.
+    const auto labels = LayoutAxisLabels(LogSetupOf(800));
+    ASSERT_EQ(TextsOf(labels),
+              (std::vector<std::string>{"20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k"}));
+    const double hz[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const double x = 10.0 + 778.0 * std::log10(hz[k] / 20.0) / 3.0;
+        EXPECT_NEAR(CentreOf(labels[k].Box), x, 1.0) << labels[k].Text;
+        EXPECT_EQ(labels[k].Format, LabelCenter);
+        EXPECT_EQ(labels[k].Box.right - labels[k].Box.left, 60);
+        EXPECT_EQ(labels[k].Box.top, 580);
+        EXPECT_EQ(labels[k].Box.bottom, 0);
+    }
+    // The wide spectrum does not move them, nor the mode.
+    LabelSetup narrow = LogSetupOf(800);
+    narrow.LargeSpectrum = 0;
+    narrow.WorkMode = 1;
+    EXPECT_EQ(TextsOf(LayoutAxisLabels(narrow)), TextsOf(labels));
+}
+
+TEST(AxisLabels, NarrowLogAxesLeaveOutTheTwosThenTheFives) {
+    struct Case {
+        int32_t width;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {3840, {"20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k"}},
+        {342, {"20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k"}},
+        {320, {"20", "50", "100", "500", "1k", "5k", "10k"}},
+        {200, {"20", "100", "1k", "10k"}},
+        {120, {"20", "1k", "10k"}},
+        {40, {"20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto labels = LayoutAxisLabels(LogSetupOf(c.width));
+        EXPECT_EQ(TextsOf(labels), c.texts);
+        for (size_t k = 1; k < labels.size(); ++k)
+            EXPECT_GE(CentreOf(labels[k].Box) - CentreOf(labels[k - 1].Box), 20) << labels[k].Text;
+    }
+    EXPECT_TRUE(LayoutAxisLabels(LogSetupOf(21)).empty()) << "no row, no axis";
 }
 
 TEST(AxisLabels, SpacingIsMultipliedBeforeItIsDivided) {
-    // 4096 x 2 x 500 / 48000 = 85.33: 85 when multiplied first (dividing first gives 0).
+    // 4096 x 2 x 500 / 48000 = 85.33: 85 when multiplied first (dividing first gives 0),
+    // and ten of them up to the last vertex at x = 788.
     LabelSetup setup = SetupOf(800, 600, 1, 0);
     setup.FftSize = 4096;
     const auto labels = LayoutAxisLabels(setup);
-    ASSERT_EQ(labels.size(), 6u);
+    ASSERT_EQ(labels.size(), 10u);
     EXPECT_EQ(labels[5].Box.left, -20 + 5 * 85);
 }
 
@@ -135,6 +202,7 @@ TEST(AxisLabels, CurrentSetupReadsTheProgramState) {
     EXPECT_EQ(setup.ClientRect.bottom, 480);
     EXPECT_EQ(setup.WorkMode, 2);
     EXPECT_EQ(setup.LargeSpectrum, 0);
+    EXPECT_EQ(setup.FrequencyScale, 0);
     EXPECT_EQ(setup.FftSize, 8192);
     EXPECT_EQ(setup.SampleRate, 48000);
     EXPECT_EQ(setup.XStep, 2);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -111,9 +112,11 @@ std::vector<LabelSlot> TimeSlots() {
 }
 
 bool HelpLineAtItsCorner(const Summary& s) {
+    // A line longer than the client runs on past its right edge (unclipped).
     const int width = App.Font->TextWidth(App.HelpText, -1);
+    const int end = std::min(10 + width, static_cast<int>(App.ClientRect.right - App.ClientRect.left));
     return s.Help.Count > 200 && s.Help.Left >= 10 && s.Help.Left <= 13 && s.Help.Top >= 10 && s.Help.Top <= 16 &&
-           std::abs(s.Help.Right + 1 - (10 + width)) <= 3;
+           std::abs(s.Help.Right + 1 - end) <= 3;
 }
 
 bool LabelsCentredOn(const Summary& s, const std::vector<int>& centres) {
