@@ -2,11 +2,14 @@
 // row buffers (the tests' row store in plain memory standing in for them), at three
 // client sizes in each mode, for the straightforward rebuild and for the picture
 // cache's step, set against a memcpy of as many bytes as the straightforward
-// rebuild writes. A summary compares each with a 16.7 ms frame.
+// rebuild writes. A summary compares each with a 16.7 ms frame. The picture cache's
+// step runs on both frequency axes: on the log one each strip's levels are mapped
+// from the row's bins through the width's table.
 
 #include "render/DeviceSizes.h"
 #include "render/RowGeometry.h"
 #include "render/RowRing.h"
+#include "render/VertexBins.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 #include "tests/unit/geometry_memory_store.h"
@@ -43,6 +46,7 @@ RowSetup SetupFor(const ClientSize& size, int32_t mode) {
     setup.RowCount = RowCountFor(size.height);
     setup.Vertices = VerticesPerRowFor(size.width, FftSize);
     setup.FftSize = FftSize;
+    setup.Bins = BinsKeptFor(setup.Vertices, FftSize);
     setup.ClientRect = {0, 0, size.width, size.height};
     return setup;
 }
@@ -91,8 +95,9 @@ void Straight(benchmark::State& state, ClientSize size, int32_t mode) {
 // (the row that drops off, the waterfall's previous newest row and the new one,
 // two copies each, as where a row crosses an edge of the cache) written into plain
 // memory, as into the row stream; the oscilloscope's two strips as before.
-void Ring(benchmark::State& state, ClientSize size, int32_t mode) {
-    const RowSetup setup = SetupFor(size, mode);
+void Ring(benchmark::State& state, ClientSize size, int32_t mode, int32_t scale) {
+    RowSetup setup = SetupFor(size, mode);
+    setup.FrequencyScale = scale;
     std::vector<int32_t> history(static_cast<size_t>(setup.RowCount) * FftSize, 0);
     std::vector<LineVertex> strip(static_cast<size_t>(setup.Vertices));
     MemoryRowStore scopeRows(2, setup.Vertices);
@@ -109,7 +114,8 @@ void Ring(benchmark::State& state, ClientSize size, int32_t mode) {
             for (int32_t k = 0; k < strips; ++k)
                 for (int32_t copy = 0; copy < 2; ++copy) {
                     const int32_t row = k == 0 ? setup.RowCount - 1 : k - 1;
-                    WriteSpectrumRow(strip.data(), RowLevels(ring, history, row), setup.Vertices, 0, rowMode, 1);
+                    WriteSpectrumRow(strip.data(), ShownLevels(ring, setup, history, row), setup.Vertices, 0,
+                                     rowMode, 1);
                     for (LineVertex& v : strip) v.x += static_cast<float>(copy * size.width);
                     benchmark::DoNotOptimize(strip.data());
                 }
@@ -157,16 +163,18 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nPer audio block (%.1f ms frame):\n", FrameMs);
-        std::printf("%-10s %-12s %12s %8s %12s %8s %8s %12s\n", "size", "mode", "straight ms", "frames",
-                    "ring ms", "frames", "ring %", "memcpy ms");
+        std::printf("%-10s %-12s %12s %8s %12s %8s %8s %12s %12s\n", "size", "mode", "straight ms", "frames",
+                    "ring ms", "frames", "ring %", "ring log ms", "memcpy ms");
         for (const ClientSize& size : Sizes) {
             const double copy = Find(Name("memcpy", size, -1));
             for (int32_t mode = 0; mode < 3; ++mode) {
                 const double straight = Find(Name("straight", size, mode));
                 const double ring = Find(Name("ring", size, mode));
+                const double log = Find(Name("ring-log", size, mode));
                 if (straight < 0 || ring < 0) continue;
-                std::printf("%-10s %-12s %12.3f %8.3f %12.4f %8.4f %7.2f%% %12.3f\n", size.name, ModeNames[mode],
-                            straight, straight / FrameMs, ring, ring / FrameMs, 100.0 * ring / straight, copy);
+                std::printf("%-10s %-12s %12.3f %8.3f %12.4f %8.4f %7.2f%% %12.4f %12.3f\n", size.name,
+                            ModeNames[mode], straight, straight / FrameMs, ring, ring / FrameMs,
+                            100.0 * ring / straight, log, copy);
             }
         }
         double worst4k = 0, worstShare = 0;
@@ -195,8 +203,11 @@ int main(int argc, char** argv) {
         for (int32_t mode = 0; mode < 3; ++mode) {
             benchmark::RegisterBenchmark(Name("straight", size, mode).c_str(), Straight, size, mode)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(Name("ring", size, mode).c_str(), Ring, size, mode)
+            benchmark::RegisterBenchmark(Name("ring", size, mode).c_str(), Ring, size, mode, LinearScale)
                 ->Unit(benchmark::kMicrosecond);
+            if (mode != OscilloscopeMode)
+                benchmark::RegisterBenchmark(Name("ring-log", size, mode).c_str(), Ring, size, mode, LogScale)
+                    ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark(Name("memcpy", size, -1).c_str(), Memcpy, size)
             ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@ corner upward; the helpers below do the turning over, so the tests can speak
 of "20 px above the bottom" as the program does.
 """
 
+import math
 import os
 import re
 import subprocess
@@ -30,6 +31,13 @@ HELP_GREEN = (0x00, 0xCC, 0x00)
 def tone_column(hz, wide):
     n = 4096 if wide else 8192
     return 10 + 2 * round(hz * n / 48000)
+
+
+# Column of a frequency on the log axis (key L): vertex i of n = (width - 20) / 2
+# stands for 20 Hz x 1000^(i / (n - 1)), whatever the spectrum width.
+def log_x(hz, width):
+    n = (width - 20) // 2
+    return 10 + 2 * (n - 1) * math.log(hz / 20) / math.log(1000)
 
 
 # --- picture measures -------------------------------------------------------

@@ -3,23 +3,16 @@ axis from 20 Hz to 20 kHz puts them, the history on screen is drawn again at the
 new axis, the choice is stored and shared with the saver, a damaged stored value
 starts linear, and the linear axis labels a wide window across its whole width."""
 
-import math
 import wave
 
 import numpy as np
 
-from analyser_helpers import SOLID, colour_mask, red_pixels, start_analyser, tone_at, tone_column
+from analyser_helpers import (SOLID, colour_mask, log_x, red_pixels, start_analyser, tone_at,
+                              tone_column)
 from test_saver_fullscreen import ended_with, start_saver, still_running
 
 GREEN = 1
 TONES = (50, 1000, 15000)
-
-
-def log_x(hz, width):
-    """Client x of a frequency on the log axis: vertex i of n at 10 + 2 i stands for
-    20 Hz x 1000^(i / (n - 1))."""
-    n = (width - 20) // 2
-    return 10 + 2 * (n - 1) * math.log(hz / 20) / math.log(1000)
 
 
 def write_tones(path, tones=TONES, seconds=30, volume=0.3):
