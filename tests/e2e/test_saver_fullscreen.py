@@ -102,8 +102,12 @@ def test_help_line_names_no_about_key(tone, request):
     saver.key("Escape")
     assert ended_with(saver) == 0
 
+    # Wide enough for the whole of the analyser's longer line (the saver's has the screen).
     analyser = start_analyser(tone, request)
-    analyser_end = help_right_end(analyser.wait_for(help_shown, 30, "the analyser's help line"))
+    analyser.resize(1200, 600)
+    analyser.wait_size(1200, 600)
+    analyser_end = help_right_end(analyser.wait_for(lambda img: img.shape[1] == 1200 and help_shown(img), 30,
+                                                    "the analyser's help line"))
     analyser.close()
     # ", 'a' - about" is some 80 px of the analyser's line; same font, same place.
     assert saver_end is not None and analyser_end is not None
