@@ -29,7 +29,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
-        HandleCommandKey(static_cast<uint32_t>(wParam), true);
+        HandleCommandKey(static_cast<uint32_t>(wParam), KeyDownRepeats(lParam), true);
         return 0;
     case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE:

@@ -19,7 +19,7 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
-        if (!HandleCommandKey(static_cast<uint32_t>(wParam), false)) PostQuitMessage(0);
+        if (!HandleCommandKey(static_cast<uint32_t>(wParam), KeyDownRepeats(lParam), false)) PostQuitMessage(0);
         return 0;
     case WM_MOUSEMOVE: {
         const uint64_t position = static_cast<uint64_t>(lParam);

@@ -43,23 +43,28 @@ void WaitForSpaceRelease() {
 void NextInput() {
     App.Source = NextSource(ListedCaptureSources(), App.Source);
     ChangeCaptureSource();
-    App.RequestedMode = App.WorkMode;
+    // A mode switch asked for just before is kept: it is installed empty too.
     App.ModeChangePending = 1;
 }
 
 }  // namespace
 
-bool HandleCommandKey(uint32_t virtualKey, bool aboutAllowed) {
+bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
     switch (virtualKey) {
     case VK_SPACE:
+        // The keyboard's repeats of a held bar are the same press.
+        if (repeated) return true;
         WaitForSpaceRelease();
-        App.RequestedMode = NextMode(App.WorkMode);
+        // From the mode already asked for: a second press before the idle step
+        // has installed the first goes one mode further.
+        App.RequestedMode = NextMode(App.RequestedMode);
         App.ModeChangePending = 1;
         // No frame was drawn while the bar was held.
         App.FrameNeeded = 1;
         return true;
     case KeyC:
-        App.RequestedMode = App.WorkMode;
+        // The display restarts empty in the mode asked for, so a switch just
+        // before is not undone.
         App.ModeChangePending = 1;
         App.GeometryDirty = 1;
         return true;

@@ -1,5 +1,7 @@
 """The analyser as a user sees it: first start, the three modes, and the keys."""
 
+import time
+
 import pytest
 
 from harness import wait_until
@@ -61,6 +63,36 @@ def test_space_cycles_spectrogram_scope_waterfall(app):
 
     app.key("space")
     app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 30, "the waterfall again")
+
+
+def quick_keys(app, *keys):
+    """The keys with 20 ms between one and the next: faster than a frame."""
+    app.focus()
+    app.env.xdotool("key", "--delay", "20", *keys)
+
+
+def test_keys_pressed_in_quick_succession_are_each_taken(app):
+    app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 60, "the waterfall")
+    quick_keys(app, "space", "c")
+    img = app.wait_for(is_spectrogram, 30, "the spectrogram after space and C")
+    first = lit_rows(img)
+    app.wait_for(lambda img: is_spectrogram(img) and lit_rows(img) >= first + 5, 30,
+                 "spectrogram rows stacking up after space and C")
+
+    quick_keys(app, "space", "space")
+    app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 30,
+                 "the waterfall, two modes on from the spectrogram")
+
+    # A held bar is one press, however long the keyboard repeats it (the
+    # screen's keyboard repeats after 660 ms).
+    app.focus()
+    app.env.xdotool("keydown", "space")
+    time.sleep(1.5)
+    app.env.xdotool("keyup", "space")
+    img = app.wait_for(is_spectrogram, 30, "the spectrogram after the held bar")
+    first = lit_rows(img)
+    img = app.wait_for(lambda img: lit_rows(img) >= first + 5, 30, "spectrogram rows stacking up")
+    app.check(is_spectrogram(img), "still the spectrogram after the held bar", img)
 
 
 def test_clear_restarts_the_display_in_the_same_mode(app):

@@ -72,16 +72,19 @@ std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out <
 const CommandCase CommandCases[] = {
     {"SpaceFromWaterfallAsksSpectrogram", VK_SPACE, true, {}, true,
      {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"SpaceFromSpectrogramAsksScope", VK_SPACE, true, {.WorkMode = 0}, true,
+    {"SpaceFromSpectrogramAsksScope", VK_SPACE, true, {.WorkMode = 0, .RequestedMode = 0}, true,
      {.WorkMode = 0, .RequestedMode = 2, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"SpaceFromScopeAsksWaterfall", VK_SPACE, true, {.WorkMode = 2, .RequestedMode = 0}, true,
+    {"SpaceFromScopeAsksWaterfall", VK_SPACE, true, {.WorkMode = 2, .RequestedMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 1, .ModeChangePending = 1, .FrameNeeded = 1}},
+    // A second press before the idle step has installed the first goes on from it.
+    {"SpaceGoesOnFromAPendingSwitch", VK_SPACE, true, {.RequestedMode = 0, .ModeChangePending = 1},
+     true, {.RequestedMode = 2, .ModeChangePending = 1, .FrameNeeded = 1}},
     {"SpaceWorksInTheSaver", VK_SPACE, false, {}, true,
      {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"ClearKeepsTheScope", 'C', true, {.WorkMode = 2}, true,
+    {"ClearKeepsTheScope", 'C', true, {.WorkMode = 2, .RequestedMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1, .GeometryDirty = 1}},
-    {"ClearUndoesAPendingSwitch", 'C', true, {.RequestedMode = 0, .ModeChangePending = 1}, true,
-     {.RequestedMode = 1, .ModeChangePending = 1, .GeometryDirty = 1}},
+    {"ClearKeepsAPendingSwitch", 'C', true, {.RequestedMode = 0, .ModeChangePending = 1}, true,
+     {.RequestedMode = 0, .ModeChangePending = 1, .GeometryDirty = 1}},
     // The labels and the text show at the next frame, so these ask for one; the
     // scheme shows with the next rebuild, which asks for its own.
     {"WideOff", 'W', true, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
@@ -96,8 +99,10 @@ const CommandCase CommandCases[] = {
     {"LogAxis", 'L', true, {}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
     {"LinearAxisInTheSaver", 'L', false, {.FrequencyScale = 1}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
     // The new source's first block lands on an empty display, as after a mode switch.
-    {"InputRestartsTheDisplayEmpty", 'I', true, {.WorkMode = 2}, true,
+    {"InputRestartsTheDisplayEmpty", 'I', true, {.WorkMode = 2, .RequestedMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1}},
+    {"InputKeepsAPendingSwitch", 'I', true, {.RequestedMode = 2, .ModeChangePending = 1}, true,
+     {.RequestedMode = 2, .ModeChangePending = 1}},
     {"InputWorksInTheSaver", 'I', false, {}, true, {.ModeChangePending = 1}},
     {"AboutAsksTheDialog", 'A', true, {}, true, {.AboutRequested = 1}},
     {"AboutIsNoCommandInTheSaver", 'A', false, {}, false, {}},
@@ -117,7 +122,7 @@ protected:
 TEST_P(CommandKey, ChangesOnlyItsOwnSetting) {
     const CommandCase& c = GetParam();
     Install(c.Before);
-    EXPECT_EQ(HandleCommandKey(c.Key, c.AboutAllowed), c.Handled);
+    EXPECT_EQ(HandleCommandKey(c.Key, false, c.AboutAllowed), c.Handled);
     EXPECT_EQ(Current(), c.After);
 }
 
@@ -128,13 +133,25 @@ TEST(CommandKeys, SpaceCycleComesBackAfterThreeModeChanges) {
     ResetShellState();
     int32_t seen[3];
     for (int32_t& mode : seen) {
-        HandleCommandKey(VK_SPACE, true);
+        HandleCommandKey(VK_SPACE, false, true);
         mode = App.RequestedMode;
         App.WorkMode = App.RequestedMode;  // what the next idle step does
     }
     EXPECT_EQ(seen[0], 0);
     EXPECT_EQ(seen[1], 2);
     EXPECT_EQ(seen[2], 1);
+}
+
+// The keyboard repeats a held bar; those repeats, however many, are the one
+// press, while a new press before the idle step goes one mode further.
+TEST(CommandKeys, AHeldBarIsOnePressAndANewPressIsAnother) {
+    ResetShellState();
+    EXPECT_TRUE(HandleCommandKey(VK_SPACE, false, true));
+    for (int repeat = 0; repeat < 5; ++repeat) EXPECT_TRUE(HandleCommandKey(VK_SPACE, true, false));
+    EXPECT_EQ(App.RequestedMode, 0);
+    HandleCommandKey(VK_SPACE, false, true);
+    EXPECT_EQ(App.RequestedMode, 2);
+    EXPECT_EQ(App.WorkMode, 1) << "nothing is installed before the idle step";
 }
 
 SourceChoice Device(const char* id, const char* name) {
@@ -150,7 +167,7 @@ TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
     Fakes.Listed = {ListedSource{}, ListedSource{a, 0}, ListedSource{b, 1}};
     std::vector<SourceChoice> handed;
     Fakes.Hooks["ChangeCaptureSource"] = [&] { handed.push_back(App.Source); };
-    for (int press = 0; press < 3; ++press) HandleCommandKey('I', true);
+    for (int press = 0; press < 3; ++press) HandleCommandKey('I', false, true);
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(handed[0].Name, "Monitor of A");
     EXPECT_EQ(handed[0].EndpointId, "{a}");
@@ -160,7 +177,7 @@ TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
 
     App.Source = b;
     Fakes.Listed = {ListedSource{}, ListedSource{a, 0}};
-    HandleCommandKey('I', false);
+    HandleCommandKey('I', false, false);
     EXPECT_EQ(App.Source.Kind, SourceKind::DefaultInput);
 }
 
@@ -186,7 +203,7 @@ TEST(CommandKeys, SpaceWaitsForTheBarToComeUp) {
         releasing = true;
         SendSpace(false);
     });
-    HandleCommandKey(VK_SPACE, true);
+    HandleCommandKey(VK_SPACE, false, true);
     const bool releasedFirst = releasing;
     releaser.join();
     EXPECT_TRUE(releasedFirst);

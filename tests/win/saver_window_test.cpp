@@ -59,6 +59,15 @@ TEST_F(SaverWindow, DisplayKeysActAndKeepTheRunGoing) {
     }
 }
 
+// A held bar repeats its key-down; the repeats neither end the run nor switch again.
+TEST_F(SaverWindow, ARepeatedBarIsNoNewPress) {
+    ResetSaverState();
+    constexpr LPARAM WasDown = LPARAM(1) << 30;
+    EXPECT_FALSE(Quits(WM_KEYDOWN, VK_SPACE));
+    EXPECT_FALSE(Quits(WM_KEYDOWN, VK_SPACE, WasDown));
+    EXPECT_EQ(App.RequestedMode, 0);
+}
+
 TEST_F(SaverWindow, EveryOtherKeyEndsTheRun) {
     const WPARAM keys[] = {'A', VK_ESCAPE, VK_RETURN, VK_SHIFT, VK_CONTROL, VK_TAB, VK_F1, VK_F12,
                            VK_NUMPAD5, VK_LEFT, VK_DELETE, 'Q', '1', VK_OEM_PERIOD};
