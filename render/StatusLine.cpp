@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace {
 
 std::string Shown;  // the text drawn last (main thread)
@@ -30,25 +32,55 @@ std::string InCodePage(const std::string& utf8) {
 
 }  // namespace
 
-std::string StatusLineText(const SourceChoice& source, bool delivering) {
-    std::string text = "Input ('i'): ";
+namespace {
+
+constexpr const char* Head = "Input ('i'): ";
+constexpr const char* WaitingTail = " - waiting for the device";
+constexpr const char* Ellipsis = "...";
+// The line keeps the same inset from the right edge as from the left.
+constexpr int Inset = 10;
+
+std::string SourceName(const SourceChoice& source) {
     switch (source.Kind) {
-    case SourceKind::DefaultInput: text += "default recording device"; break;
-    case SourceKind::RecordingDevice: text += source.Name; break;
-    case SourceKind::Playback: text += "what this computer plays"; break;
+    case SourceKind::DefaultInput: return "default recording device";
+    case SourceKind::RecordingDevice: return source.Name;
+    case SourceKind::Playback: return "what this computer plays";
     }
-    if (!delivering) text += " - waiting for the device";
-    return text;
+    return {};
+}
+
+std::string Tail(bool delivering) { return delivering ? "" : WaitingTail; }
+
+}  // namespace
+
+std::string StatusLineText(const SourceChoice& source, bool delivering) {
+    return Head + SourceName(source) + Tail(delivering);
+}
+
+std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
+                          int width, const std::function<int(const std::string&)>& measure) {
+    std::string line = head + name + tail;
+    if (measure(line) <= width) return line;
+    const int room = width - measure(head + Ellipsis + tail);
+    std::string kept = name;
+    while (!kept.empty() && measure(kept) > room) kept.pop_back();
+    return head + kept + Ellipsis + tail;
 }
 
 void DrawStatusLine() {
     if (!App.Font) return;
-    const std::string text = CurrentText();
-    // The help line's top is at 10; this one starts where that line ends.
-    const int top = 10 + App.Font->LineHeight();
-    RECT corner{10, top, 10, top};
-    App.Font->DrawTextA(InCodePage(text).c_str(), -1, &corner, DT_NOCLIP, HelpColour);
-    Shown = text;
+    const CTextFont& font = *App.Font;
+    const bool delivering = Delivering();
+    const int width = App.ClientRect.right - App.ClientRect.left - 2 * Inset;
+    // Shortened in the font's own code page: what is measured is what is drawn.
+    const std::string fitted = FitStatusLine(
+        Head, InCodePage(SourceName(App.Source)), Tail(delivering), width,
+        [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); });
+    // The help line's top is at the inset; this one starts where that line ends.
+    const int top = Inset + font.LineHeight();
+    RECT corner{Inset, top, Inset, top};
+    App.Font->DrawTextA(fitted.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    Shown = StatusLineText(App.Source, delivering);
 }
 
 bool StatusLineOutdated() { return App.TextLevel == TextLabelsAndHelp && CurrentText() != Shown; }

@@ -6,13 +6,21 @@
 
 #include "state/SourceChoice.h"
 
+#include <functional>
 #include <string>
 
 // "Input ('i'): " and the source, with " - waiting for the device" while it
 // does not deliver. A device's name is UTF-8, as the choice keeps it.
 std::string StatusLineText(const SourceChoice& source, bool delivering);
 
-// Draws App.Source's line, with the delivering state App.SourceDelivering
+// head + name + tail when measure finds it no wider than width; otherwise the
+// name is cut at its end and followed by "...", as far as needed for the whole
+// to fit, so that what the tail says stays in view. The texts are in the
+// font's code page, one byte a character.
+std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
+                          int width, const std::function<int(const std::string&)>& measure);
+
+// Draws App.Source's line, shortened to the client's width, with the delivering state App.SourceDelivering
 // holds now, one line below the help line.
 void DrawStatusLine();
 

@@ -38,6 +38,27 @@ TEST(StatusLineText, NamesTheSourceAndSaysWhenItWaits) {
     for (const Case& c : cases) EXPECT_EQ(StatusLineText(c.Source, c.Delivering), c.Text);
 }
 
+// One pixel a character, so that widths read as lengths.
+int Characters(const std::string& text) { return static_cast<int>(text.size()); }
+
+TEST(FitStatusLine, CutsOnlyTheNameAndKeepsTheTail) {
+    struct Case {
+        const char* Name;
+        int Width;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"abcdef", 12, "H:abcdef-t"},   // room to spare
+        {"abcdef", 10, "H:abcdef-t"},   // exactly the width
+        {"abcdef", 9, "H:ab...-t"},     // one short: the dots take the room of three
+        {"abcdef", 8, "H:a...-t"},
+        {"abcdef", 7, "H:...-t"},       // nothing of the name left
+        {"abcdef", 3, "H:...-t"},       // narrower than the rest: the tail still comes whole
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitStatusLine("H:", c.Name, "-t", c.Width, Characters), c.Line) << c.Width;
+}
+
 class StatusLine : public testing::Test {
 protected:
     void SetUp() override {
@@ -83,6 +104,22 @@ TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {
         EXPECT_LE(green.Bottom, 10 + 2 * line + 2);
         EXPECT_LE(std::abs(green.Right + 1 - (10 + width)), 3) << "the ink is not the width of \"" << text << "\"";
     }
+}
+
+// A name longer than the window leaves the waiting words in view inside it.
+TEST_F(StatusLine, ALongNameIsShortenedSoThatTheWaitingWordsShow) {
+    App.Source = SourceChoice{SourceKind::RecordingDevice, "", std::string(200, 'M')};
+    App.SourceDelivering.store(0);
+    const Picture picture = Frame();
+    const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
+    const std::string tail = " - waiting for the device";
+    const std::string fitted = FitStatusLine(
+        "Input ('i'): ", std::string(200, 'M'), tail, 800 - 20,
+        [](const std::string& text) { return App.Font->TextWidth(text.c_str(), -1); });
+    ASSERT_GT(green.Count, 100);
+    EXPECT_LE(green.Right, 800 - 10) << "the line runs past its right inset";
+    EXPECT_GE(green.Right, 800 - 10 - App.Font->TextWidth("M", 1) - 3) << "the line stops well short";
+    EXPECT_EQ(fitted.substr(fitted.size() - tail.size() - 3), "..." + tail);
 }
 
 TEST_F(StatusLine, AsksForAFrameOnlyWhenItWouldReadOtherwiseAtTextLevelZero) {
