@@ -86,6 +86,7 @@ void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}
 bool StatusLineOutdated() { return false; }
+bool TakeFoundCaptureSource() { return false; }
 INT_PTR CAboutBox::DoModal(HWND) { return 1; }
 BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) { return FALSE; }
 

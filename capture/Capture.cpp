@@ -28,3 +28,5 @@ bool CloseCapture() {
 std::vector<SourceChoice> ListedCaptureSources() { return CaptureThreadListedSources(); }
 
 CaptureProgress ReadCaptureProgress() { return ReadSupervisionProgress(); }
+
+bool TakeFoundCaptureSource() { return TakeCaptureThreadFoundSource(App.Source); }

@@ -27,6 +27,13 @@ bool CloseCapture();
 // that thread only, never the window's.
 std::vector<SourceChoice> ListedCaptureSources();
 
+// Main thread. A chosen device that the capture thread found under another
+// name than the one chosen (its identifier matched, or its name under a new
+// identifier) gives App.Source the name and identifier the system gives it
+// now: the status line shows them and the settings store them. The capture
+// thread wakes the frame loop when it finds one. True when App.Source changed.
+bool TakeFoundCaptureSource();
+
 // What the capture thread has done since OpenCapture. Any thread may ask.
 struct CaptureProgress {
     int32_t Opens = 0;        // devices opened

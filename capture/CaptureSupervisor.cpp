@@ -90,10 +90,12 @@ private:
         const std::vector<ListedSource> listed = ListSources();
         if (Abandoned()) return false;
         PublishListing(listed);
-        Source = MakeChosenSource(Choice, listed, Signals.Abandoned);
+        SourceChoice found;
+        Source = MakeChosenSource(Choice, listed, Signals.Abandoned, found);
         // A chosen device that is not there now is waited for like one that
         // fails to open.
         if (Source == nullptr) return false;
+        if (found != Choice) PublishFound(found);
         const bool opened = Source->Open(started);
         if (!opened && !Abandoned()) Source.reset();
         return opened;
@@ -140,6 +142,18 @@ private:
         Choice = Signals.Choice;
     }
 
+    // A device found by its identifier under a new name (or by its name under
+    // a new identifier) is shown and stored as the system names it now.
+    void PublishFound(const SourceChoice& found) {
+        {
+            const std::lock_guard<std::mutex> lock(Signals.ChoiceLock);
+            Signals.Asked = Choice;
+            Signals.Found = found;
+        }
+        Choice = found;
+        WakeFrameLoop();
+    }
+
     // The source open now is let go, and the new choice opened at once, with
     // none of the old one's back-off. A source that refuses to close stays
     // held and is closed again before the new one opens.
@@ -171,6 +185,15 @@ private:
 };
 
 }  // namespace
+
+bool TakeFoundSource(CaptureSignals& signals, SourceChoice& source) {
+    const std::lock_guard<std::mutex> lock(signals.ChoiceLock);
+    if (signals.Asked.Kind != SourceKind::RecordingDevice) return false;
+    const bool current = signals.Asked == source;
+    if (current) source = signals.Found;
+    signals.Asked = SourceChoice{};
+    return current;
+}
 
 void SuperviseCapture(CaptureSignals& signals) {
     CSupervisor supervisor(signals);

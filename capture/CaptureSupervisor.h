@@ -45,7 +45,17 @@ struct CaptureSignals {
     // main thread, which copies it under ChoiceLock, never waits for a driver.
     // Empty until the first listing.
     std::vector<SourceChoice> Listed;
+    // Written by the capture thread under ChoiceLock when it finds the choice
+    // Asked under another identifier or name (Found, as listed now), after
+    // which it wakes the frame loop; the main thread takes it under ChoiceLock
+    // and clears it (Asked back to the default input).
+    SourceChoice Asked;
+    SourceChoice Found;
 };
+
+// Main thread: source takes Found when it is still the choice Asked; true
+// when it changed.
+bool TakeFoundSource(CaptureSignals& signals, SourceChoice& source);
 
 // Runs until the stop comes or the run is abandoned. Capture thread; the
 // source it opens is closed before it returns, unless abandoned or the device

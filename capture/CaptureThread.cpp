@@ -89,6 +89,10 @@ std::vector<SourceChoice> CaptureThreadListedSources() {
     return Current->Signals.Listed;
 }
 
+bool TakeCaptureThreadFoundSource(SourceChoice& source) {
+    return Current != nullptr && TakeFoundSource(Current->Signals, source);
+}
+
 bool StopCaptureThread() {
     if (Current == nullptr) return true;
     std::unique_ptr<CaptureRun> run = std::move(Current);

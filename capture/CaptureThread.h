@@ -35,3 +35,8 @@ std::vector<SourceChoice> CaptureThreadListedSources();
 // touches nothing once that call returns. Either way no thread runs as far as the caller is
 // concerned.
 bool StopCaptureThread();
+
+// Gives source the identifier and name under which the running thread found
+// it, when it found it so and source is still what it was asked to open.
+// True when source changed.
+bool TakeCaptureThreadFoundSource(SourceChoice& source);

@@ -5,8 +5,10 @@
 // full name, and opened by its wave-in number now; the playback only where the
 // system can capture it, that is where it is listed.
 // Null when the chosen one is not there: the supervisor then waits for it on
-// its back-off and never opens another source in its place. Capture thread,
-// COM initialised there. Windows code only.
+// its back-off and never opens another source in its place. found is the
+// choice as listed now, with the identifier and the name the system gives the
+// device today (the choice itself for the default input). Capture thread, COM
+// initialised there. Windows code only.
 
 #include "capture/CaptureSource.h"
 
@@ -16,4 +18,4 @@
 #include <vector>
 
 std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::vector<ListedSource>& listed,
-                                                 const std::atomic<int32_t>& abandoned);
+                                                 const std::atomic<int32_t>& abandoned, SourceChoice& found);

@@ -2,6 +2,7 @@
 
 #include "about/AboutBox.h"
 #include "analysis/BlockAnalysis.h"
+#include "capture/Capture.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/Geometry.h"
@@ -98,7 +99,9 @@ uint32_t FrameLoopWaitMilliseconds(bool aboutAllowed, bool retry) {
 
 bool IdleStep(bool aboutAllowed) {
     // The capture side only wakes the loop when its source starts or stops
-    // delivering; the line that says so is owed a frame here.
+    // delivering, or is found under a new name; the line that says so is owed
+    // a frame here.
+    TakeFoundCaptureSource();
     if (StatusLineOutdated()) App.FrameNeeded = 1;
     // The frame comes first, so everything below shows in the next frame.
     const bool retry = FrameStep();

@@ -18,4 +18,5 @@ struct SourceChoice {
     std::string EndpointId;
     // The device's full (friendly) name.
     std::string Name;
+    bool operator==(const SourceChoice&) const = default;
 };

@@ -103,6 +103,16 @@ def test_the_chosen_device_is_stored_by_name_and_opened_at_the_next_start(winenv
     assert again.close() == 0
     assert winenv.reg_text("InputName") == NAME_B
 
+    # Found by its identifier under the name it had before: the line shows, and
+    # the settings store, the name the system gives it now.
+    assert winenv.reg_text("InputId"), "the device's identifier is stored"
+    winenv.reg_add("InputName", "Monitor of the name it had before", kind="REG_SZ")
+    renamed = Analyser(winenv, re.sub(r"\W+", "-", request.node.name) + "-renamed")
+    renamed.start(180, ready=lambda img: tone_b(img) and same_text(status_line(img), lines["B"]),
+                  what="the device found by its identifier, named as the system names it now")
+    assert renamed.close() == 0
+    assert winenv.reg_text("InputName") == NAME_B
+
 
 def test_a_device_that_goes_away_is_waited_for_and_resumes_when_it_is_back(winenv, request):
     modules = set_up_sources(winenv)

@@ -247,6 +247,34 @@ TEST_F(CaptureSources, ANewChoiceClosesTheSourceAndOpensTheChosenDeviceByItsNumb
     EXPECT_EQ(progress.GiveUps, 0) << "a change of source is no fault";
 }
 
+// A device found by its identifier under another name than the one stored
+// takes the name the system gives it now, once the main thread asks, and only
+// while it is still the choice: a choice made meanwhile is not overwritten.
+TEST_F(CaptureSources, ADeviceFoundByItsIdentifierTakesTheNameOfToday) {
+    const std::vector<ListedSource> devices = ListRecordingDevices();
+    if (devices.empty() || devices.back().Choice.EndpointId.empty())
+        GTEST_SKIP() << "no recording device with an identifier; run under scripts/with-winenv";
+    const SourceChoice today = devices.back().Choice;
+    SourceChoice stored = today;
+    stored.Name = "The name it had before";
+    for (const bool choiceKept : {true, false}) {
+        SCOPED_TRACE(choiceKept ? "still the choice" : "another choice meanwhile");
+        InstallFakeWaveIn();
+        App.Source = stored;
+        ResetEvent(FrameLoopWakeEvent());
+        OpenCapture();
+        ASSERT_TRUE(OpensReach(1));
+        EXPECT_EQ(WaitForSingleObject(FrameLoopWakeEvent(), 30000), WAIT_OBJECT_0) << "the frame loop was not woken";
+        const SourceChoice other{SourceKind::Playback, "", ""};
+        if (!choiceKept) App.Source = other;
+        EXPECT_EQ(TakeFoundCaptureSource(), choiceKept);
+        EXPECT_EQ(App.Source, choiceKept ? today : other);
+        EXPECT_FALSE(TakeFoundCaptureSource()) << "taken twice";
+        CloseCapture();
+        RemoveFakeWaveIn();
+    }
+}
+
 // A chosen source that the system does not list now is waited for on the
 // back-off, and no other device is opened in its place.
 TEST_F(CaptureSources, AChosenSourceThatIsNotThereIsWaitedForAndNeverReplaced) {

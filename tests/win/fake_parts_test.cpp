@@ -62,6 +62,7 @@ bool CloseCapture() {
     return Fakes.CaptureStops;
 }
 void ChangeCaptureSource() { RecordCall("ChangeCaptureSource"); }
+bool TakeFoundCaptureSource() { return false; }
 std::vector<SourceChoice> ListedCaptureSources() {
     RecordCall("ListedCaptureSources");
     return ListedChoices(Fakes.Listed);
