@@ -5,8 +5,6 @@
 
 namespace {
 
-std::vector<HWND> BlankWindows;   // main thread
-
 BOOL CALLBACK AddOtherMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -52,15 +50,7 @@ HWND CreateBlankWindow(HINSTANCE instance, const RECT& area) {
 void CoverOtherMonitors(HINSTANCE instance) {
     const std::vector<RECT> areas = OtherMonitorAreas();
     if (areas.empty() || !RegisterBlankClass(instance)) return;
-    for (const RECT& area : areas) {
-        if (HWND window = CreateBlankWindow(instance, area)) BlankWindows.push_back(window);
-    }
-}
-
-void UncoverOtherMonitors(HINSTANCE instance) {
-    for (HWND window : BlankWindows) DestroyWindow(window);
-    BlankWindows.clear();
-    UnregisterClassA(BlankClassName, instance);
+    for (const RECT& area : areas) CreateBlankWindow(instance, area);
 }
 
 LRESULT CALLBACK SaverBlankProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -17,10 +17,11 @@ inline constexpr char BlankClassName[] = "SAVER_BLANK";
 std::vector<RECT> OtherMonitorAreas();
 
 // Registers the class and covers every monitor but the primary with a window;
-// on a system with one monitor nothing is made.
+// on a system with one monitor nothing is made. The windows go away with the
+// process, as the main window does, and together with it: under Wine with no
+// window manager, destroying a full-screen window waits 2 s for one to
+// withdraw it, which held up the run's end by that much on every monitor.
 void CoverOtherMonitors(HINSTANCE instance);
-// Destroys the windows and unregisters the class.
-void UncoverOtherMonitors(HINSTANCE instance);
 
 // One black window over area (class BlankClassName, registered first), shown
 // without taking the focus from the main window; null when it cannot be made.

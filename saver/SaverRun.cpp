@@ -23,7 +23,6 @@ namespace {
 // False when the capture thread had to be left inside a driver call.
 bool Shutdown(HINSTANCE instance) {
     const bool captureStopped = StopCaptureAndDevice();
-    UncoverOtherMonitors(instance);
     UnregisterMainClass(instance);
     return captureStopped;
 }
