@@ -1,23 +1,16 @@
 #include "capture/WideText.h"
 
-#include <windows.h>
+#include "settings/Utf16Text.h"
+
+// wchar_t is UTF-16 on Windows: the portable conversions serve as they are.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 std::string Utf8FromWide(const wchar_t* text) {
-    if (text == nullptr || text[0] == L'\0') return {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return {};
-    std::string result(static_cast<size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), bytes, nullptr, nullptr) != bytes) return {};
-    result.resize(static_cast<size_t>(bytes - 1));
-    return result;
+    if (text == nullptr) return {};
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text))).value_or(std::string{});
 }
 
 std::wstring WideFromUtf8(const std::string& text) {
-    if (text.empty()) return {};
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
-    if (units <= 1) return {};
-    std::wstring result(static_cast<size_t>(units), L'\0');
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, result.data(), units) != units) return {};
-    result.resize(static_cast<size_t>(units - 1));
-    return result;
+    const std::u16string units = Utf8ToUtf16(text);
+    return std::wstring(units.begin(), units.end());
 }

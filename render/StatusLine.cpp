@@ -2,6 +2,7 @@
 
 #include "render/Frame.h"
 #include "render/TextFont.h"
+#include "settings/Utf16Text.h"
 #include "state/AppState.h"
 
 #include <windows.h>
@@ -18,14 +19,12 @@ std::string CurrentText() { return StatusLineText(App.Source, Delivering()); }
 
 // The font's glyphs are those of the system's code page.
 std::string InCodePage(const std::string& utf8) {
-    const int wide = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (wide <= 0) return utf8;
-    std::wstring text(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), wide);
-    const int narrow = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const std::u16string units = Utf8ToUtf16(utf8);
+    const auto* text = reinterpret_cast<const wchar_t*>(units.c_str());
+    const int narrow = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (narrow <= 0) return utf8;
     std::string converted(static_cast<size_t>(narrow), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, converted.data(), narrow, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text, -1, converted.data(), narrow, nullptr, nullptr);
     converted.resize(static_cast<size_t>(narrow - 1));
     return converted;
 }
