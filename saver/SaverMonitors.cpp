@@ -1,6 +1,7 @@
 #include "saver/SaverMonitors.h"
 
 #include "saver/SaverWindow.h"
+#include "shell/WindowClass.h"
 #include "state/AppState.h"
 
 namespace {
@@ -14,13 +15,7 @@ BOOL CALLBACK AddOtherMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
 }
 
 bool RegisterBlankClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = SaverBlankProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = BlankClassName;
+    const WNDCLASSEXA windowClass = BlackWindowClass(instance, BlankClassName, SaverBlankProc);
     return RegisterClassExA(&windowClass) != 0;
 }
 

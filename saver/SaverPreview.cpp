@@ -1,6 +1,7 @@
 #include "saver/SaverPreview.h"
 
 #include "resources/resource.h"
+#include "shell/WindowClass.h"
 #include "state/UniqueHandle.h"
 
 CPreviewBitmap PreviewBitmap;
@@ -21,14 +22,8 @@ void CPreviewBitmap::Delete() {
 namespace {
 
 void RegisterPreviewClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
+    WNDCLASSEXA windowClass = BlackWindowClass(instance, PreviewClassName, SaverPreviewProc);
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = SaverPreviewProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = PreviewClassName;
     // A failure shows up as a window that cannot be created.
     RegisterClassExA(&windowClass);
 }

@@ -1,19 +1,14 @@
 #include "shell/MainWindow.h"
 
 #include "resources/resource.h"
+#include "shell/WindowClass.h"
 #include "state/AppState.h"
 
 bool RegisterMainClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
+    WNDCLASSEXA windowClass = BlackWindowClass(instance, MainClassName, procedure);
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = MainClassName;
-    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
+    windowClass.hIconSm = windowClass.hIcon;
     return RegisterClassExA(&windowClass) != 0;
 }
 
