@@ -10,7 +10,7 @@ uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback) {
     return readable ? stored.Value : fallback;
 }
 
-int32_t AcceptWorkMode(uint32_t read, int32_t current) {
+int32_t AcceptOneOfThree(uint32_t read, int32_t current) {
     return read <= 2 ? static_cast<int32_t>(read) : current;
 }
 
@@ -18,27 +18,23 @@ int32_t AcceptLargeSpectrum(uint32_t read) {
     return read != 0 ? 1 : 0;
 }
 
-int32_t AcceptColorMode(uint32_t read, int32_t current) {
-    return read <= 2 ? static_cast<int32_t>(read) : current;
-}
-
 int32_t AcceptFrequencyScale(uint32_t read) {
     return read == static_cast<uint32_t>(LogScale) ? LogScale : LinearScale;
 }
 
 void LoadSettingsInto(AppState& state, SettingReader read) {
-    state.WorkMode = AcceptWorkMode(read(WorkModeName, DefaultWorkMode), state.WorkMode);
+    state.WorkMode = AcceptOneOfThree(read(WorkModeValue, DefaultWorkMode), state.WorkMode);
     state.RequestedMode = state.WorkMode;
-    state.LargeSpectrum = AcceptLargeSpectrum(read(LargeSpectrumName, DefaultLargeSpectrum));
-    state.ColorMode = AcceptColorMode(read(ColorModeName, DefaultColorMode), state.ColorMode);
-    state.FrequencyScale = AcceptFrequencyScale(read(FrequencyScaleName, DefaultFrequencyScale));
+    state.LargeSpectrum = AcceptLargeSpectrum(read(LargeSpectrumValue, DefaultLargeSpectrum));
+    state.ColorMode = AcceptOneOfThree(read(ColorModeValue, DefaultColorMode), state.ColorMode);
+    state.FrequencyScale = AcceptFrequencyScale(read(FrequencyScaleValue, DefaultFrequencyScale));
 }
 
 void SaveSettingsFrom(const AppState& state, SettingWriter write) {
-    write(WorkModeName, static_cast<uint32_t>(state.WorkMode.load()));
-    write(LargeSpectrumName, static_cast<uint32_t>(state.LargeSpectrum.load()));
-    write(ColorModeName, static_cast<uint32_t>(state.ColorMode));
-    write(FrequencyScaleName, static_cast<uint32_t>(state.FrequencyScale));
+    write(WorkModeValue, static_cast<uint32_t>(state.WorkMode.load()));
+    write(LargeSpectrumValue, static_cast<uint32_t>(state.LargeSpectrum.load()));
+    write(ColorModeValue, static_cast<uint32_t>(state.ColorMode));
+    write(FrequencyScaleValue, static_cast<uint32_t>(state.FrequencyScale));
 }
 
 std::optional<std::string> AcceptStoredText(const StoredText& stored) {
@@ -68,18 +64,18 @@ SourceChoice AcceptSource(uint32_t kind, const StoredText& id, const StoredText&
 }
 
 void LoadSourceInto(AppState& state, SettingReader read, TextReader readText) {
-    const uint32_t kind = read(InputKindName, static_cast<uint32_t>(SourceKind::DefaultInput));
-    const StoredText id = readText(InputIdName);
-    const StoredText name = readText(InputNameName);
+    const uint32_t kind = read(InputKindValue, static_cast<uint32_t>(SourceKind::DefaultInput));
+    const StoredText id = readText(InputIdValue);
+    const StoredText name = readText(InputNameValue);
     state.Source = AcceptSource(kind, id, name);
 }
 
 void SaveSourceFrom(const AppState& state, SettingWriter write, TextWriter writeText) {
     const SourceChoice& source = state.Source;
     const bool device = source.Kind == SourceKind::RecordingDevice;
-    write(InputKindName, static_cast<uint32_t>(source.Kind));
-    writeText(InputIdName, device ? Utf8ToUtf16(source.EndpointId) : std::u16string());
-    writeText(InputNameName, device ? Utf8ToUtf16(source.Name) : std::u16string());
+    write(InputKindValue, static_cast<uint32_t>(source.Kind));
+    writeText(InputIdValue, device ? Utf8ToUtf16(source.EndpointId) : std::u16string());
+    writeText(InputNameValue, device ? Utf8ToUtf16(source.Name) : std::u16string());
 }
 
 bool PlacementUsable(uint32_t queriedSize, uint32_t lengthField, uint32_t showState) {

@@ -13,14 +13,15 @@
 struct AppState;
 
 inline constexpr char SettingsKeyPath[] = "SOFTWARE\\Quorvane\\Tolmira";
-inline constexpr char WorkModeName[] = "WorkMode";
-inline constexpr char LargeSpectrumName[] = "LargeSpectrum";
-inline constexpr char ColorModeName[] = "ColorMode";
-inline constexpr char FrequencyScaleName[] = "FrequencyScale";
-inline constexpr char WindowPlacementName[] = "WindowPlacement";
-inline constexpr char InputKindName[] = "InputKind";
-inline constexpr char InputIdName[] = "InputId";
-inline constexpr char InputNameName[] = "InputName";
+// The registry values' names under SettingsKeyPath.
+inline constexpr char WorkModeValue[] = "WorkMode";
+inline constexpr char LargeSpectrumValue[] = "LargeSpectrum";
+inline constexpr char ColorModeValue[] = "ColorMode";
+inline constexpr char FrequencyScaleValue[] = "FrequencyScale";
+inline constexpr char WindowPlacementValue[] = "WindowPlacement";
+inline constexpr char InputKindValue[] = "InputKind";
+inline constexpr char InputIdValue[] = "InputId";
+inline constexpr char InputNameValue[] = "InputName";
 
 // What a missing or unreadable value reads as.
 inline constexpr uint32_t DefaultWorkMode = 1;
@@ -51,10 +52,10 @@ struct StoredValue {
 uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback);
 
 // Values as ReadSetting returns them (the fallback already applied), taken into
-// a field: an out-of-range mode keeps the field's current value.
-int32_t AcceptWorkMode(uint32_t read, int32_t current);
+// a field. The display mode and the colour scheme are each one of three (0 to
+// 2): a value out of that range keeps the field's current value.
+int32_t AcceptOneOfThree(uint32_t read, int32_t current);
 int32_t AcceptLargeSpectrum(uint32_t read);
-int32_t AcceptColorMode(uint32_t read, int32_t current);
 // 1 is the logarithmic axis; every other value the linear one.
 int32_t AcceptFrequencyScale(uint32_t read);
 

@@ -50,7 +50,7 @@ void RestoreWindowPlacement(HWND window) {
     const RegistryKey key = OpenSettingsKeyForReading();
     if (!key) return;
     DWORD size = sizeof placement;
-    const bool queried = RegQueryValueExA(key.get(), WindowPlacementName, nullptr, nullptr,
+    const bool queried = RegQueryValueExA(key.get(), WindowPlacementValue, nullptr, nullptr,
                                           reinterpret_cast<BYTE*>(&placement), &size) == ERROR_SUCCESS;
     if (queried && PlacementUsable(size, placement.length, placement.showCmd) &&
         Reachable(window, placement.rcNormalPosition))
@@ -63,6 +63,6 @@ void SaveWindowPlacement(HWND window) {
     if (!GetWindowPlacement(window, &placement)) return;
     const RegistryKey key = OpenSettingsKeyForWriting();
     if (!key) return;
-    RegSetValueExA(key.get(), WindowPlacementName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
+    RegSetValueExA(key.get(), WindowPlacementValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
                    sizeof placement);
 }

@@ -46,10 +46,8 @@ TEST(SettingsRules, ModesOutsideTheirRangeKeepTheField) {
     const Case cases[] = {
         {0, 1, 0}, {1, 0, 1}, {2, 1, 2}, {3, 1, 1}, {7, 0, 0}, {7, 2, 2}, {0xFFFFFFFFu, 1, 1}, {0x80000000u, 2, 2},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AcceptWorkMode(c.read, c.current), c.expected) << c.read << " over " << c.current;
-        EXPECT_EQ(AcceptColorMode(c.read, c.current), c.expected) << c.read << " over " << c.current;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(AcceptOneOfThree(c.read, c.current), c.expected) << c.read << " over " << c.current;
 }
 
 TEST(SettingsRules, OnlyOneIsTheLogAxis) {
