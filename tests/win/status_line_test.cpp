@@ -4,13 +4,10 @@
 
 #include "render/StatusLine.h"
 
-#include "render/Device.h"
 #include "render/Frame.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
-#include "tests/win/app_state_test.h"
-#include "tests/win/device_test_pixels.h"
-#include "tests/win/device_test_window.h"
+#include "tests/win/text_device_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,29 +56,10 @@ TEST(FitStatusLine, CutsOnlyTheNameAndKeepsTheTail) {
         EXPECT_EQ(FitStatusLine("H:", c.Name, "-t", c.Width, Characters), c.Line) << c.Width;
 }
 
-class StatusLine : public testing::Test {
+class StatusLine : public TextDeviceTest {
 protected:
-    void SetUp() override {
-        window.MakeMainWindow();
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
-        ASSERT_NE(App.Font, nullptr);
-    }
-    void TearDown() override {
-        ShutdownDevice();
-        ResetAppState();
-    }
-
-    // The frame as drawn, read back before it is presented.
-    Picture Frame() {
-        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
-        App.Device->BeginScene();
-        DrawStatusLine();
-        App.Device->EndScene();
-        return ReadBackBuffer(App.Device.get());
-    }
-
-    DeviceTestWindow window{800, 600};
+    // The line as drawn, read back before it is presented.
+    Picture Frame() { return Drawn(BackgroundColour, DrawStatusLine); }
 };
 
 TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {

@@ -3,11 +3,8 @@
 
 #include "render/TextFont.h"
 
-#include "render/Device.h"
 #include "state/AppState.h"
-#include "tests/win/app_state_test.h"
-#include "tests/win/device_test_pixels.h"
-#include "tests/win/device_test_window.h"
+#include "tests/win/text_device_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +14,14 @@ namespace {
 
 constexpr D3DCOLOR White = 0xFFFFFFFF;
 
-class TextFont : public testing::Test {
+class TextFont : public TextDeviceTest {
 protected:
-    void SetUp() override {
-        window.MakeMainWindow();
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
-        ASSERT_NE(App.Font, nullptr);
-    }
-    void TearDown() override {
-        ShutdownDevice();
-        ResetAppState();
-    }
-
     // One piece of text drawn alone on black, read back before presenting.
     Picture Draw(const char* text, RECT rect, DWORD format, D3DCOLOR colour = White) {
-        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        App.Device->BeginScene();
-        App.Font->DrawTextA(text, -1, &rect, format, colour);
-        App.Device->EndScene();
-        return ReadBackBuffer(App.Device.get());
+        return Drawn(0xFF000000, [&] { App.Font->DrawTextA(text, -1, &rect, format, colour); });
     }
 
     Ink InkOf(const Picture& picture) { return FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit); }
-
-    DeviceTestWindow window{800, 600};
 };
 
 TEST_F(TextFont, PlacesTheTextByItsRectangle) {
