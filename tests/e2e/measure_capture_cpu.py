@@ -12,35 +12,17 @@ import sys
 import time
 
 import harness
+from probe_helpers import StatusProbe
 from test_capture_audio_server import PROBE
 
 DEVICE = "Monitor of Null Output"
 
 
-class NamedProbe:
-    def __init__(self, env, device):
-        self.status = env.root / "capture-status"
-        self.stop_file = env.root / "capture-status.stop"
-        args = [f"Z:{self.status}"] + ([device] if device else [])
-        self.process = env.start(PROBE, *args)
-
-    def read(self):
-        try:
-            text = self.status.read_text()
-        except FileNotFoundError:
-            return {}
-        return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
-
-    def close(self):
-        self.stop_file.touch()
-        return self.process.wait(timeout=60)
-
-
 def measure(template, device, seconds):
     with harness.WinEnv(template) as env:
         env.start_tone(1000)
-        probe = NamedProbe(env, device)
-        harness.wait_until(lambda: int(probe.read().get("blocks", 0)) >= 3, 60, message="the first blocks")
+        probe = StatusProbe(env, PROBE, "capture-status", *([device] if device else []))
+        probe.wait_for("blocks", 3, 60, "the first blocks")
         start = probe.read()
         time.sleep(seconds)
         end = probe.read()
