@@ -32,9 +32,6 @@ public:
     // sample whose kernel they complete into output; returns how many.
     int32_t Process(const float* input, int32_t count, float* output);
 
-    // Input samples the kernel reaches on each side of an output's time.
-    int32_t HalfWidth() const { return Half; }
-
 private:
     void BuildTable();
     float Interpolate(int32_t first) const;
