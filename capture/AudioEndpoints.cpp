@@ -35,16 +35,22 @@ CEngineRef<IMMDeviceEnumerator> OpenEnumerator() {
     return enumerator;
 }
 
+// A property's value, cleared by its owner.
+struct PropertyValue {
+    PropertyValue() { PropVariantInit(&Value); }
+    ~PropertyValue() { PropVariantClear(&Value); }
+    PropertyValue(const PropertyValue&) = delete;
+    PropertyValue& operator=(const PropertyValue&) = delete;
+    PROPVARIANT Value;
+};
+
 std::string ReadFriendlyName(IMMDevice* endpoint) {
     CEngineRef<IPropertyStore> properties;
     if (FAILED(EnginePort().OpenProperties(endpoint, properties.Receive())) || !properties) return {};
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    std::string name;
-    if (SUCCEEDED(EnginePort().ReadProperty(properties.get(), FriendlyNameKey, &value)) && value.vt == VT_LPWSTR)
-        name = Utf8FromWide(value.pwszVal);
-    PropVariantClear(&value);
-    return name;
+    PropertyValue name;
+    if (FAILED(EnginePort().ReadProperty(properties.get(), FriendlyNameKey, &name.Value)) || name.Value.vt != VT_LPWSTR)
+        return {};
+    return Utf8FromWide(name.Value.pwszVal);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "capture/EngineStream.h"
 
 #include <mmreg.h>
+#include <objbase.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -17,6 +19,11 @@ WAVEFORMATEX AnalysisFormat() {
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     return format;
 }
+
+// Memory the engine hands out (CoTaskMemAlloc), freed by its owner.
+struct TaskMemFree {
+    void operator()(void* memory) const { CoTaskMemFree(memory); }
+};
 
 bool Abandoned(const std::atomic<int32_t>& abandoned) { return abandoned.load(std::memory_order_acquire) != 0; }
 
@@ -61,14 +68,16 @@ HRESULT InitialiseInMixFormat(IMMDevice* endpoint, DWORD streamFlags, const std:
                               EngineStream& stream) {
     HRESULT result = Activate(endpoint, abandoned, stream);
     if (FAILED(result)) return result;
-    WAVEFORMATEX* mix = nullptr;
-    result = EnginePort().MixFormat(stream.Client.get(), &mix);
+    WAVEFORMATEX* given = nullptr;
+    result = EnginePort().MixFormat(stream.Client.get(), &given);
+    // After an abandon nothing more is touched, not even to free.
     if (Abandoned(abandoned)) return E_ABORT;
-    if (SUCCEEDED(result) && mix == nullptr) result = E_POINTER;
+    std::unique_ptr<WAVEFORMATEX, TaskMemFree> mix(given);
+    if (SUCCEEDED(result) && !mix) result = E_POINTER;
     if (SUCCEEDED(result) && !DescribeEngineFormat(*mix, stream.Format)) result = AUDCLNT_E_UNSUPPORTED_FORMAT;
+    // The engine copies the format during the call that takes it.
     if (SUCCEEDED(result)) result = Initialise(streamFlags, *mix, abandoned, stream);
-    // The engine copied the format during the call that took it.
-    if (!Abandoned(abandoned)) CoTaskMemFree(mix);
+    if (Abandoned(abandoned)) mix.release();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "render/FrameLog.h"
 
+#include "state/UniqueHandle.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,27 +11,25 @@ namespace {
 // The log file, opened at the first presented frame when the variable is set.
 class FrameLogFile {
 public:
-    ~FrameLogFile() {
-        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    }
     void Write(const char* line, DWORD length) {
-        if (!opened_) Open();
+        if (!Opened) Open();
         DWORD written = 0;
-        if (file_ != INVALID_HANDLE_VALUE) WriteFile(file_, line, length, &written, nullptr);
+        if (File) WriteFile(File.get(), line, length, &written, nullptr);
     }
 
 private:
     void Open() {
-        opened_ = true;
+        Opened = true;
         char path[MAX_PATH] = {};
         const DWORD length = GetEnvironmentVariableA(FrameLogVariable, path, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) return;
         // Shared, so that a reader can follow the file while the program runs.
-        file_ = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) File.reset(file);
     }
-    HANDLE file_ = INVALID_HANDLE_VALUE;
-    bool opened_ = false;
+    UniqueHandle<HANDLE, &CloseHandle> File;
+    bool Opened = false;
 };
 
 FrameLogFile Log;
