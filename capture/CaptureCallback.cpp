@@ -6,16 +6,22 @@
 #include "state/FrameLoopWake.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace {
+
+// The header is the program's own, never const; only this read is.
+DWORD AcquireLoad(const DWORD& field) {
+    return std::atomic_ref<DWORD>(const_cast<DWORD&>(field)).load(std::memory_order_acquire);
+}
 
 bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
 
 void AnalyseRecorded(const WAVEHDR& header) {
     // A driver never reports more than the buffer holds, but the analysis reads
     // exactly what is reported, so the buffer length bounds it regardless.
-    const DWORD bytes = std::min(header.dwBytesRecorded, header.dwBufferLength);
+    const DWORD bytes = std::min(HeaderBytesRecorded(header), header.dwBufferLength);
     if (bytes == 0 || header.lpData == nullptr) return;
     AnalyseBlock(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
     // The frame loop sleeps until something is owed: a published block is.
@@ -36,6 +42,9 @@ bool Requeue(HWAVEIN device, WAVEHDR& header) {
 
 }  // namespace
 
+DWORD HeaderFlags(const WAVEHDR& header) { return AcquireLoad(header.dwFlags); }
+DWORD HeaderBytesRecorded(const WAVEHDR& header) { return AcquireLoad(header.dwBytesRecorded); }
+
 DWORD CaptureBufferBytes() { return CaptureBitsPerSample * static_cast<DWORD>(App.CaptureBlockLength) / 8; }
 
 void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
@@ -43,9 +52,9 @@ void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR instance, 
     auto* header = reinterpret_cast<WAVEHDR*>(param1);
     if (header == nullptr) return;
     BufferOutcome outcome;
-    outcome.Filled = (header->dwFlags & WHDR_DONE) != 0 && header->dwBytesRecorded != 0;
+    outcome.Filled = (HeaderFlags(*header) & WHDR_DONE) != 0 && HeaderBytesRecorded(*header) != 0;
 
-    if ((header->dwFlags & WHDR_PREPARED) != 0) {
+    if ((HeaderFlags(*header) & WHDR_PREPARED) != 0) {
         const bool unprepared = CapturePort().Unprepare(device, header, sizeof *header) == MMSYSERR_NOERROR;
         outcome.CallFailed = !unprepared;
         // An unprepare can be the call a close is waiting on; what it returns
@@ -54,6 +63,6 @@ void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR instance, 
     }
     // Checked again: a close that began during the analysis must find this
     // buffer out of the device's queue.
-    if ((header->dwFlags & WHDR_DONE) != 0 && !Closing() && !Requeue(device, *header)) outcome.CallFailed = true;
+    if ((HeaderFlags(*header) & WHDR_DONE) != 0 && !Closing() && !Requeue(device, *header)) outcome.CallFailed = true;
     if (instance != 0) *reinterpret_cast<BufferOutcome*>(instance) = outcome;
 }

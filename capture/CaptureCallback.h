@@ -10,6 +10,12 @@ inline constexpr WORD CaptureBitsPerSample = 16;
 // Bytes in each of the two capture buffers: CaptureBlockLength samples.
 DWORD CaptureBufferBytes();
 
+// The two fields the driver's thread writes while a header is queued, read
+// with acquire loads: the done bit, once seen, shows the recorded bytes and
+// the samples it announces.
+DWORD HeaderFlags(const WAVEHDR& header);
+DWORD HeaderBytesRecorded(const WAVEHDR& header);
+
 // What one returned buffer brought, for the capture thread to judge its device by.
 struct BufferOutcome {
     bool Filled = false;      // it came back with recorded sound

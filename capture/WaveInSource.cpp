@@ -51,10 +51,7 @@ void CALLBACK SignalCaptureThread(HWAVEIN, UINT message, DWORD_PTR instance, DWO
     SetEvent(share->Event.get());
 }
 
-bool Returned(const WAVEHDR& header) {
-    // The driver's thread sets the done bit; read it afresh every time.
-    return (*static_cast<const volatile DWORD*>(&header.dwFlags) & WHDR_DONE) != 0;
-}
+bool Returned(const WAVEHDR& header) { return (HeaderFlags(header) & WHDR_DONE) != 0; }
 
 bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
 
