@@ -46,5 +46,8 @@ const AudioEnginePort& SystemAudioEngine();
 const AudioEnginePort& EnginePort();
 
 // Installs the table that EnginePort forwards to (the system's to begin with).
-// For tests, while no source is open; the table must outlive its use.
+// For tests, while capture is closed, as for the wave-in table: the capture
+// thread asks the engine for the endpoints' names at every open, with or
+// without an engine source, and the thread's start orders the table before
+// its first use. The table must outlive its use.
 void UseEnginePort(const AudioEnginePort& port);
