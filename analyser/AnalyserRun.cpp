@@ -34,7 +34,7 @@ void EndWithoutDevice(HINSTANCE instance, long deviceResult) {
 
 // False when the capture thread had to be left inside a driver call.
 bool Shutdown(HINSTANCE instance) {
-    const bool captureStopped = StopCaptureAndDevice();
+    const bool captureStopped = SaveSettingsAndStop();
     // The window still exists, so this is its placement as the user left it.
     SaveWindowPlacement(App.MainWindow);
     UnregisterMainClass(instance);

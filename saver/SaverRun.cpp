@@ -22,7 +22,7 @@ namespace {
 
 // False when the capture thread had to be left inside a driver call.
 bool Shutdown(HINSTANCE instance) {
-    const bool captureStopped = StopCaptureAndDevice();
+    const bool captureStopped = SaveSettingsAndStop();
     UnregisterMainClass(instance);
     return captureStopped;
 }

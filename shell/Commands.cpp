@@ -25,8 +25,9 @@ int32_t NextMode(int32_t mode) {
     }
 }
 
-int32_t NextLevel(int32_t level) {
-    return level >= 2 ? 0 : level + 1;
+// The text level and the colour scheme: 0, 1, 2 and round again.
+int32_t NextOfThree(int32_t value) {
+    return value >= 2 ? 0 : value + 1;
 }
 
 // The mode changes when the bar comes up again. The wait runs inside the
@@ -75,11 +76,11 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
         App.FrameNeeded = 1;
         return true;
     case KeyH:
-        App.TextLevel = NextLevel(App.TextLevel);
+        App.TextLevel = NextOfThree(App.TextLevel);
         App.FrameNeeded = 1;
         return true;
     case KeyS:
-        App.ColorMode = NextLevel(App.ColorMode);
+        App.ColorMode = NextOfThree(App.ColorMode);
         return true;
     // The history stays: the idle step draws it again at the new axis.
     case KeyL:

@@ -3,12 +3,14 @@
 #include "capture/Capture.h"
 #include "render/Device.h"
 #include "settings/Settings.h"
-#include "shell/ShutdownPause.h"
 
-bool StopCaptureAndDevice() {
+// No pause is owed between the capture stop and the device's release: blocks
+// are analysed on the capture thread only, which has ended when the stop
+// succeeds, and which touches nothing more when it was left inside a driver
+// call.
+bool SaveSettingsAndStop() {
     SaveSettings();
     const bool captureStopped = CloseCapture();
-    PauseForLastCallback();
     ShutdownDevice();
     return captureStopped;
 }

@@ -13,4 +13,4 @@ inline constexpr int32_t StartFailedExitCode = static_cast<int32_t>(0x80004005);
 // False when the capture stop gave up on a driver call that has not returned:
 // the caller then ends the process with EndProcessLeavingCapture once its own
 // last steps are done.
-bool StopCaptureAndDevice();
+bool SaveSettingsAndStop();

@@ -7,7 +7,6 @@
 #include "render/RowHistory.h"
 #include "render/StatusLine.h"
 #include "settings/WindowPlacement.h"
-#include "shell/ShutdownPause.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 #include "tests/win/app_state_test.h"
@@ -55,7 +54,6 @@ void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }
 void SaveWindowPlacement(HWND__*) { RecordCall("SaveWindowPlacement"); }
-void PauseForLastCallback() { RecordCall("PauseForLastCallback"); }
 
 void ReportDeviceFailure(long result) {
     Fakes.DeviceFailureResult = result;

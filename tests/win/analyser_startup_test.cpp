@@ -47,8 +47,8 @@ TEST_F(AnalyserRunTest, StartsAndStopsInOrder) {
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);
     EXPECT_EQ(Before(CallNames()), (Calls{"RestoreWindowPlacement", "InitDevice", "LoadSettings",
                                           "OpenCapture", "BuildGeometry"}));
-    EXPECT_EQ(After(CallNames()), (Calls{"SaveSettings", "CloseCapture", "PauseForLastCallback",
-                                         "ShutdownDevice", "SaveWindowPlacement"}));
+    EXPECT_EQ(After(CallNames()), (Calls{"SaveSettings", "CloseCapture", "ShutdownDevice",
+                                         "SaveWindowPlacement"}));
 }
 
 // A capture stop that gave up leaves a thread inside a driver call, which the
@@ -60,9 +60,9 @@ TEST_F(AnalyserRunTest, ACaptureStopThatGaveUpEndsTheProcessLastWithTheExitCode)
         Calls last;
     };
     const Case cases[] = {
-        {true, {"SaveSettings", "CloseCapture", "PauseForLastCallback", "ShutdownDevice", "SaveWindowPlacement"}},
+        {true, {"SaveSettings", "CloseCapture", "ShutdownDevice", "SaveWindowPlacement"}},
         {false,
-         {"SaveSettings", "CloseCapture", "PauseForLastCallback", "ShutdownDevice", "SaveWindowPlacement",
+         {"SaveSettings", "CloseCapture", "ShutdownDevice", "SaveWindowPlacement",
           "EndProcessLeavingCapture"}},
     };
     for (const Case& c : cases) {
@@ -112,13 +112,8 @@ TEST_F(AnalyserRunTest, EachStepFindsWhatItNeeds) {
         EXPECT_EQ(App.ClientRect.right, client.right);
         EXPECT_EQ(App.ClientRect.bottom, client.bottom);
     };
-    // The pause lets a last capture callback finish before the arrays go: it
-    // comes after capture is closed and while the device still exists.
-    Fakes.Hooks["PauseForLastCallback"] = [] {
-        EXPECT_EQ(CallCount("CloseCapture"), 1);
-        EXPECT_EQ(CallCount("ShutdownDevice"), 0);
-        EXPECT_NE(App.Device, nullptr);
-    };
+    // The device goes only once capture, which analyses into what it reads, is closed.
+    Fakes.Hooks["ShutdownDevice"] = [] { EXPECT_EQ(CallCount("CloseCapture"), 1); };
     Fakes.Hooks["SaveWindowPlacement"] = [] {
         EXPECT_TRUE(IsWindow(App.MainWindow));
         EXPECT_EQ(App.Device, nullptr);

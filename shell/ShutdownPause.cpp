@@ -1,7 +1,0 @@
-#include "shell/ShutdownPause.h"
-
-#include <windows.h>
-
-void PauseForLastCallback() {
-    Sleep(LastCallbackPauseMs);
-}
