@@ -1,6 +1,8 @@
 #pragma once
-// When the capture thread keeps its wave-in device, when it lets it go and when
-// it tries to open one again. Portable: times are milliseconds on one steady
+// When the capture thread keeps its source open, when it lets it go and when it
+// tries to open it again; the same for every kind of source (a wave-in device,
+// the audio engine's playback or endpoint; "device" below means any of them,
+// and a "buffer" each delivery of samples). Portable: times are milliseconds on one steady
 // clock, and the thread that owns a CaptureWatch is the only one that reads or
 // writes it (the capture thread).
 
@@ -20,7 +22,7 @@ inline constexpr int64_t CaptureStopLimitMs = 2000;
 enum class CaptureAction {
     Keep,          // the device delivers: wait for buffers until UntilMs, the stall deadline
     GiveUpDevice,  // the device stalled or failed: close it
-    ReopenNow,     // no device, and the time to try has come: open the wave mapper
+    ReopenNow,     // no device, and the time to try has come: open the chosen source
     WaitUntil,     // no device: sleep until UntilMs, then decide again
     Stop,          // capture is ending: close whatever is open and end the thread
 };
@@ -32,7 +34,7 @@ struct CaptureDecision {
 
 struct CaptureWatch {
     bool DeviceOpen = false;
-    // A wave-in call on the open device reported an error, or the device
+    // A driver call on the open device reported an error, or the device
     // announced that it closed. Cleared by the next open.
     bool Faulted = false;
     // The open device has handed back a filled buffer.

@@ -1,10 +1,11 @@
 #pragma once
-// App.History, the rows' levels, and the epoch that tells the rows kept in the
-// buffers (render/RowRing.h) whether they still show what History holds. Main
-// thread only. These are the only writers of History's size and zeros, and each
-// one that leaves History or the buffers different from the kept rows moves the
-// epoch on with it, so the next build rewrites every row. The rebuild itself
-// scrolls History through BuildRows.
+// App.History, the rows' levels, and the epoch that tells the ring of rows
+// (render/RowRing.h), and with it the picture cache, whether they still show
+// what History holds. Main thread only. These are the only writers of History's
+// size and zeros, and each one that leaves History different from the kept rows
+// moves the epoch on with it, so that the ring starts again and the next build
+// draws every row anew. The rebuild itself pushes each new line into History
+// through the ring (AdvanceRows, render/PictureCache.h).
 
 #include <cstdint>
 

@@ -1,8 +1,10 @@
 #pragma once
-// A Windows handle closed by its owner's destructor. Close is the platform's own
+// A platform handle closed by its owner's destructor. Close is the platform's own
 // release call for the handle's kind (RegCloseKey, CloseHandle, DeleteObject,
-// DeleteDC); an empty handle is never passed to it. COM objects use
-// Microsoft::WRL::ComPtr instead.
+// DeleteDC), named where the handle's type is known; an empty handle is never
+// passed to it. Portable: this header names no platform type. COM objects are
+// held by Microsoft::WRL::ComPtr in Windows code, and in AppState, which sees
+// their types only declared, by Owned (state/Owned.h).
 
 #include <utility>
 
