@@ -14,21 +14,23 @@ bool Holds(size_t size, int32_t wanted) { return size >= static_cast<size_t>(wan
 
 bool AnalysisReadInProgress() { return App.GeometryBusy.load(std::memory_order_acquire) != 0; }
 
-void PublishScope(const int16_t* samples, int32_t count) {
+void PublishScope(const int16_t* samples, int32_t count, float peakHertz) {
     const int32_t size = App.FftSize;
     const std::lock_guard<std::mutex> hold(App.AnalysisLock);
     if (!Holds(App.ScopeSamples.size(), size)) return;
     int32_t* scope = App.ScopeSamples.data();
     for (int32_t i = 0; i < size; ++i) scope[i] = i < count ? int32_t{samples[i]} : 0;
+    App.PeakHertz = peakHertz;
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
-void PublishSpectrum(const float* line, int32_t transformLength) {
+void PublishSpectrum(const float* line, int32_t transformLength, float peakHertz) {
     const int32_t size = App.FftSize;
     const std::lock_guard<std::mutex> hold(App.AnalysisLock);
     if (!Holds(App.SpectrumLine.size(), size)) return;
     std::copy(line, line + size, App.SpectrumLine.data());
     App.SpectrumLength = transformLength;
+    App.PeakHertz = peakHertz;
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
@@ -42,6 +44,7 @@ void ClearAnalysisOutput() {
     const std::lock_guard<std::mutex> hold(App.AnalysisLock);
     std::fill(App.SpectrumLine.begin(), App.SpectrumLine.end(), 0.0f);
     std::fill(App.ScopeSamples.begin(), App.ScopeSamples.end(), 0);
+    App.PeakHertz = NoPeak;
 }
 
 void EmptySpectrumLine() {
@@ -65,3 +68,5 @@ const std::vector<float>& AnalysisRead::Spectrum() const { return App.SpectrumLi
 int32_t AnalysisRead::SpectrumLength() const { return App.SpectrumLength; }
 
 const std::vector<int32_t>& AnalysisRead::Scope() const { return App.ScopeSamples; }
+
+float AnalysisRead::PeakHertz() const { return App.PeakHertz; }

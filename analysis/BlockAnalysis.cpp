@@ -3,6 +3,7 @@
 #include "analysis/AnalysisOutput.h"
 #include "analysis/Fft.h"
 #include "analysis/FftTables.h"
+#include "analysis/PeakFrequency.h"
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 
@@ -19,6 +20,9 @@ struct SpectrumTables {
     WindowTable Window;
     FftTableCache Transform;
     CFft Fft;
+    // The whole block's transform, for the peak, when the display's is shorter
+    // (the wide spectrum) or there is none (the oscilloscope).
+    CFft WholeFft;
     std::unique_ptr<float[]> Line;
     int32_t LineLength = 0;
 };
@@ -33,21 +37,42 @@ float* WorkLine(int32_t size) {
     return Kept.Line.get();
 }
 
+// The peak of the windowed block in line (size entries), from a transform of
+// all of it; NoPeak for a quiet block, which is not transformed at all.
+float PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak) {
+    if (samplePeak <= QuietPeakLimit) return NoPeak;
+    CFft& fft = Kept.WholeFft;
+    fft.Transform(line, static_cast<uint32_t>(size), static_cast<uint32_t>(size), +1, Kept.Transform);
+    return fft.Buffer != nullptr ? StrongestPeak(fft.Buffer, size, App.SampleRate) : NoPeak;
+}
+
 // Computes the whole line in private storage, so the shared array is only
 // written, briefly and under the lock, once the result is complete. Returns
 // false when memory for the work could not be had; the block is then dropped.
 // length receives the transform length used.
-bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, int32_t& length) {
+bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, int32_t& length, float& peakHertz) {
     const int32_t size = App.FftSize;
     const int32_t peak = WindowSamples(samples, count, line, size, Kept.Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
+    // Before the magnitudes overwrite the windowed samples.
+    if (n != size) peakHertz = PeakOfWholeBlock(line, size, peak);
     CFft& fft = Kept.Fft;
     fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Kept.Transform);
     if (fft.Buffer == nullptr) return false;
+    if (n == size) peakHertz = peak > QuietPeakLimit ? StrongestPeak(fft.Buffer, n, App.SampleRate) : NoPeak;
     const float max = TakeMagnitudes(fft.Buffer, line, n);
     length = n;
     if (App.AutoGain.load(std::memory_order_relaxed)) NormaliseGain(line, n, max, peak);
     return true;
+}
+
+// The oscilloscope shows the samples as they came; the peak is measured on a
+// windowed copy. Without memory for it the block still shows, with no peak.
+float ScopePeak(const int16_t* samples, int32_t count) {
+    const int32_t size = App.FftSize;
+    float* line = WorkLine(size);
+    if (line == nullptr) return NoPeak;
+    return PeakOfWholeBlock(line, size, WindowSamples(samples, count, line, size, Kept.Window));
 }
 
 }  // namespace
@@ -58,13 +83,14 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count < 0) count = 0;
 
     if (mode == OscilloscopeMode) {
-        PublishScope(samples, count);
+        PublishScope(samples, count, ScopePeak(samples, count));
         return;
     }
     float* line = WorkLine(App.FftSize);
     int32_t length = 0;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, length)) return;
-    PublishSpectrum(line, length);
+    float peakHertz = NoPeak;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return;
+    PublishSpectrum(line, length, peakHertz);
 }
 
 void ClearAnalysis() { ClearAnalysisOutput(); }

@@ -6,7 +6,8 @@
 
 // Capture thread: turns one block of 16-bit samples into the analysis output
 // (analysis/AnalysisOutput.h): SpectrumLine in the spectrogram and waterfall,
-// ScopeSamples in the oscilloscope, and raises GeometryDirty. A block that begins
+// ScopeSamples in the oscilloscope, in every mode the frequency of the block's
+// strongest peak (analysis/PeakFrequency.h), and raises GeometryDirty. A block that begins
 // while the main thread reads the output is dropped whole. The result is computed
 // privately and published in one step. A block is also dropped (nothing written,
 // no GeometryDirty) when the array it would fill holds fewer than FftSize

@@ -6,9 +6,9 @@
 // thread (the sound source and the block analysis; the source owns its device
 // and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain, GeometryBusy
 // and CaptureClosing, writes GeometryDirty and SourceDelivering, and writes the
-// contents of SpectrumLine with SpectrumLength, and ScopeSamples, under
-// AnalysisLock. The fields it touches without the lock, and only those, are
-// atomics; the order each one is written and read in is at its declaration.
+// contents of SpectrumLine with SpectrumLength, ScopeSamples, and PeakHertz,
+// under AnalysisLock. The fields it touches without the lock, and only those,
+// are atomics; the order each one is written and read in is at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
 // forward-declared types (the device objects as owners, state/Owned.h), so this
@@ -32,6 +32,9 @@ struct IDirect3DDevice9;
 class CTextFont;
 
 inline constexpr int32_t MaxRowCount = 2048;
+// PeakHertz when there is no peak to name: a quiet block (its sample peak at or
+// below the quiet limit of the gain normalisation), an empty one, or none yet.
+inline constexpr float NoPeak = -1.0f;
 inline constexpr int32_t ModuleDirectorySize = 260;
 
 // Defined once by each program (one of the lines of state/HelpTexts.h), and by
@@ -120,6 +123,12 @@ struct AppState {
     // spectrum halves it), written with it.
     int32_t SpectrumLength = 4096;
     std::vector<int32_t> ScopeSamples;
+    // The frequency of the strongest peak of the block published last, in Hz, or
+    // NoPeak; measured in every mode. Same owner and rules as the two arrays: the
+    // capture thread writes it with its block, under AnalysisLock and before
+    // GeometryDirty is raised; the main thread reads it with them and sets it to
+    // NoPeak when it clears them.
+    float PeakHertz = NoPeak;
     // The rows' levels (main thread), sized and zeroed only by render/RowHistory.h
     // and scrolled by the geometry's ring.
     std::vector<int32_t> History;
