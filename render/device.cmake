@@ -5,7 +5,9 @@
 target_sources(varnelscope_render_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSizes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceLoss.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Labels.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Labels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Readout.cpp)
 
 if(WIN32)
   add_library(varnelscope_render STATIC
@@ -20,6 +22,7 @@ endif()
 
 varnelscope_core_test(matrix_test SOURCES ../tests/unit/matrix_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(labels_test SOURCES ../tests/unit/labels_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(readout_test SOURCES ../tests/unit/readout_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(device_loss_test SOURCES ../tests/unit/device_loss_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(device_sizes_test SOURCES ../tests/unit/device_sizes_test.cpp LIBS varnelscope_render_core)
 

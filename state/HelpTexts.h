@@ -1,10 +1,11 @@
 #pragma once
-// The help line of each program. Each program's entry names its own as
-// ProgramHelpText (declared in state/AppState.h).
+// The help text of each program. Each program's entry names its own as
+// ProgramHelpText (declared in state/AppState.h). The keys are separated by
+// ", ": the text wraps only there (render/HelpLayout.h).
 
 inline constexpr char AnalyserHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale";
+    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold";
 inline constexpr char SaverHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'l' - log scale";
+    "'h' - hide text, 's' - skin change, 'l' - log scale, 'i' - input";

@@ -1,0 +1,154 @@
+// The overlay's readouts and lines: the pointer's readout in each mode, the peak
+// line, where the readout goes, and the help text wrapped to the client width.
+
+#include "render/HelpLayout.h"
+#include "render/Readout.h"
+#include "state/AppState.h"
+#include "state/HelpTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ReadoutTexts, FrequencyLevelAndPeakFormats) {
+    EXPECT_EQ(ReadoutFrequencyText(57.44), "57.4 Hz");
+    EXPECT_EQ(ReadoutFrequencyText(99.94), "99.9 Hz");
+    EXPECT_EQ(ReadoutFrequencyText(100.0), "100 Hz");
+    EXPECT_EQ(ReadoutFrequencyText(1000.2), "1000 Hz");
+    EXPECT_EQ(ReadoutFrequencyText(9999.4), "9999 Hz");
+    EXPECT_EQ(ReadoutFrequencyText(12345.0), "12.35 kHz");
+    EXPECT_EQ(LevelText(254000), "0.0 dB");
+    EXPECT_EQ(LevelText(63800), "-12.0 dB");
+    EXPECT_EQ(LevelText(260096), "+0.2 dB");
+    EXPECT_EQ(LevelText(1), "-108.1 dB");
+    EXPECT_EQ(LevelText(0), "-inf dB");
+    EXPECT_EQ(PeakLineText(1000.0f), "Peak: 1000.0 Hz  B5 +21 cents");
+    EXPECT_EQ(PeakLineText(440.04f), "Peak: 440.0 Hz  A4 +0 cents");
+    EXPECT_EQ(PeakLineText(NoPeak), "Peak: -");
+}
+
+// A spectrum of 390 vertices (an 800-pixel client), level 1000 x i at vertex i;
+// rows recorded 0.1 s apart, the newest 0.2 s ago, 100 of them so far.
+struct Display {
+    std::vector<int32_t> Levels = std::vector<int32_t>(390);
+    std::vector<int32_t> Scope = std::vector<int32_t>(8192);
+    ReadoutSource Source;
+
+    explicit Display(int32_t mode, int32_t wide) {
+        for (int32_t i = 0; i < 390; ++i) Levels[size_t(i)] = 1000 * i;
+        for (int32_t i = 0; i < 8192; ++i) Scope[size_t(i)] = (i - 100) * 8;
+        Source.Layout = {{0, 0, 800, 600}, 390, 540, 2, 48000};
+        Source.WorkMode = mode;
+        Source.LargeSpectrum = wide;
+        Source.NewestLevels = Levels.data();
+        Source.SecondsAgo = [](int32_t row) { return row < 100 ? 0.2 + 0.1 * row : -1.0; };
+        Source.ScopeSamples = Scope.data();
+        Source.TriggerStart = 100;
+    }
+};
+
+TEST(ReadoutTexts, PointerPositionsInEachModeAndWidth) {
+    struct Case {
+        int32_t Mode, Wide, X, Y;
+        const char* Text;
+    };
+    const Case cases[] = {
+        // Vertex 85 is bin 85: 996 Hz wide (11.72 Hz a bin), 498 Hz narrow.
+        {WaterfallMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
+        {WaterfallMode, 0, 180, 300, "498 Hz  B4 +15 cents  -9.5 dB"},
+        // Between two vertices: the frequency between them, the nearer one's level.
+        {WaterfallMode, 1, 181, 300, "1002 Hz  B5 +25 cents  -9.4 dB"},
+        // The spectrogram adds the age of the row under the pointer: row 0 at
+        // 580, row 40 at 540; past the recorded rows and off the rows, none.
+        {SpectrogramMode, 1, 180, 580, "996 Hz  B5 +15 cents  -9.5 dB  0.2 s ago"},
+        {SpectrogramMode, 1, 180, 540, "996 Hz  B5 +15 cents  -9.5 dB  4.2 s ago"},
+        {SpectrogramMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
+        {SpectrogramMode, 1, 180, 595, "996 Hz  B5 +15 cents  -9.5 dB"},
+        // Below 100 Hz one decimal; at the left end 0 Hz, no note, no level.
+        {SpectrogramMode, 0, 20, 580, "29.3 Hz  A#0 +10 cents  -34.1 dB  0.2 s ago"},
+        {WaterfallMode, 1, 3, 300, "0.0 Hz  -inf dB"},
+        // Past the right end the last vertex: 389 x 11.72 Hz.
+        {WaterfallMode, 1, 799, 300, "4559 Hz  C#8 +48 cents  +3.7 dB"},
+        // The oscilloscope: one sample a pixel after the trigger at sample 100.
+        {OscilloscopeMode, 1, 358, 300, "7.25 ms  +8 %"},
+        {OscilloscopeMode, 1, 10, 300, "0.00 ms  +0 %"},
+        {OscilloscopeMode, 0, 2, 300, "0.00 ms  +0 %"},
+    };
+    for (const Case& c : cases) {
+        const Display display(c.Mode, c.Wide);
+        EXPECT_EQ(PointerReadoutText(display.Source, c.X, c.Y), c.Text)
+            << "mode " << c.Mode << " wide " << c.Wide << " at " << c.X << ", " << c.Y;
+    }
+}
+
+TEST(ReadoutTexts, ScopePercentOfFullScale) {
+    EXPECT_EQ(ScopeReadoutText({7.25, 15729}), "7.25 ms  +48 %");
+    EXPECT_EQ(ScopeReadoutText({0.5, -32768}), "0.50 ms  -100 %");
+}
+
+TEST(ReadoutPlace, BesideThePointerAndInsideTheClient) {
+    const IntRect client{0, 0, 800, 600};
+    struct Case {
+        int32_t X, Y, Width;
+        IntRect Place;
+    };
+    const Case cases[] = {
+        {100, 100, 200, {114, 120, 314, 138}},   // below and right
+        {700, 100, 200, {494, 120, 694, 138}},   // near the right edge: left of it
+        {100, 590, 200, {114, 566, 314, 584}},   // near the bottom: above it
+        {790, 595, 200, {584, 571, 784, 589}},
+        {100, 100, 900, {0, 120, 900, 138}},     // wider than the client: its start shows
+    };
+    for (const Case& c : cases) {
+        const IntRect place = PlaceReadout(c.X, c.Y, c.Width, 18, client);
+        EXPECT_EQ(place.left, c.Place.left) << c.X << ", " << c.Y;
+        EXPECT_EQ(place.top, c.Place.top) << c.X << ", " << c.Y;
+        EXPECT_EQ(place.right, c.Place.right) << c.X << ", " << c.Y;
+        EXPECT_EQ(place.bottom, c.Place.bottom) << c.X << ", " << c.Y;
+    }
+}
+
+// Seven pixels a character, near the real font's average.
+int32_t SevenEach(const std::string& text) { return 7 * int32_t(text.size()); }
+
+TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
+    const std::string help = AnalyserHelpText;
+    struct Case {
+        int32_t Width;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {200,
+         {"Keyboard controls:", "'space' - switch mode,", "'c' - clear,", "'w' - wide spectrum,", "'h' - hide text,",
+          "'s' - skin change,", "'a' - about, 'i' - input,", "'p' - hold"}},
+        {400,
+         {"Keyboard controls: 'space' - switch mode, 'c' - clear,", "'w' - wide spectrum, 'h' - hide text,",
+          "'s' - skin change, 'a' - about, 'i' - input,", "'p' - hold"}},
+        {800,
+         {"Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, 'h' - hide text, 's' - skin change,",
+          "'a' - about, 'i' - input, 'p' - hold"}},
+        {1600, {help}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = WrapHelpText(help, c.Width, SevenEach);
+        EXPECT_EQ(lines, c.Lines) << "width " << c.Width;
+        std::string joined;
+        for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+        EXPECT_EQ(joined, help) << "width " << c.Width << ": every key once, in order";
+        for (const std::string& line : lines)
+            if (line.find(',') != line.rfind(',') || line.find("controls") == std::string::npos)
+                EXPECT_LE(SevenEach(line), c.Width - 20) << "width " << c.Width << ": " << line;
+    }
+}
+
+TEST(HelpLayout, AKeyWiderThanTheRoomStandsAlone) {
+    const std::vector<std::string> lines = WrapHelpText("Keyboard controls: 'a' - about, 'p' - hold", 60, SevenEach);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Keyboard controls:", "'a' - about,", "'p' - hold"}));
+    EXPECT_EQ(OverlayLineTop(0, 18), 10);
+    EXPECT_EQ(OverlayLineTop(3, 18), 64);
+}
+
+}  // namespace
