@@ -3,6 +3,7 @@
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "shell/ModalLoops.h"
+#include "shell/PointerTracking.h"
 
 #include <cstdint>
 
@@ -44,6 +45,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ModalLoopTick();
         return 0;
     case WM_MOUSEMOVE:
+        HandlePointerMove(window, lParam);
+        return 0;
+    case WM_MOUSELEAVE:
+        HandlePointerLeave();
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         return 0;

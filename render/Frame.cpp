@@ -3,7 +3,10 @@
 #include "render/DeviceLoss.h"
 #include "render/FrameLog.h"
 #include "render/Geometry.h"
+#include "render/HelpLayout.h"
 #include "render/Labels.h"
+#include "render/PointerReadout.h"
+#include "render/Readout.h"
 #include "render/StatusLine.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
@@ -13,9 +16,25 @@
 
 namespace {
 
-void DrawHelpLine() {
-    RECT corner{10, 10, 10, 10};
-    App.Font->DrawTextA(App.HelpText, -1, &corner, DT_NOCLIP, HelpColour);
+void DrawTopLine(const std::string& text, int32_t index) {
+    const int32_t top = OverlayLineTop(index, App.Font->LineHeight());
+    RECT corner{OverlayLeft, top, OverlayLeft, top};
+    App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    NoteFrameText(text);
+}
+
+// The help text on the lines the client width gives it, then the status, peak
+// and hold lines, each on the next line.
+void DrawTopLines() {
+    const CTextFont& font = *App.Font;
+    const auto measure = [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); };
+    const std::vector<std::string> help =
+        WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure);
+    auto line = static_cast<int32_t>(help.size());
+    for (int32_t i = 0; i < line; ++i) DrawTopLine(help[static_cast<size_t>(i)], i);
+    NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight())));
+    DrawTopLine(PeakLineText(ShownPeakHertz()), line++);
+    if (App.Held) DrawTopLine(HoldLineText, line);
 }
 
 // All of a frame's text goes in one draw call.
@@ -23,10 +42,9 @@ void DrawOverlayText() {
     if (!App.Font || App.TextLevel == TextNone) return;
     App.Font->BeginBatch();
     DrawAxisLabels();
-    if (App.TextLevel == TextLabelsAndHelp) {
-        DrawHelpLine();
-        DrawStatusLine();
-    }
+    if (App.TextLevel == TextLabelsAndHelp) DrawTopLines();
+    const std::string readout = DrawPointerReadout();
+    if (!readout.empty()) NoteFrameText(readout);
     if (App.Font->EndBatch()) CountDraw();
 }
 

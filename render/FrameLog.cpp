@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // The log file, opened at the first presented frame when the variable is set.
 class FrameLogFile {
 public:
+    explicit FrameLogFile(const char* variable) : Variable(variable) {}
     void Write(const char* line, DWORD length) {
         if (!Opened) Open();
         DWORD written = 0;
@@ -21,18 +23,21 @@ private:
     void Open() {
         Opened = true;
         char path[MAX_PATH] = {};
-        const DWORD length = GetEnvironmentVariableA(FrameLogVariable, path, MAX_PATH);
+        const DWORD length = GetEnvironmentVariableA(Variable, path, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) return;
         // Shared, so that a reader can follow the file while the program runs.
         const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) File.reset(file);
     }
+    const char* Variable;
     UniqueHandle<HANDLE, &CloseHandle> File;
     bool Opened = false;
 };
 
-FrameLogFile Log;
+FrameLogFile Log{FrameLogVariable};
+FrameLogFile TextLog{TextLogVariable};
+std::string FrameText;   // the texts of the frame being composed, each after a tab
 uint64_t Presented = 0;
 uint64_t Draws = 0;
 uint64_t DrawsAtLastPresent = 0;
@@ -49,6 +54,11 @@ void CountCacheDraw() {
     ++CacheDraws;
 }
 
+void NoteFrameText(const std::string& text) {
+    FrameText += '\t';
+    FrameText += text;
+}
+
 void CountPresent() {
     ++Presented;
     char line[96];
@@ -59,6 +69,9 @@ void CountPresent() {
     DrawsAtLastPresent = Draws;
     CacheDrawsAtLastPresent = CacheDraws;
     if (length > 0) Log.Write(line, static_cast<DWORD>(length));
+    const std::string texts = "frame " + std::to_string(Presented) + FrameText + "\n";
+    TextLog.Write(texts.c_str(), static_cast<DWORD>(texts.size()));
+    FrameText.clear();
 }
 
 uint64_t PresentedFrames() {

@@ -6,15 +6,23 @@
 // it, "frame N draws D cache C": frames presented so far, the draw calls of
 // that frame, and the strips drawn into the picture cache (render/PictureCache.h)
 // since the frame before. Main thread only.
+//
+// Likewise VARNELSCOPE_TEXT_LOG: every presented frame appends one line with
+// the overlay's lines of text that frame drew, "frame N" and each text after a
+// tab, so that a test can read what a picture says.
 
 #include <cstdint>
+#include <string>
 
 inline constexpr char FrameLogVariable[] = "VARNELSCOPE_FRAME_LOG";
+inline constexpr char TextLogVariable[] = "VARNELSCOPE_TEXT_LOG";
 
 void CountDraw();
 // A strip drawn into the picture cache, between frames.
 void CountCacheDraw();
-// Called after each successful Present: counts the frame and writes its line.
+// A line of the overlay's text drawn in the frame being composed.
+void NoteFrameText(const std::string& text);
+// Called after each successful Present: counts the frame and writes its lines.
 void CountPresent();
 
 uint64_t PresentedFrames();

@@ -13,6 +13,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -40,6 +41,21 @@ ScopeRowStore Scope;
 // What one rebuild reads of the analysis output, copied while the analysis is held off.
 std::vector<float> SpectrumCopy;
 std::vector<int32_t> ScopeCopy;
+float PeakCopy = NoPeak;
+// When each History row was pushed (steady clock, seconds), by History row;
+// negative for a row pushed before the ring last started again.
+std::vector<double> PushTimes;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Called around each push: a ring that starts again forgets every row's time.
+void NotePushTime(bool ringRestarted, const RowSetup& setup) {
+    if (ringRestarted || PushTimes.size() != static_cast<size_t>(setup.RowCount))
+        PushTimes.assign(static_cast<size_t>(setup.RowCount), -1.0);
+    if (setup.RowCount > 0) PushTimes[static_cast<size_t>(HistoryRowOf(Ring, 0))] = Now();
+}
 // A row as drawn straight, kept so that a frame allocates nothing.
 std::vector<LineVertex> StraightRow;
 
@@ -71,6 +87,7 @@ void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t co
 // The new line's transform length goes into setup with it.
 void CopyAnalysisOutput(RowSetup& setup) {
     const AnalysisRead output;
+    PeakCopy = output.PeakHertz();
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
     } else {
@@ -139,7 +156,9 @@ void BuildGeometry() {
         return;
     }
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
+    const bool restarts = !RingMatches(Ring, setup);
     AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
+    NotePushTime(restarts, setup);
     if (App.Device) RestoreDrawState(App.Device.get(), saved);
 }
 
@@ -174,3 +193,15 @@ void DrawRows() {
 const RowRing& CurrentRowRing() { return Ring; }
 
 const std::vector<LineVertex>& CurrentScopeRows() { return Scope.Rows; }
+
+const std::vector<int32_t>& CurrentScopeSamples() { return ScopeCopy; }
+
+float ShownPeakHertz() { return PeakCopy; }
+
+double RowSecondsAgo(int32_t row) {
+    const RowSetup setup = CurrentSetup();
+    if (!RingMatches(Ring, setup) || row < 0 || row >= setup.RowCount) return -1.0;
+    const auto at = static_cast<size_t>(HistoryRowOf(Ring, row));
+    if (at >= PushTimes.size() || PushTimes[at] < 0.0) return -1.0;
+    return Now() - PushTimes[at];
+}

@@ -28,3 +28,12 @@ void DrawRows();             // inside the scene, called by RenderFrame: what no
 const RowRing& CurrentRowRing();
 // The oscilloscope's strips as the last build left them: baseline, then trace.
 const std::vector<LineVertex>& CurrentScopeRows();
+// The samples the last oscilloscope build drew (FftSize of them once built).
+const std::vector<int32_t>& CurrentScopeSamples();
+// The peak of the block the last build showed (Hz, or NoPeak): the picture's,
+// held with it.
+float ShownPeakHertz();
+// Seconds since row `row` (0 the newest) of the spectrum history was pushed;
+// negative for a row that holds nothing pushed since History was last made
+// anew or zeroed.
+double RowSecondsAgo(int32_t row);

@@ -66,8 +66,8 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
     return head + kept + Ellipsis + tail;
 }
 
-void DrawStatusLine() {
-    if (!App.Font) return;
+std::string DrawStatusLine(int top) {
+    if (!App.Font) return {};
     const CTextFont& font = *App.Font;
     const bool delivering = Delivering();
     const int width = App.ClientRect.right - App.ClientRect.left - 2 * Inset;
@@ -75,11 +75,10 @@ void DrawStatusLine() {
     const std::string fitted = FitStatusLine(
         Head, InCodePage(SourceName(App.Source)), Tail(delivering), width,
         [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); });
-    // The help line's top is at the inset; this one starts where that line ends.
-    const int top = Inset + font.LineHeight();
     RECT corner{Inset, top, Inset, top};
     App.Font->DrawTextA(fitted.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
     Shown = StatusLineText(App.Source, delivering);
+    return fitted;
 }
 
 bool StatusLineOutdated() { return App.TextLevel == TextLabelsAndHelp && CurrentText() != Shown; }

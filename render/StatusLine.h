@@ -20,9 +20,10 @@ std::string StatusLineText(const SourceChoice& source, bool delivering);
 std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
                           int width, const std::function<int(const std::string&)>& measure);
 
-// Draws App.Source's line, shortened to the client's width, with the delivering state App.SourceDelivering
-// holds now, one line below the help line.
-void DrawStatusLine();
+// Draws App.Source's line, shortened to the client's width, with the delivering
+// state App.SourceDelivering holds now, with its top at `top` (the line under
+// the help text); returns the text drawn.
+std::string DrawStatusLine(int top);
 
 // True when a frame is owed because the line would now read otherwise than
 // when it was last drawn (the capture side wakes the frame loop when its

@@ -15,6 +15,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PointerReadout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameLog.cpp)
   target_include_directories(varnelscope_render PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_settings_core varnelscope_platform d3d9 gdi32 user32)

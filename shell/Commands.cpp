@@ -13,6 +13,7 @@ constexpr uint32_t KeyC = 0x43;
 constexpr uint32_t KeyH = 0x48;
 constexpr uint32_t KeyI = 0x49;
 constexpr uint32_t KeyL = 0x4C;
+constexpr uint32_t KeyP = 0x50;
 constexpr uint32_t KeyS = 0x53;
 constexpr uint32_t KeyW = 0x57;
 
@@ -48,6 +49,14 @@ void NextInput() {
     App.ModeChangePending = 1;
 }
 
+// Held, blocks are analysed and not added; going on adds the newest one at
+// once, so the picture carries on from the sound of now.
+void ToggleHold() {
+    App.Held = App.Held ? 0 : 1;
+    if (!App.Held) App.GeometryDirty.store(1, std::memory_order_release);
+    App.FrameNeeded = 1;
+}
+
 }  // namespace
 
 bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
@@ -72,6 +81,8 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
     // The labels and the text level show at the next frame; the scheme and a
     // clear show through the idle step's own rebuild.
     case KeyW:
+        // A held picture would keep the old axis under the new labels.
+        App.Held = 0;
         App.LargeSpectrum = App.LargeSpectrum ? 0 : 1;
         App.FrameNeeded = 1;
         return true;
@@ -82,8 +93,10 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
     case KeyS:
         App.ColorMode = NextOfThree(App.ColorMode);
         return true;
-    // The history stays: the idle step draws it again at the new axis.
+    // The history stays: the idle step draws it again at the new axis. A held
+    // picture is let go first, as W does.
     case KeyL:
+        App.Held = 0;
         App.FrequencyScale = App.FrequencyScale == LogScale ? LinearScale : LogScale;
         App.AxisChangePending = 1;
         App.FrameNeeded = 1;
@@ -94,6 +107,11 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
     case KeyA:
         if (!aboutAllowed) return false;
         App.AboutRequested = 1;
+        return true;
+    // The saver has no hold: there P ends the run, as every other key does.
+    case KeyP:
+        if (!aboutAllowed) return false;
+        ToggleHold();
         return true;
     default:
         return false;

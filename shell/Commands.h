@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Returns true when virtualKey is one of the command keys (space, C, W, H, S,
-// L, I, and A when aboutAllowed) and its command was applied. repeated is the
+// L, I, and A and P when aboutAllowed: the analyser's) and its command was applied. repeated is the
 // key-down message's previous-state bit: the keyboard repeating a held key.
 bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed);
 

@@ -24,9 +24,11 @@ constexpr int MaxMessagesPerPass = 256;
 // Installs the requested mode on empty arrays and rows: lines of the old mode
 // or size are never shown in the new one. The buffers still hold the old mode's
 // rows, so the same step rebuilds them: with no sound arriving nothing else would.
+// A held picture is let go: what it held is gone.
 void ModeChangeStep() {
     const int32_t mode = App.RequestedMode;
     App.ModeChangePending = 0;
+    App.Held = 0;
     App.WorkMode = mode;
     ClearAnalysis();
     ClearHistory();
@@ -121,8 +123,9 @@ bool IdleStep(bool aboutAllowed) {
     }
 
     // Cleared before the rebuild: a block finishing during it leaves the flag
-    // up for one more rebuild in the next step.
-    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0) {
+    // up for one more rebuild in the next step. A held picture takes the flag
+    // and adds nothing.
+    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held) {
         BuildGeometry();
         App.FrameNeeded = 1;
     }

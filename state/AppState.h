@@ -73,6 +73,17 @@ struct AppState {
     // Raised by the L key once FrequencyScale has changed: the rows are drawn
     // again from History at the new axis.
     int32_t AxisChangePending = 0;
+    // The picture held still (the analyser's hold key; main thread). Blocks go
+    // on arriving and being analysed; the idle step takes their GeometryDirty
+    // and adds nothing. Ended by the key again, the wide-spectrum key and every
+    // mode-change step (clear, mode switch, input, resize).
+    int32_t Held = 0;
+    // The pointer over the client area, in client pixels (the analyser's window
+    // procedure, main thread): PointerInside from the first move until the
+    // pointer leaves the window.
+    int32_t PointerInside = 0;
+    int32_t PointerX = 0;
+    int32_t PointerY = 0;
 
     // Raised by the capture thread with a release store after it has published a
     // block, and by the main thread after a clear or a device restore; the idle

@@ -9,7 +9,10 @@
 #include "render/DeviceLoss.h"
 #include "render/FrameLog.h"
 #include "render/Geometry.h"
+#include "render/HelpLayout.h"
 #include "render/Labels.h"
+#include "render/Readout.h"
+#include "render/StatusLine.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
@@ -27,7 +30,7 @@
 namespace {
 
 // Bands of the 800 x 600 client where text may appear (right and bottom exclusive).
-constexpr int HelpTop = 5, HelpBottom = 60;                // help line from y = 10, the input's line below
+constexpr int HelpTop = 5, HelpBottom = 120;               // help text from y = 10, the input's and peak lines below
 constexpr int StripTop = 575, StripBottom = 600;           // frequency labels from y = 580
 constexpr int TimeTop = 275, TimeBottom = 306;             // time labels from y = 280 (mid - 20)
 
@@ -111,12 +114,19 @@ std::vector<LabelSlot> TimeSlots() {
     return {{0, 60}, {250 - 60, 250 + 60}, {490 - 60, 490 + 60}, {730 - 60, 730 + 60}};
 }
 
+// The help text wrapped to the 800-pixel width, then the input's line and the
+// peak line: as wide as the widest of them and as many lines high.
 bool HelpLineAtItsCorner(const Summary& s) {
-    // A line longer than the client runs on past its right edge (unclipped).
-    const int width = App.Font->TextWidth(App.HelpText, -1);
-    const int end = std::min(10 + width, static_cast<int>(App.ClientRect.right - App.ClientRect.left));
+    const auto measure = [](const std::string& text) { return App.Font->TextWidth(text.c_str(), -1); };
+    std::vector<std::string> lines = WrapHelpText(App.HelpText, 800, measure);
+    lines.push_back(StatusLineText(App.Source, false));
+    lines.push_back(PeakLineText(NoPeak));
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, measure(line));
+    const int height = App.Font->LineHeight() * static_cast<int>(lines.size());
     return s.Help.Count > 200 && s.Help.Left >= 10 && s.Help.Left <= 13 && s.Help.Top >= 10 && s.Help.Top <= 16 &&
-           std::abs(s.Help.Right + 1 - end) <= 3;
+           std::abs(s.Help.Right + 1 - (10 + width)) <= 3 && s.Help.Right < 790 && s.Help.Bottom < 10 + height &&
+           s.Help.Bottom > 10 + height - App.Font->LineHeight();
 }
 
 bool LabelsCentredOn(const Summary& s, const std::vector<int>& centres) {

@@ -59,7 +59,9 @@ TEST(FitStatusLine, CutsOnlyTheNameAndKeepsTheTail) {
 class StatusLine : public TextDeviceTest {
 protected:
     // The line as drawn, read back before it is presented.
-    Picture Frame() { return Drawn(BackgroundColour, DrawStatusLine); }
+    Picture Frame() {
+        return Drawn(BackgroundColour, [] { DrawStatusLine(10 + App.Font->LineHeight()); });
+    }
 };
 
 TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {

@@ -1,0 +1,47 @@
+#include "render/PointerReadout.h"
+
+#include "render/DeviceSizes.h"
+#include "render/Frame.h"
+#include "render/Geometry.h"
+#include "render/Readout.h"
+#include "render/RowGeometry.h"
+#include "render/TextFont.h"
+#include "state/AppState.h"
+
+#include <windows.h>
+
+namespace {
+
+ReadoutSource CurrentReadoutSource() {
+    ReadoutSource source;
+    source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, App.XStep, App.SampleRate};
+    source.WorkMode = App.WorkMode.load();
+    source.LargeSpectrum = App.LargeSpectrum.load();
+    source.FftSize = App.FftSize;
+    const RowRing& ring = CurrentRowRing();
+    const size_t rowLength = static_cast<size_t>(App.FftSize);
+    if (ring.RowCount > 0 && App.History.size() >= static_cast<size_t>(ring.RowCount) * rowLength)
+        source.NewestLevels = RowLevels(ring, App.History, 0);
+    source.SecondsAgo = RowSecondsAgo;
+    const std::vector<int32_t>& scope = CurrentScopeSamples();
+    if (scope.size() >= rowLength) {
+        source.ScopeSamples = scope.data();
+        const ScopeLayout layout = ScopeLayoutOf(App.ClientRect);
+        source.TriggerStart = FindTrigger(scope.data(), App.FftSize, source.Layout.Vertices, layout.Scale);
+    }
+    return source;
+}
+
+}  // namespace
+
+std::string DrawPointerReadout() {
+    if (!App.Font || !App.PointerInside || App.TextLevel == TextNone) return {};
+    const ReadoutSource source = CurrentReadoutSource();
+    if (source.Layout.Vertices <= 0) return {};
+    const std::string text = PointerReadoutText(source, App.PointerX, App.PointerY);
+    const int width = App.Font->TextWidth(text.c_str(), -1);
+    const IntRect place = PlaceReadout(App.PointerX, App.PointerY, width, App.Font->LineHeight(), App.ClientRect);
+    RECT corner{place.left, place.top, place.left, place.top};
+    App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    return text;
+}

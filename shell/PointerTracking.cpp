@@ -1,0 +1,32 @@
+#include "shell/PointerTracking.h"
+
+#include "state/AppState.h"
+
+#include <windowsx.h>
+
+namespace {
+
+// Whether a leave report is asked for; the system ends it when it reports.
+bool LeaveTracked = false;
+
+}  // namespace
+
+void HandlePointerMove(HWND window, LPARAM lParam) {
+    App.PointerInside = 1;
+    App.PointerX = GET_X_LPARAM(lParam);
+    App.PointerY = GET_Y_LPARAM(lParam);
+    if (!LeaveTracked) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = window;
+        LeaveTracked = TrackMouseEvent(&track) != FALSE;
+    }
+    if (App.TextLevel != TextNone) App.FrameNeeded = 1;
+}
+
+void HandlePointerLeave() {
+    LeaveTracked = false;
+    if (App.PointerInside && App.TextLevel != TextNone) App.FrameNeeded = 1;
+    App.PointerInside = 0;
+}
