@@ -25,6 +25,7 @@ struct CommandState {
     int32_t FrameNeeded = 0;
     int32_t FrequencyScale = 0;
     int32_t AxisChangePending = 0;
+    int32_t Held = 0;
     bool operator==(const CommandState&) const = default;
 };
 
@@ -34,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const CommandState& s) {
                << s.GeometryDirty << ", LargeSpectrum " << s.LargeSpectrum << ", TextLevel "
                << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
                << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << ", FrequencyScale "
-               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << "}";
+               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << ", Held " << s.Held << "}";
 }
 
 void Install(const CommandState& s) {
@@ -49,13 +50,14 @@ void Install(const CommandState& s) {
     App.FrameNeeded = s.FrameNeeded;
     App.FrequencyScale = s.FrequencyScale;
     App.AxisChangePending = s.AxisChangePending;
+    App.Held = s.Held;
 }
 
 CommandState Current() {
     return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
                         App.GeometryDirty, App.LargeSpectrum, App.TextLevel,
                         App.ColorMode, App.AboutRequested, App.FrameNeeded,
-                        App.FrequencyScale, App.AxisChangePending};
+                        App.FrequencyScale, App.AxisChangePending, App.Held};
 }
 
 struct CommandCase {
@@ -106,6 +108,13 @@ const CommandCase CommandCases[] = {
     {"InputWorksInTheSaver", 'I', false, {}, true, {.ModeChangePending = 1}},
     {"AboutAsksTheDialog", 'A', true, {}, true, {.AboutRequested = 1}},
     {"AboutIsNoCommandInTheSaver", 'A', false, {}, false, {}},
+    // Going on takes the newest block at once.
+    {"HoldHoldsThePicture", 'P', true, {}, true, {.FrameNeeded = 1, .Held = 1}},
+    {"HoldAgainGoesOn", 'P', true, {.Held = 1}, true, {.GeometryDirty = 1, .FrameNeeded = 1}},
+    {"HoldIsNoCommandInTheSaver", 'P', false, {}, false, {}},
+    {"WideEndsTheHold", 'W', true, {.Held = 1}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"LogAxisEndsTheHold", 'L', true, {.Held = 1}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
+    {"TextKeepsTheHold", 'H', true, {.Held = 1}, true, {.TextLevel = 1, .FrameNeeded = 1, .Held = 1}},
     {"LetterX", 'X', true, {}, false, {}},
     {"F1", VK_F1, true, {}, false, {}},
     {"Escape", VK_ESCAPE, true, {}, false, {}},

@@ -1,5 +1,6 @@
 #include "analyser/AnalyserWindow.h"
 #include "shell/FrameLoop.h"
+#include "shell/PointerTracking.h"
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -169,6 +170,23 @@ TEST(IdleStep, ResizeInstallsTheRequestedMode) {
     EXPECT_EQ(App.WorkMode.load(), 1);
 }
 
+// Held, the blocks' flag is taken and nothing is added; a mode-change step (a
+// clear, a mode switch, the input key, a resize) lets the picture go first.
+TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
+    ResetShellState();
+    App.Held = 1;
+    for (int i = 0; i < 3; ++i) {
+        App.GeometryDirty = 1;
+        IdleStep(true);
+        EXPECT_EQ(App.GeometryDirty.load(), 0);
+    }
+    EXPECT_EQ(CallCount("BuildGeometry"), 0);
+    App.ModeChangePending = 1;
+    IdleStep(true);
+    EXPECT_EQ(App.Held, 0);
+    EXPECT_EQ(CallNames(), (Calls{"ClearAnalysis", "ClearHistory", "BuildGeometry"}));
+}
+
 class FrameLoopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -250,6 +268,29 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     EXPECT_TRUE(IsWindow(window));
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));
+}
+
+// Pointer moves that come together cost one frame between them, and the
+// pointer's leaving one more; with no text shown they cost none.
+TEST(IdleStep, PointerMovesCostOneFrameAndNoneWithoutText) {
+    struct Case {
+        int32_t TextLevel;
+        int Frames;
+    };
+    for (const Case& c : {Case{TextLabelsAndHelp, 2}, Case{TextLabelsOnly, 2}, Case{TextNone, 0}}) {
+        SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
+        ResetShellState();
+        App.TextLevel = c.TextLevel;
+        for (int i = 0; i < 20; ++i) HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
+        for (int i = 0; i < 3; ++i) IdleStep(true);
+        EXPECT_EQ(App.PointerInside, 1);
+        EXPECT_EQ(App.PointerX, 69);
+        EXPECT_EQ(App.PointerY, 60);
+        HandlePointerLeave();
+        for (int i = 0; i < 3; ++i) IdleStep(true);
+        EXPECT_EQ(App.PointerInside, 0);
+        EXPECT_EQ(CallCount("RenderFrame"), c.Frames);
+    }
 }
 
 int PaintMessages = 0;
