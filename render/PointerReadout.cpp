@@ -16,7 +16,7 @@ ReadoutSource CurrentReadoutSource() {
     ReadoutSource source;
     source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, App.XStep, App.SampleRate};
     source.WorkMode = App.WorkMode.load();
-    source.LargeSpectrum = App.LargeSpectrum.load();
+    source.Axis = CurrentFrequencyAxis();
     source.FftSize = App.FftSize;
     const RowRing& ring = CurrentRowRing();
     const size_t rowLength = static_cast<size_t>(App.FftSize);

@@ -94,11 +94,6 @@ IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const 
     return {left, top, left + width, top + height};
 }
 
-double VertexHertz(double vertex, int32_t largeSpectrum, int32_t fftSize, int32_t sampleRate) {
-    const int32_t n = largeSpectrum ? fftSize / 2 : fftSize;
-    return n > 0 ? vertex * sampleRate / n : 0.0;
-}
-
 std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y) {
     const ReadoutLayout& layout = source.Layout;
     if (RowModeOf(source.WorkMode) == RowMode::Scope) {
@@ -109,7 +104,7 @@ std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y
     }
     const double vertex = PointerVertex(layout, x);
     SpectrumReading reading;
-    reading.Hertz = VertexHertz(vertex, source.LargeSpectrum, source.FftSize, layout.SampleRate);
+    reading.Hertz = FrequencyAtVertex(source.Axis, vertex);
     const auto nearest = static_cast<int32_t>(std::lround(vertex));
     if (source.NewestLevels != nullptr && nearest < layout.Vertices) reading.Level = source.NewestLevels[nearest];
     if (RowModeOf(source.WorkMode) == RowMode::Spectrogram && source.SecondsAgo) {

@@ -8,6 +8,7 @@
 // "  4.1 s ago" in the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
 // "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -".
 
+#include "render/FrequencyAxis.h"
 #include "state/IntRect.h"
 
 #include <cstdint>
@@ -56,16 +57,12 @@ int32_t SpectrogramRowAt(const ReadoutLayout& layout, int32_t y);
 int32_t ScopeSampleOffset(const ReadoutLayout& layout, int32_t x);
 double ScopeMilliseconds(const ReadoutLayout& layout, int32_t offset);
 
-// The frequency of a vertex of the newest row (between vertices) on the axis
-// it is drawn with: bin `vertex` of the transform the width gives.
-double VertexHertz(double vertex, int32_t largeSpectrum, int32_t fftSize, int32_t sampleRate);
-
 // What the pointer is read from: the display's layout and settings and what the
 // picture shows.
 struct ReadoutSource {
     ReadoutLayout Layout;
     int32_t WorkMode = 1;
-    int32_t LargeSpectrum = 1;
+    FrequencyAxis Axis;   // the newest row's
     int32_t FftSize = 8192;
     const int32_t* NewestLevels = nullptr;   // Vertices levels of row 0
     // Seconds since row r was recorded, negative for a row that holds no record.

@@ -37,12 +37,12 @@ struct Display {
     std::vector<int32_t> Scope = std::vector<int32_t>(8192);
     ReadoutSource Source;
 
-    explicit Display(int32_t mode, int32_t wide) {
+    explicit Display(int32_t mode, int32_t wide, int32_t scale) {
         for (int32_t i = 0; i < 390; ++i) Levels[size_t(i)] = 1000 * i;
         for (int32_t i = 0; i < 8192; ++i) Scope[size_t(i)] = (i - 100) * 8;
         Source.Layout = {{0, 0, 800, 600}, 390, 540, 2, 48000};
         Source.WorkMode = mode;
-        Source.LargeSpectrum = wide;
+        Source.Axis = {scale, 390, wide ? 4096 : 8192, 48000};
         Source.NewestLevels = Levels.data();
         Source.SecondsAgo = [](int32_t row) { return row < 100 ? 0.2 + 0.1 * row : -1.0; };
         Source.ScopeSamples = Scope.data();
@@ -78,9 +78,29 @@ TEST(ReadoutTexts, PointerPositionsInEachModeAndWidth) {
         {OscilloscopeMode, 0, 2, 300, "0.00 ms  +0 %"},
     };
     for (const Case& c : cases) {
-        const Display display(c.Mode, c.Wide);
+        const Display display(c.Mode, c.Wide, LinearScale);
         EXPECT_EQ(PointerReadoutText(display.Source, c.X, c.Y), c.Text)
             << "mode " << c.Mode << " wide " << c.Wide << " at " << c.X << ", " << c.Y;
+    }
+}
+
+// The log axis spreads 20 Hz to 20 kHz over the 390 vertices whatever the width:
+// vertex i stands for 20 Hz x 1000^(i / 389).
+TEST(ReadoutTexts, PointerPositionsOnTheLogAxis) {
+    struct Case {
+        int32_t Mode, Wide, X;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {WaterfallMode, 1, 180, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
+        {WaterfallMode, 0, 180, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
+        {WaterfallMode, 1, 10, "20.0 Hz  D#0 +49 cents  -inf dB"},
+        {SpectrogramMode, 1, 520, "1852 Hz  A#6 -12 cents  0.0 dB  0.2 s ago"},
+        {WaterfallMode, 1, 788, "20.00 kHz  D#10 +8 cents  +3.7 dB"},
+    };
+    for (const Case& c : cases) {
+        const Display display(c.Mode, c.Wide, LogScale);
+        EXPECT_EQ(PointerReadoutText(display.Source, c.X, 580), c.Text) << "mode " << c.Mode << " at " << c.X;
     }
 }
 
