@@ -103,12 +103,14 @@ def lit_rows(img, level=100, channel=1):
     """Spectrogram rows held: rows between the help line and the label strip
     where some pixel has the scheme's doubled channel (green by default) at
     level or more and at least 1.5 times the other two. Grey dialogs, white
-    text and the waterfall's muted curves do not count."""
+    text, the overlay's own text and the waterfall's muted curves do not count."""
     h = img.shape[0]
     part = img[40:h - 18].astype(np.int16)
     main = part[..., channel]
     others = np.delete(part, channel, axis=2)
     lit = (main >= level) & np.all(main[..., None] * 2 >= others * 3, axis=2)
+    # The overlay's lines and the pointer's readout are in the help text's green.
+    lit &= ~colour_mask(img[40:h - 18], HELP_GREEN, tol=4)
     return int(np.sum(lit.any(axis=1)))
 
 
@@ -147,6 +149,20 @@ def scope_trace(img, scheme):
     return rows, spread
 
 
+def text_lines(img, bottom=240):
+    """The overlay's lines of text at the top (help, status, peak, hold), as the
+    first and last screen row of each, top down: bands of rows holding the help
+    text's exact green (the text has no smoothed edges)."""
+    rows = np.nonzero(colour_mask(img[:bottom], HELP_GREEN, tol=4).any(axis=1))[0]
+    bands = []
+    for y in rows:
+        if bands and y == bands[-1][1] + 1:
+            bands[-1][1] = int(y)
+        else:
+            bands.append([int(y), int(y)])
+    return [tuple(b) for b in bands]
+
+
 def lit_fraction(img):
     return float(np.mean(img.astype(int).sum(axis=2) > 30))
 
@@ -182,7 +198,10 @@ class Analyser:
     def launch(self, program=harness.ANALYSER, *args, wine_debug=None,
                stderr=harness.subprocess.DEVNULL):
         """The first half of start(): the process only, for a caller that reads its
-        output before the first frame is waited for."""
+        output before the first frame is waited for. The analyser reads out what
+        lies under the pointer, so the pointer is put off its window first."""
+        if Path(program).name.lower() == "analyser.exe":
+            self.env.xdotool("mousemove", self.env.screen[0] - 1, self.env.screen[1] - 1)
         self.proc = self.env.start(program, *map(str, args), wine_debug=wine_debug, stderr=stderr)
         return self
 

@@ -13,15 +13,15 @@ there, is not the full name).
 Wine 8 lists one more recording device of its own, "PulseAudio", the audio
 server's default; it is silent here, as the default source is.
 
-The status line is read as text pixels in a band below the help line: its
-exact green, as the help line's (the programs' text has no smoothed edges). Two lines say the same when their pixels
+The status line is read as text pixels in its line below the help text: its
+exact green, as the help text's (the programs' text has no smoothed edges). Two lines say the same when their pixels
 match; a line that merely adds " - waiting for the device" keeps the pixels
 of the line without it and reaches further right.
 """
 
 import numpy as np
 
-from analyser_helpers import HELP_GREEN, colour_mask, tone_at, tone_column
+from analyser_helpers import HELP_GREEN, colour_mask, text_lines, tone_at, tone_column
 
 GREEN = 1
 
@@ -34,9 +34,9 @@ NAME_A = f"Monitor of {DESCRIPTION_A}"
 DESCRIPTION_B = "Delta-Echo-Foxtrot-Golf-Hotel"
 NAME_B = f"Monitor of {DESCRIPTION_B}"
 
-# Rows of the status line: below the help line (rows 12 to 26 with its
-# descenders) and above anything drawn further down.
-STATUS_ROWS = (28, 60)
+# Rows a line of the overlay takes: its text's first row lies two rows below
+# the line's top.
+LINE_PITCH = 17
 
 
 def load_tone_sink(env, sink, description):
@@ -77,10 +77,14 @@ def no_tone(img):
 # --- the status line --------------------------------------------------------
 
 def status_line(img):
-    """The status line's text pixels (a boolean array over the band's rows and
-    every column), or None when the band holds no text."""
-    y0, y1 = STATUS_ROWS
-    mask = colour_mask(img[y0:y1], HELP_GREEN, tol=4)
+    """The status line's text pixels (a boolean array over the line's rows and
+    every column), or None when no text is shown. It is the line above the
+    peak line, the last of the overlay's lines (nothing here holds the picture)."""
+    lines = text_lines(img)
+    if len(lines) < 3:
+        return None
+    y0 = lines[-2][0] - 2
+    mask = colour_mask(img[y0:y0 + LINE_PITCH], HELP_GREEN, tol=4)
     return mask if mask.sum() >= 15 else None
 
 

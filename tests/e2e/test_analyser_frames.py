@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 from harness import wait_until
-from analyser_helpers import help_shown, labels_shown, start_analyser
+from analyser_helpers import HELP_GREEN, colour_mask, help_shown, labels_shown, start_analyser
 
 # The frame log's variable (render/FrameLog.h).
 FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
@@ -148,20 +148,37 @@ def test_a_text_key_shows_with_no_block_coming(app):
 
 def test_only_a_change_of_the_picture_is_presented(app, frame_log):
     settled(app)
+    # No text: the pointer's readout is not shown either.
+    app.key("h", "h")
+    app.wait_for(lambda img: not help_shown(img) and not labels_shown(img), 30, "no text")
     wait_until(lambda: presented(frame_log) > 0, 30, message="the frame log")
     first = presented(frame_log)
-    # The pointer moving over the window changes nothing in the picture.
+    # The pointer moving over the window then changes nothing in the picture.
     x, y, w, h = app.geometry()
     for i in range(20):
         app.env.xdotool("mousemove", x + 50 + 10 * i, y + h // 2)
-    # Two keys that do change it, each handled after everything before it: the
-    # frames counted are those for the two keys, and a frame drawn for nothing
-    # in between would be among them.
+    # A key that does change it, handled after everything before it: the frame
+    # counted is the key's, and a frame drawn for nothing before it would be
+    # counted too.
     app.key("h")
-    app.wait_for(lambda img: not help_shown(img) and labels_shown(img), 30, "labels only")
-    app.key("h")
-    app.wait_for(lambda img: not help_shown(img) and not labels_shown(img), 30, "no text")
-    wait_until(lambda: presented(frame_log) >= first + 2, 30, message="the frames for the keys")
+    app.wait_for(lambda img: help_shown(img) and labels_shown(img), 30, "all text again")
+    wait_until(lambda: presented(frame_log) >= first + 1, 30, message="the frame for the key")
     frames = presented(frame_log) - first
-    assert frames == 2, f"{frames} frames presented for two changes of the picture"
+    assert frames == 1, f"{frames} frames presented for one change of the picture"
+    assert app.close() == 0
+
+
+def test_pointer_moves_cost_a_frame_each_at_most(app, frame_log):
+    settled(app)
+    wait_until(lambda: presented(frame_log) > 0, 30, message="the frame log")
+    first = presented(frame_log)
+    x, y, w, h = app.geometry()
+    moves = 20
+    for i in range(moves):
+        app.env.xdotool("mousemove", x + 50 + 10 * i, y + h // 2)
+    # The readout follows the pointer: the last move's is drawn.
+    app.wait_for(lambda img: colour_mask(img[h // 2 + 10:h // 2 + 45, 250:500], HELP_GREEN, tol=4).sum() >= 15,
+                 30, "the readout beside the pointer")
+    frames = presented(frame_log) - first
+    assert 1 <= frames <= moves, f"{frames} frames presented for {moves} pointer moves"
     assert app.close() == 0
