@@ -9,9 +9,22 @@ namespace {
 // Whether a leave report is asked for; the system ends it when it reports.
 bool LeaveTracked = false;
 
+// Whether the pointer is over the window now. A move the system makes up for
+// a window that changed under a cursor it places wrongly (a window closing,
+// a display server whose pointer it has not seen move) is no pointer there.
+bool PointerOver(HWND window) {
+    POINT cursor{};
+    if (window == nullptr || !GetCursorPos(&cursor)) return true;
+    return WindowFromPoint(cursor) == window;
+}
+
 }  // namespace
 
 void HandlePointerMove(HWND window, LPARAM lParam) {
+    if (!PointerOver(window)) {
+        HandlePointerLeave();
+        return;
+    }
     App.PointerInside = 1;
     App.PointerX = GET_X_LPARAM(lParam);
     App.PointerY = GET_Y_LPARAM(lParam);

@@ -163,6 +163,11 @@ def text_lines(img, bottom=240):
     return [tuple(b) for b in bands]
 
 
+def readout_shown(img):
+    """Text in the help text's green below the overlay's lines: the pointer's readout."""
+    return int(colour_mask(img[120:], HELP_GREEN, tol=4).sum()) > 0
+
+
 def lit_fraction(img):
     return float(np.mean(img.astype(int).sum(axis=2) > 30))
 
@@ -184,6 +189,7 @@ class Analyser:
         self.proc = None
         self.window = None
         self.last = None
+        self.reads_pointer = False
         self.shots = 0
 
     def start(self, timeout=180, *, program=harness.ANALYSER, args=(), ready=labels_shown,
@@ -198,17 +204,28 @@ class Analyser:
     def launch(self, program=harness.ANALYSER, *args, wine_debug=None,
                stderr=harness.subprocess.DEVNULL):
         """The first half of start(): the process only, for a caller that reads its
-        output before the first frame is waited for. The analyser reads out what
-        lies under the pointer, so the pointer is put off its window first."""
-        if Path(program).name.lower() == "analyser.exe":
-            self.env.xdotool("mousemove", self.env.screen[0] - 1, self.env.screen[1] - 1)
+        output before the first frame is waited for."""
+        self.reads_pointer = Path(program).name.lower() == "analyser.exe"
         self.proc = self.env.start(program, *map(str, args), wine_debug=wine_debug, stderr=stderr)
         return self
 
     def wait_ready(self, ready=labels_shown, timeout=180, what="the first frame"):
-        """The second half of start(): the window, then ready for its picture."""
+        """The second half of start(): the window, then ready for its picture.
+        The analyser reads out what lies under the pointer; Wine takes the pointer
+        to be at the screen's middle until it sees it move, so it is moved over
+        the window and off it, and the readout waited out."""
         self.window = self.env.find_window(WINDOW_TITLE, timeout=WINDOW_TIMEOUT)
+        if getattr(self, "reads_pointer", False):
+            self.park_pointer()
+            return self.wait_for(lambda img: ready(img) and not readout_shown(img), timeout,
+                                 f"{what} with no readout")
         return self.wait_for(ready, timeout, what)
+
+    def park_pointer(self):
+        """The pointer over the window's middle, then in the screen's corner."""
+        x, y, w, h = self.geometry()
+        self.env.xdotool("mousemove", x + w // 2, y + h // 2)
+        self.env.xdotool("mousemove", self.env.screen[0] - 1, self.env.screen[1] - 1)
 
     @property
     def pid(self):

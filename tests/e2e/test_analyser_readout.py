@@ -101,8 +101,9 @@ def test_the_pointer_over_the_tone_reads_its_frequency(winenv, text_log, request
     h = app.geometry()[3]
     pointer_at(app, column, h // 2)
     bin_hertz = 48000 / (4096 if wide else 8192)
-    texts = frame_texts(app, text_log, lambda t: readout_hertz(t) is not None, 30, "the pointer's readout")
-    assert abs(readout_hertz(texts) - 1000) <= bin_hertz, texts
+    texts = frame_texts(app, text_log,
+                        lambda t: readout_hertz(t) is not None and abs(readout_hertz(t) - 1000) <= bin_hertz,
+                        30, f"the pointer's readout within {bin_hertz} Hz of 1000 Hz")
     assert texts[-1].endswith(" dB") and "B5" in texts[-1], texts
     # Beside the pointer, below and right of it.
     img = app.shot()
