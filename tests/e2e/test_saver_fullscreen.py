@@ -104,6 +104,7 @@ def test_help_line_names_no_about_key(tone, request):
 
     # Wide enough for the whole of the analyser's longer line (the saver's has the screen).
     analyser = start_analyser(tone, request)
+    # Wide enough for the analyser's whole help text on one line, as the saver's is.
     analyser.resize(1200, 600)
     analyser.wait_size(1200, 600)
     analyser_end = help_right_end(analyser.wait_for(lambda img: img.shape[1] == 1200 and help_shown(img), 30,
