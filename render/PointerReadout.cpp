@@ -41,6 +41,9 @@ std::string DrawPointerReadout() {
     const std::string text = PointerReadoutText(source, App.PointerX, App.PointerY);
     const int width = App.Font->TextWidth(text.c_str(), -1);
     const IntRect place = PlaceReadout(App.PointerX, App.PointerY, width, App.Font->LineHeight(), App.ClientRect);
+    // A shadow in the background colour keeps it legible over lit rows.
+    RECT shadow{place.left + 1, place.top + 1, place.left + 1, place.top + 1};
+    App.Font->DrawTextA(text.c_str(), -1, &shadow, DT_NOCLIP, BackgroundColour);
     RECT corner{place.left, place.top, place.left, place.top};
     App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
     return text;

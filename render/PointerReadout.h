@@ -6,5 +6,6 @@
 #include <string>
 
 // Draws the readout for App.PointerX, App.PointerY while App.PointerInside,
-// in the help text's colour; returns the text drawn (empty when none).
+// in the help text's colour over a shadow in the background's; returns the text
+// drawn (empty when none).
 std::string DrawPointerReadout();
