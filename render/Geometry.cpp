@@ -198,6 +198,19 @@ const std::vector<int32_t>& CurrentScopeSamples() { return ScopeCopy; }
 
 float ShownPeakHertz() { return PeakCopy; }
 
+const int32_t* NewestShownLevels() {
+    const RowSetup setup = CurrentSetup();
+    if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History) || setup.RowCount <= 0) return nullptr;
+    return ShownLevels(Ring, setup, App.History, 0);
+}
+
+int32_t NewestTransformLength() {
+    const RowSetup setup = CurrentSetup();
+    if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0;
+    const auto at = static_cast<size_t>(HistoryRowOf(Ring, 0));
+    return at < Ring.Lengths.size() ? Ring.Lengths[at] : 0;
+}
+
 double RowSecondsAgo(int32_t row) {
     const RowSetup setup = CurrentSetup();
     if (!RingMatches(Ring, setup) || row < 0 || row >= setup.RowCount) return -1.0;

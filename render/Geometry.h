@@ -33,6 +33,11 @@ const std::vector<int32_t>& CurrentScopeSamples();
 // The peak of the block the last build showed (Hz, or NoPeak): the picture's,
 // held with it.
 float ShownPeakHertz();
+// The levels the newest spectrum row shows at its Vertices vertices on the
+// current axis, and the transform length its bins came from; null and 0 before
+// the rows were built in this epoch. Valid until the next rebuild or call.
+const int32_t* NewestShownLevels();
+int32_t NewestTransformLength();
 // Seconds since row `row` (0 the newest) of the spectrum history was pushed;
 // negative for a row that holds nothing pushed since History was last made
 // anew or zeroed.

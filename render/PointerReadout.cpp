@@ -16,12 +16,12 @@ ReadoutSource CurrentReadoutSource() {
     ReadoutSource source;
     source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, App.XStep, App.SampleRate};
     source.WorkMode = App.WorkMode.load();
+    // The newest row's axis: its bins may come from before a W.
     source.Axis = CurrentFrequencyAxis();
+    if (const int32_t length = NewestTransformLength(); length > 0) source.Axis.TransformLength = length;
     source.FftSize = App.FftSize;
-    const RowRing& ring = CurrentRowRing();
     const size_t rowLength = static_cast<size_t>(App.FftSize);
-    if (ring.RowCount > 0 && App.History.size() >= static_cast<size_t>(ring.RowCount) * rowLength)
-        source.NewestLevels = RowLevels(ring, App.History, 0);
+    source.NewestLevels = NewestShownLevels();
     source.SecondsAgo = RowSecondsAgo;
     const std::vector<int32_t>& scope = CurrentScopeSamples();
     if (scope.size() >= rowLength) {

@@ -143,13 +143,13 @@ TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
     const Case cases[] = {
         {200,
          {"Keyboard controls:", "'space' - switch mode,", "'c' - clear,", "'w' - wide spectrum,", "'h' - hide text,",
-          "'s' - skin change,", "'a' - about, 'i' - input,", "'p' - hold"}},
+          "'s' - skin change,", "'a' - about,", "'l' - log scale,", "'i' - input, 'p' - hold"}},
         {400,
          {"Keyboard controls: 'space' - switch mode, 'c' - clear,", "'w' - wide spectrum, 'h' - hide text,",
-          "'s' - skin change, 'a' - about, 'i' - input,", "'p' - hold"}},
+          "'s' - skin change, 'a' - about, 'l' - log scale,", "'i' - input, 'p' - hold"}},
         {800,
          {"Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, 'h' - hide text, 's' - skin change,",
-          "'a' - about, 'i' - input, 'p' - hold"}},
+          "'a' - about, 'l' - log scale, 'i' - input, 'p' - hold"}},
         {1600, {help}},
     };
     for (const Case& c : cases) {
