@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 from harness import wait_until
-from analyser_helpers import (HELP_GREEN, colour_mask, lit_rows, start_analyser, text_lines,
+from analyser_helpers import (HELP_GREEN, colour_mask, lit_rows, log_x, start_analyser, text_lines,
                               tone_at, tone_column)
 
 TEXT_LOG_VARIABLE = "VARNELSCOPE_TEXT_LOG"
@@ -90,13 +90,15 @@ def pointer_at(app, column, row):
     app.env.xdotool("mousemove", x + column, y + row)
 
 
-@pytest.mark.parametrize("wide", [True, False])
-def test_the_pointer_over_the_tone_reads_its_frequency(winenv, text_log, request, wide):
+@pytest.mark.parametrize("wide, log", [(True, False), (False, False), (True, True)])
+def test_the_pointer_over_the_tone_reads_its_frequency(winenv, text_log, request, wide, log):
     winenv.start_tone(1000)
     app = start_analyser(winenv, request)
     if not wide:
         app.key("w")
-    column = tone_column(1000, wide)
+    if log:
+        app.key("l")
+    column = round(log_x(1000, app.geometry()[2])) if log else tone_column(1000, wide)
     app.wait_for(lambda img: tone_at(img, GREEN, column), 60, f"the 1 kHz peak at x {column}")
     h = app.geometry()[3]
     pointer_at(app, column, h // 2)
@@ -105,16 +107,14 @@ def test_the_pointer_over_the_tone_reads_its_frequency(winenv, text_log, request
                         lambda t: readout_hertz(t) is not None and abs(readout_hertz(t) - 1000) <= bin_hertz,
                         30, f"the pointer's readout within {bin_hertz} Hz of 1000 Hz")
     assert texts[-1].endswith(" dB") and "B5" in texts[-1], texts
-    # Beside the pointer, below and right of it.
-    img = app.shot()
-    box = img[h // 2 + 10:h // 2 + 45, column:column + 260]
-    app.check(colour_mask(box, HELP_GREEN, tol=4).sum() >= 15, "the readout beside the pointer", img)
+    # Beside the pointer, below and right of it (the screen may lag the log a little).
+    def readout_pixels(img):
+        return colour_mask(img[h // 2 + 10:h // 2 + 45, column:column + 260], HELP_GREEN, tol=4).sum()
+    app.wait_for(lambda img: readout_pixels(img) >= 15, 30, "the readout beside the pointer")
     # The pointer leaves the window: the readout goes.
     app.env.xdotool("mousemove", app.env.screen[0] - 1, app.env.screen[1] - 1)
     frame_texts(app, text_log, lambda t: readout_hertz(t) is None, 30, "a frame without the readout")
-    img = app.shot()
-    box = img[h // 2 + 10:h // 2 + 45, column:column + 260]
-    app.check(colour_mask(box, HELP_GREEN, tol=4).sum() == 0, "no readout once the pointer left", img)
+    app.wait_for(lambda img: readout_pixels(img) == 0, 30, "no readout once the pointer left")
     assert app.close() == 0
 
 
