@@ -125,7 +125,9 @@ def test_the_history_on_screen_is_drawn_again_at_the_new_axis(winenv, request):
 
 def test_the_saver_draws_the_log_axis_and_l_keeps_it_running(winenv, request):
     play_tones(winenv)
-    saver = start_saver(winenv, request, "/s")
+    # Three peaks of about one height: the topmost need not be the 1 kHz one.
+    saver = start_saver(winenv, request, "/s", ready=lambda img: rises_at(img, GREEN, tone_column(1000, True), 4),
+                        what="the 1 kHz peak at x 180")
     saver.key("l")
     saver.wait_for(log_peaks, 60, "the three tones on the saver's log axis")
     assert still_running(saver)
