@@ -17,14 +17,6 @@ namespace {
 // The parameters the device was made with, as its creation left them (main thread).
 D3DPRESENT_PARAMETERS MadeWith{};
 
-int32_t ClientWidth() {
-    return App.ClientRect.right - App.ClientRect.left;
-}
-
-int32_t ClientHeight() {
-    return App.ClientRect.bottom - App.ClientRect.top;
-}
-
 // The window's client area now; the one held when it cannot be read.
 IntRect WindowClientRect() {
     RECT client{};
@@ -35,8 +27,8 @@ IntRect WindowClientRect() {
 void FillWindowedPresentParams(D3DFORMAT displayFormat) {
     D3DPRESENT_PARAMETERS& params = Platform.PresentParams;
     params = {};
-    params.BackBufferWidth = static_cast<UINT>(std::max(ClientWidth(), 0));
-    params.BackBufferHeight = static_cast<UINT>(std::max(ClientHeight(), 0));
+    params.BackBufferWidth = static_cast<UINT>(std::max(App.ClientRect.Width(), 0));
+    params.BackBufferHeight = static_cast<UINT>(std::max(App.ClientRect.Height(), 0));
     params.BackBufferFormat = displayFormat;
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;
     params.Windowed = TRUE;
@@ -66,8 +58,8 @@ void CreateGdiFont() {
 // lies halfway into the depth range. An empty client area keeps the matrices
 // finite.
 void SetTransforms() {
-    const float w = static_cast<float>(std::max(ClientWidth(), 1));
-    const float h = static_cast<float>(std::max(ClientHeight(), 1));
+    const float w = static_cast<float>(std::max(App.ClientRect.Width(), 1));
+    const float h = static_cast<float>(std::max(App.ClientRect.Height(), 1));
     const D3DMATRIX projection = ToD3D(MatrixMultiply(MatrixTranslation(-w * 0.5f, -h * 0.5f, 0.0f),
                                                       MatrixOrthoLH(w, h, -100.0f, 100.0f)));
     const D3DMATRIX identity = ToD3D(MatrixIdentity());
@@ -112,7 +104,7 @@ void FinishDeviceSetup() {
 void RestoreDeviceObjects() {
     if (!App.Device) return;
     if (!App.Font) App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont));
-    App.RowCount = RowCountFor(ClientHeight());
+    App.RowCount = RowCountFor(App.ClientRect.Height());
 
     App.Device->SetRenderState(D3DRS_LIGHTING, FALSE);
     App.Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -138,8 +130,8 @@ void ResetDevice() {
     ReleaseDeviceObjects();
     // Full screen: the display mode's size and format it was made with.
     if (!windowed) Platform.PresentParams = MadeWith;
-    Platform.PresentParams.BackBufferWidth = static_cast<UINT>(std::max(ClientWidth(), 0));
-    Platform.PresentParams.BackBufferHeight = static_cast<UINT>(std::max(ClientHeight(), 0));
+    Platform.PresentParams.BackBufferWidth = static_cast<UINT>(std::max(App.ClientRect.Width(), 0));
+    Platform.PresentParams.BackBufferHeight = static_cast<UINT>(std::max(App.ClientRect.Height(), 0));
 
     if (FAILED(App.Device->Reset(&Platform.PresentParams))) {
         // Nothing may be made on a device that did not reset; the frames ask

@@ -18,7 +18,7 @@ int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize) {
 }
 
 int32_t VerticesPerRow() {
-    return VerticesPerRowFor(App.ClientRect.right - App.ClientRect.left, App.FftSize);
+    return VerticesPerRowFor(App.ClientRect.Width(), App.FftSize);
 }
 
 IntRect ResetClientRect(bool windowed, uint32_t madeWidth, uint32_t madeHeight, const IntRect& window) {

@@ -15,7 +15,7 @@ std::vector<AxisLabel> TimeLabels(const LabelSetup& setup) {
     const int32_t spacing = setup.XStep > 0 ? setup.SampleRate / (setup.XStep * 100) : 0;
     if (spacing <= 0) return labels;
     const IntRect& client = setup.ClientRect;
-    const int32_t width = client.right - client.left;
+    const int32_t width = client.Width();
     const int32_t mid = (client.top + client.bottom) / 2;
     const int32_t count = width >= 0 ? width / spacing : -1;
     for (int32_t i = 0; i <= count; ++i) {
@@ -39,7 +39,7 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
     // The bottom edge 0 lies above the top, which leaves the text unlimited downward.
     const int32_t top = setup.ClientRect.bottom - 20;
     // Six always, as far as the right edge or past it; then on to the last vertex.
-    const int32_t vertices = VerticesPerRowFor(setup.ClientRect.right - setup.ClientRect.left, setup.FftSize);
+    const int32_t vertices = VerticesPerRowFor(setup.ClientRect.Width(), setup.FftSize);
     const int64_t lastX = 10 + int64_t{setup.XStep} * (vertices - 1);
     const int64_t last = spacing > 0 ? std::max<int64_t>(5, (lastX - 10) / spacing) : 5;
     for (int32_t k = 0; k <= last; ++k) {
@@ -97,7 +97,7 @@ std::vector<PlacedMark> KeptMarks(const FrequencyAxis& axis) {
 
 std::vector<AxisLabel> LogFrequencyLabels(const LabelSetup& setup) {
     std::vector<AxisLabel> labels;
-    const int32_t vertices = VerticesPerRowFor(setup.ClientRect.right - setup.ClientRect.left, setup.FftSize);
+    const int32_t vertices = VerticesPerRowFor(setup.ClientRect.Width(), setup.FftSize);
     if (vertices < MinVerticesPerRow || setup.SampleRate <= 0) return labels;
     const FrequencyAxis axis{LogScale, vertices, TransformLengthOf(setup.FftSize, setup.LargeSpectrum),
                              setup.SampleRate};

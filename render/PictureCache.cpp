@@ -55,9 +55,6 @@ std::vector<LineVertex> CopyVertices;
 std::vector<RowCopy> Copies;
 std::vector<ShowPart> Parts;
 
-int32_t ClientWidth() { return App.ClientRect.right - App.ClientRect.left; }
-int32_t ClientHeight() { return App.ClientRect.bottom - App.ClientRect.top; }
-
 D3DFORMAT TargetFormat() {
     const D3DFORMAT format = Platform.PresentParams.BackBufferFormat;
     return format == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : format;
@@ -229,7 +226,7 @@ void CreatePictureCache() {
     const int32_t vertices = VerticesPerRow();
     if (vertices < MinVerticesPerRow) return;
     Stream.Create(device, vertices);
-    const int32_t width = ClientWidth(), height = ClientHeight();
+    const int32_t width = App.ClientRect.Width(), height = App.ClientRect.Height();
     if (height <= 0 || !MakeTarget(device, width, height)) return;
     const CacheScene scene(device);
     if (scene.Ok()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);

@@ -70,7 +70,7 @@ std::string DrawStatusLine(int top) {
     if (!App.Font) return {};
     const CTextFont& font = *App.Font;
     const bool delivering = Delivering();
-    const int width = App.ClientRect.right - App.ClientRect.left - 2 * Inset;
+    const int width = App.ClientRect.Width() - 2 * Inset;
     // Shortened in the font's own code page: what is measured is what is drawn.
     const std::string fitted = FitStatusLine(
         Head, InCodePage(SourceName(App.Source)), Tail(delivering), width,

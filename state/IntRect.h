@@ -8,4 +8,7 @@ struct IntRect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
 };
