@@ -13,6 +13,8 @@ from test_saver_fullscreen import ended_with, start_saver, still_running
 
 GREEN = 1
 TONES = (50, 1000, 15000)
+# Below the help line (two lines where it is longer than the client) and the status lines.
+TEXT_BOTTOM = 100
 
 
 def write_tones(path, tones=TONES, seconds=30, volume=0.3):
@@ -108,15 +110,15 @@ def test_the_history_on_screen_is_drawn_again_at_the_new_axis(winenv, request):
     play_tones(winenv)
     app = at_800x600(start_analyser(winenv, request))
     linear = [tone_column(1000, True)]
-    app.wait_for(lambda img: len(lit_columns(img, linear, range(40, img.shape[0] - 18))) >= 40, 90,
-                 "forty spectrogram rows of the 1 kHz line at x 180")
+    app.wait_for(lambda img: len(lit_columns(img, linear, range(TEXT_BOTTOM, img.shape[0] - 18))) >= 60, 90,
+                 "sixty spectrogram rows of the 1 kHz line at x 180")
     winenv.stop_tone()
     # The newest rows go dark: the sound has stopped reaching the picture.
     app.wait_for(lambda img: not lit_columns(img, linear, range(img.shape[0] - 30, img.shape[0] - 21)), 60,
                  "silent rows at the bottom")
     app.key("l")
     logs = [round(log_x(hz, 800)) for hz in (1000, 15000)]
-    img = app.wait_for(lambda img: len(lit_columns(img, logs, range(40, img.shape[0] - 18))) >= 30, 30,
+    img = app.wait_for(lambda img: len(lit_columns(img, logs, range(TEXT_BOTTOM, img.shape[0] - 18))) >= 40, 30,
                        "the rows held before L at x 451 and 756")
     app.check(label_at(img, round(log_x(1000, 800))), "the 1k label", img)
     app.save(img, "log-spectrogram")
