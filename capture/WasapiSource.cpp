@@ -10,6 +10,8 @@
 #include "state/FrameLoopWake.h"
 #include "state/UniqueHandle.h"
 
+#include <wrl/client.h>
+
 #include <algorithm>
 
 namespace {
@@ -89,11 +91,10 @@ public:
             Running = false;
         }
         if (Watch != nullptr) {
-            const HRESULT unregistered = EnginePort().UnregisterNotifications(Enumerator.get(), Watch);
+            const HRESULT unregistered = EnginePort().UnregisterNotifications(Enumerator.get(), Watch.Get());
             if (Abandoned() || FAILED(unregistered)) return false;
             // The enumerator holds it no longer.
-            Watch->Release();
-            Watch = nullptr;
+            Watch.Reset();
         }
         return ReleaseInOrder();
     }
@@ -119,12 +120,12 @@ private:
     // Registered before the endpoint is looked up, so that a change during the
     // open is not missed.
     bool WatchDefault() {
-        Watch = new CDefaultPlaybackWatch;
-        const HRESULT registered = EnginePort().RegisterNotifications(Enumerator.get(), Watch);
+        // Made with the one reference the owner takes over.
+        Watch.Attach(new CDefaultPlaybackWatch);
+        const HRESULT registered = EnginePort().RegisterNotifications(Enumerator.get(), Watch.Get());
         if (Abandoned()) return false;
         if (SUCCEEDED(registered)) return true;
-        Watch->Release();
-        Watch = nullptr;
+        Watch.Reset();
         return false;
     }
 
@@ -196,7 +197,7 @@ private:
         Stream.Client.Leave();
         Endpoint.Leave();
         Enumerator.Leave();
-        Watch = nullptr;
+        Watch.Detach();
         Timer.release();
     }
 
@@ -205,8 +206,8 @@ private:
     const std::atomic<int32_t>& AbandonedFlag;
     CSourceConverter Converter;
     CEngineRef<IMMDeviceEnumerator> Enumerator;
-    // Registered with Enumerator while not null; one reference of ours.
-    CDefaultPlaybackWatch* Watch = nullptr;
+    // Registered with Enumerator while not null; our one reference.
+    Microsoft::WRL::ComPtr<CDefaultPlaybackWatch> Watch;
     CEngineRef<IMMDevice> Endpoint;
     EngineStream Stream;
     KernelHandle Timer;
