@@ -8,6 +8,7 @@
 
 #include "render/DeviceSizes.h"
 #include "render/RowGeometry.h"
+#include "tests/support/RowsStraight.h"
 #include "render/RowRing.h"
 #include "render/VertexBins.h"
 #include "state/AppState.h"

@@ -116,24 +116,15 @@ struct ScopeRowsWritten {
 ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
                     int32_t baselineSlot, int32_t traceSlot);
 
-// The rebuild as written: scroll History by one row, store spectrum (Bins
-// magnitudes) as row 0 and rewrite every row's buffer; in the oscilloscope mode
-// rewrite buffers 0 and 1 from scope. History row r lies at r x FftSize. On the
-// log axis every row is taken as coming from setup's transform length.
-void BuildRowsStraight(const RowSetup& setup, const float* spectrum, const int32_t* scope,
-                       std::vector<int32_t>& history, RowStore& store);
-// Its second half: every row's buffer rewritten from History as it is.
-void WriteRowsStraight(const RowSetup& setup, const std::vector<int32_t>& history, RowStore& store);
+// Opens the buffer in slot, writes it with fill and closes it; a missing or
+// unlockable buffer is left alone. Returns whether it was written.
+template <typename Fill>
+bool WriteBuffer(RowStore& store, int32_t slot, Fill fill) {
+    if (slot < 0 || !store.HasBuffer(slot)) return false;
+    LineVertex* out = store.Open(slot);
+    if (!out) return false;
+    fill(out);
+    store.Close(slot);
+    return true;
+}
 
-// One line strip of a frame: the buffer and the translation it is drawn with.
-struct RowDraw {
-    int32_t Buffer;
-    float ShiftX;
-    float ShiftY;
-};
-
-// The frame's strips for buffers built by BuildRowsStraight, in drawing order:
-// the trace then the baseline in the oscilloscope mode, otherwise the oldest row
-// first and row 0 last. Missing buffers are left out.
-void PlanRowDrawsStraight(const RowSetup& setup, const RowStore& store,
-                          std::vector<RowDraw>& draws);

@@ -3,6 +3,7 @@
 // their arrays.
 
 #include "render/RowGeometry.h"
+#include "tests/support/RowsStraight.h"
 #include "state/DisplayModes.h"
 #include "tests/unit/geometry_memory_store.h"
 

@@ -22,6 +22,7 @@
 #include "render/RowHistory.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
+#include "tests/support/RowsStraight.h"
 #include "tests/unit/geometry_memory_store.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
