@@ -16,6 +16,7 @@
 // the platform defines by value live in state/PlatformRecords.h.
 
 #include "state/DisplayModes.h"
+#include "state/Dpi.h"
 #include "state/IntRect.h"
 #include "state/Owned.h"
 #include "state/SourceChoice.h"
@@ -121,6 +122,10 @@ struct AppState {
     // destructor at the process's end.
     HWND__* MainWindow = nullptr;
     IntRect ClientRect;
+    // The DPI of the main window's monitor (main thread): read once the window
+    // is placed and at each WM_DPICHANGED, before the device objects are made
+    // again; what the text and its margins are scaled by (state/Dpi.h).
+    int32_t Dpi = BaseDpi;
     Owned<IDirect3D9> Direct3D;
     Owned<IDirect3DDevice9> Device;
     Owned<CTextFont> Font;
