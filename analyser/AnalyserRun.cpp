@@ -10,6 +10,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessEnd.h"
+#include "shell/WindowDpi.h"
 #include "state/AppState.h"
 
 namespace {
@@ -54,6 +55,8 @@ int32_t RunAnalyser(HINSTANCE instance, int showCommand) {
     ShowWindow(App.MainWindow, showCommand);
     UpdateWindow(App.MainWindow);
     ReadClientRect();
+    // On the monitor its placement put it on, before the text is made.
+    App.Dpi = WindowDpi(App.MainWindow);
 
     const long deviceResult = InitDevice();
     if (App.Device == nullptr) {

@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ModalLoops.h"
 #include "shell/PointerTracking.h"
+#include "shell/WindowDpi.h"
 
 #include <cstdint>
 
@@ -31,6 +32,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_KEYDOWN:
         HandleCommandKey(static_cast<uint32_t>(wParam), KeyDownRepeats(lParam), true);
+        return 0;
+    case WM_DPICHANGED:
+        HandleDpiChange(window, wParam, lParam);
         return 0;
     case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE:

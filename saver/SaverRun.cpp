@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProcessEnd.h"
 #include "shell/Session.h"
+#include "shell/WindowDpi.h"
 #include "state/AppState.h"
 
 #include <string>
@@ -52,6 +53,9 @@ int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
     // The device covers the whole screen, whatever client area the window's
     // frame leaves.
     App.ClientRect = IntRect{0, 0, width, height};
+    // The screen's size is in its physical pixels (the program is DPI aware),
+    // and the text is scaled to that monitor.
+    App.Dpi = WindowDpi(App.MainWindow);
 
     InitSaverDevice();
     if (App.Device == nullptr) {
