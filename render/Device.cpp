@@ -45,10 +45,17 @@ DWORD VertexProcessingFlag() {
                                           : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
 }
 
+// The DPI the GDI font was made for (main thread).
+int32_t GdiFontDpi = 0;
+
+// Made again only when the window's DPI has changed since; the last one is
+// kept to the end of the process.
 void CreateGdiFont() {
-    if (App.GdiFont) return;   // made once, kept to the end of the process
+    if (App.GdiFont && GdiFontDpi == App.Dpi) return;
+    if (App.GdiFont) DeleteObject(App.GdiFont);
+    GdiFontDpi = App.Dpi;
     LOGFONTA description{};
-    description.lfHeight = -16;
+    description.lfHeight = -DpiScaled(16, App.Dpi);
     description.lfWeight = 400;
     lstrcpynA(description.lfFaceName, "Times New Roman", LF_FACESIZE);
     App.GdiFont = CreateFontIndirectA(&description);
@@ -103,7 +110,11 @@ void FinishDeviceSetup() {
 
 void RestoreDeviceObjects() {
     if (!App.Device) return;
-    if (!App.Font) App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont));
+    if (!App.Font) {
+        // A reset after a change of DPI brings the text at the new size.
+        CreateGdiFont();
+        App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont));
+    }
     App.RowCount = RowCountFor(App.ClientRect.Height());
 
     App.Device->SetRenderState(D3DRS_LIGHTING, FALSE);

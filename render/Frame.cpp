@@ -17,8 +17,9 @@
 namespace {
 
 void DrawTopLine(const std::string& text, int32_t index) {
-    const int32_t top = OverlayLineTop(index, App.Font->LineHeight());
-    RECT corner{OverlayLeft, top, OverlayLeft, top};
+    const int32_t top = OverlayLineTop(index, App.Font->LineHeight(), App.Dpi);
+    const int32_t left = DpiScaled(OverlayLeft, App.Dpi);
+    RECT corner{left, top, left, top};
     App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
     NoteFrameText(text);
 }
@@ -29,10 +30,10 @@ void DrawTopLines() {
     const CTextFont& font = *App.Font;
     const auto measure = [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); };
     const std::vector<std::string> help =
-        WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure);
+        WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure, App.Dpi);
     auto line = static_cast<int32_t>(help.size());
     for (int32_t i = 0; i < line; ++i) DrawTopLine(help[static_cast<size_t>(i)], i);
-    NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight())));
+    NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight(), App.Dpi)));
     DrawTopLine(PeakLineText(ShownPeakHertz()), line++);
     if (App.Held) DrawTopLine(HoldLineText, line);
 }

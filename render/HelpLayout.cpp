@@ -25,8 +25,9 @@ std::string Trimmed(const std::string& line) {
 
 }  // namespace
 
-std::vector<std::string> WrapHelpText(const std::string& text, int32_t clientWidth, const TextMeasure& measure) {
-    const int32_t room = clientWidth - OverlayLeft - OverlayRightMargin;
+std::vector<std::string> WrapHelpText(const std::string& text, int32_t clientWidth, const TextMeasure& measure,
+                                      int32_t dpi) {
+    const int32_t room = clientWidth - DpiScaled(OverlayLeft, dpi) - DpiScaled(OverlayRightMargin, dpi);
     if (measure(text) <= room) return {text};
     std::vector<std::string> lines;
     std::string line;
@@ -43,4 +44,6 @@ std::vector<std::string> WrapHelpText(const std::string& text, int32_t clientWid
     return lines;
 }
 
-int32_t OverlayLineTop(int32_t index, int32_t lineHeight) { return OverlayTop + index * lineHeight; }
+int32_t OverlayLineTop(int32_t index, int32_t lineHeight, int32_t dpi) {
+    return DpiScaled(OverlayTop, dpi) + index * lineHeight;
+}

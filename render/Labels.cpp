@@ -3,6 +3,7 @@
 #include "render/DeviceSizes.h"
 #include "render/FrequencyAxis.h"
 #include "state/AppState.h"
+#include "state/Dpi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,15 @@ std::vector<AxisLabel> TimeLabels(const LabelSetup& setup) {
     const IntRect& client = setup.ClientRect;
     const int32_t width = client.Width();
     const int32_t mid = (client.top + client.bottom) / 2;
+    const int32_t half = DpiScaled(20, setup.Dpi);
+    const int32_t reach = DpiScaled(100, setup.Dpi);
     const int32_t count = width >= 0 ? width / spacing : -1;
     for (int32_t i = 0; i <= count; ++i) {
         const int32_t x = 10 + spacing * i;
         if (i == 0)
-            labels.push_back({"0 ms", {x, mid - 20, x + 200, mid + 20}, LabelLeft});
+            labels.push_back({"0 ms", {x, mid - half, x + 2 * reach, mid + half}, LabelLeft});
         else
-            labels.push_back({std::to_string(5 * i) + " ms", {x - 100, mid - 20, x + 100, mid + 20},
+            labels.push_back({std::to_string(5 * i) + " ms", {x - reach, mid - half, x + reach, mid + half},
                               LabelCenter});
     }
     return labels;
@@ -37,14 +40,16 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
         static_cast<int64_t>(setup.FftSize) * setup.XStep * 500 / setup.SampleRate;
     const int32_t step = setup.LargeSpectrum ? 1000 : 500;
     // The bottom edge 0 lies above the top, which leaves the text unlimited downward.
-    const int32_t top = setup.ClientRect.bottom - 20;
+    const int32_t top = setup.ClientRect.bottom - DpiScaled(20, setup.Dpi);
+    // Each box is centred on its column, 10 + k x spacing.
+    const int32_t half = DpiScaled(30, setup.Dpi);
     // Six always, as far as the right edge or past it; then on to the last vertex.
     const int32_t vertices = VerticesPerRowFor(setup.ClientRect.Width(), setup.FftSize);
     const int64_t lastX = 10 + int64_t{setup.XStep} * (vertices - 1);
     const int64_t last = spacing > 0 ? std::max<int64_t>(5, (lastX - 10) / spacing) : 5;
     for (int32_t k = 0; k <= last; ++k) {
-        const auto x = static_cast<int32_t>(-20 + k * spacing);
-        labels.push_back({std::to_string(k * step), {x, top, x + 60, 0}, LabelCenter});
+        const auto x = static_cast<int32_t>(10 - half + k * spacing);
+        labels.push_back({std::to_string(k * step), {x, top, x + 2 * half, 0}, LabelCenter});
     }
     return labels;
 }
@@ -61,37 +66,40 @@ constexpr LogMark LogMarks[] = {{20, "20", 0},     {50, "50", 1},     {100, "100
                                 {10000, "10k", 0}, {20000, "20k", 2}};
 
 // Room a label takes beside its neighbour: the width of its digits in the
-// 16-pixel serif (about 8 pixels each) and a gap.
-double HalfWidthOf(const char* text) { return 4.0 * static_cast<double>(std::char_traits<char>::length(text)) + 4.0; }
+// 16-pixel serif at 96 DPI (about 8 pixels each) and a gap, grown with the text.
+double HalfWidthOf(const char* text, int32_t dpi) {
+    const double atBase = 4.0 * static_cast<double>(std::char_traits<char>::length(text)) + 4.0;
+    return atBase * dpi / BaseDpi;
+}
 
 struct PlacedMark {
     const LogMark* Mark;
     double X;
 };
 
-bool Overlap(const PlacedMark& left, const PlacedMark& right) {
-    return right.X - left.X < HalfWidthOf(left.Mark->Text) + HalfWidthOf(right.Mark->Text);
+bool Overlap(const PlacedMark& left, const PlacedMark& right, int32_t dpi) {
+    return right.X - left.X < HalfWidthOf(left.Mark->Text, dpi) + HalfWidthOf(right.Mark->Text, dpi);
 }
 
-bool AnyOverlap(const std::vector<PlacedMark>& marks) {
+bool AnyOverlap(const std::vector<PlacedMark>& marks, int32_t dpi) {
     for (size_t i = 1; i < marks.size(); ++i)
-        if (Overlap(marks[i - 1], marks[i])) return true;
+        if (Overlap(marks[i - 1], marks[i], dpi)) return true;
     return false;
 }
 
 // The marks up to rank `most`; where even 20 and the decades crowd each other,
 // each one that would overlap the one kept before it is left out.
-std::vector<PlacedMark> KeptMarks(const FrequencyAxis& axis) {
+std::vector<PlacedMark> KeptMarks(const FrequencyAxis& axis, int32_t dpi) {
     std::vector<PlacedMark> marks;
     for (int32_t most = 2; most >= 0; --most) {
         marks.clear();
         for (const LogMark& mark : LogMarks)
             if (mark.Rank <= most) marks.push_back({&mark, XOfFrequency(axis, mark.Hz)});
-        if (!AnyOverlap(marks)) return marks;
+        if (!AnyOverlap(marks, dpi)) return marks;
     }
     std::vector<PlacedMark> spaced;
     for (const PlacedMark& mark : marks)
-        if (spaced.empty() || !Overlap(spaced.back(), mark)) spaced.push_back(mark);
+        if (spaced.empty() || !Overlap(spaced.back(), mark, dpi)) spaced.push_back(mark);
     return spaced;
 }
 
@@ -101,10 +109,11 @@ std::vector<AxisLabel> LogFrequencyLabels(const LabelSetup& setup) {
     if (vertices < MinVerticesPerRow || setup.SampleRate <= 0) return labels;
     const FrequencyAxis axis{LogScale, vertices, TransformLengthOf(setup.FftSize, setup.LargeSpectrum),
                              setup.SampleRate};
-    const int32_t top = setup.ClientRect.bottom - 20;
-    for (const PlacedMark& mark : KeptMarks(axis)) {
+    const int32_t top = setup.ClientRect.bottom - DpiScaled(20, setup.Dpi);
+    const int32_t half = DpiScaled(30, setup.Dpi);
+    for (const PlacedMark& mark : KeptMarks(axis, setup.Dpi)) {
         const auto centre = static_cast<int32_t>(std::lround(mark.X));
-        labels.push_back({mark.Mark->Text, {centre - 30, top, centre + 30, 0}, LabelCenter});
+        labels.push_back({mark.Mark->Text, {centre - half, top, centre + half, 0}, LabelCenter});
     }
     return labels;
 }
@@ -118,5 +127,5 @@ std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup) {
 
 LabelSetup CurrentLabelSetup() {
     return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
-            App.FftSize,    App.SampleRate,      App.XStep};
+            App.FftSize,    App.SampleRate,      App.XStep,                App.Dpi};
 }

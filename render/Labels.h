@@ -27,6 +27,9 @@ struct LabelSetup {
     int32_t FftSize = 8192;
     int32_t SampleRate = 48000;
     int32_t XStep = 2;
+    // What the text's strip and boxes are scaled by (state/Dpi.h); the
+    // columns they stand at are the geometry's, never scaled.
+    int32_t Dpi = 96;
 };
 
 // Mode 2: "0 ms", "5 ms", ... every SampleRate / (XStep x 100) pixels across

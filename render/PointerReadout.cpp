@@ -40,7 +40,7 @@ std::string DrawPointerReadout() {
     if (source.Layout.Vertices <= 0) return {};
     const std::string text = PointerReadoutText(source, App.PointerX, App.PointerY);
     const int width = App.Font->TextWidth(text.c_str(), -1);
-    const IntRect place = PlaceReadout(App.PointerX, App.PointerY, width, App.Font->LineHeight(), App.ClientRect);
+    const IntRect place = PlaceReadout(App.PointerX, App.PointerY, width, App.Font->LineHeight(), App.ClientRect, App.Dpi);
     // A shadow in the background colour keeps it legible over lit rows.
     RECT shadow{place.left + 1, place.top + 1, place.left + 1, place.top + 1};
     App.Font->DrawTextA(text.c_str(), -1, &shadow, DT_NOCLIP, BackgroundColour);

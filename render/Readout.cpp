@@ -81,11 +81,13 @@ double ScopeMilliseconds(const ReadoutLayout& layout, int32_t offset) {
     return layout.SampleRate > 0 ? 1000.0 * offset / layout.SampleRate : 0.0;
 }
 
-IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const IntRect& client) {
-    int32_t left = x + RightOffset;
-    if (left + width > client.right) left = x - OtherSideGap - width;
-    int32_t top = y + BelowOffset;
-    if (top + height > client.bottom) top = y - OtherSideGap - height;
+IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const IntRect& client,
+                     int32_t dpi) {
+    const int32_t gap = DpiScaled(OtherSideGap, dpi);
+    int32_t left = x + DpiScaled(RightOffset, dpi);
+    if (left + width > client.right) left = x - gap - width;
+    int32_t top = y + DpiScaled(BelowOffset, dpi);
+    if (top + height > client.bottom) top = y - gap - height;
     left = Held(left, client.left, client.right - width);
     top = Held(top, client.top, client.bottom - height);
     // A client narrower than the text keeps its start in view.

@@ -9,6 +9,7 @@
 // "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -".
 
 #include "render/FrequencyAxis.h"
+#include "state/Dpi.h"
 #include "state/IntRect.h"
 
 #include <cstdint>
@@ -77,4 +78,6 @@ std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y
 // Where a readout of width x height goes for the pointer at (x, y): below and
 // right of it, on its other side near the right or bottom edge, and inside the
 // client area whatever the size.
-IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const IntRect& client);
+// The offsets from the pointer are given at 96 DPI and scaled by dpi.
+IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const IntRect& client,
+                     int32_t dpi = BaseDpi);

@@ -36,7 +36,8 @@ namespace {
 constexpr const char* Head = "Input ('i'): ";
 constexpr const char* WaitingTail = " - waiting for the device";
 constexpr const char* Ellipsis = "...";
-// The line keeps the same inset from the right edge as from the left.
+// The line keeps the same inset from the right edge as from the left, 10
+// pixels at 96 DPI.
 constexpr int Inset = 10;
 
 std::string SourceName(const SourceChoice& source) {
@@ -70,12 +71,13 @@ std::string DrawStatusLine(int top) {
     if (!App.Font) return {};
     const CTextFont& font = *App.Font;
     const bool delivering = Delivering();
-    const int width = App.ClientRect.Width() - 2 * Inset;
+    const int inset = DpiScaled(Inset, App.Dpi);
+    const int width = App.ClientRect.Width() - 2 * inset;
     // Shortened in the font's own code page: what is measured is what is drawn.
     const std::string fitted = FitStatusLine(
         Head, InCodePage(SourceName(App.Source)), Tail(delivering), width,
         [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); });
-    RECT corner{Inset, top, Inset, top};
+    RECT corner{inset, top, inset, top};
     App.Font->DrawTextA(fitted.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
     Shown = StatusLineText(App.Source, delivering);
     return fitted;

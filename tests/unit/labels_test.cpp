@@ -101,6 +101,29 @@ TEST(AxisLabels, FrequencyAxisInTheSpectrumModes) {
     }
 }
 
+// At 144 DPI the text's strip and boxes grow by half; every box stays centred
+// on the column of its frequency or time, which the geometry fixes.
+TEST(AxisLabels, HighDpiScalesTheBoxesAroundTheSameColumns) {
+    LabelSetup frequency = SetupOf(800, 600, 1, 0);
+    frequency.Dpi = 144;
+    const auto labels = LayoutAxisLabels(frequency);
+    const int32_t centres[] = {10, 180, 350, 520, 690, 860};
+    ASSERT_EQ(labels.size(), 6u);
+    for (size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(CentreOf(labels[k].Box), centres[k]);
+        EXPECT_EQ(labels[k].Box.right - labels[k].Box.left, 90);
+        EXPECT_EQ(labels[k].Box.top, 570);
+    }
+
+    LabelSetup time = SetupOf(800, 600, 2, 1);
+    time.Dpi = 144;
+    const auto ticks = LayoutAxisLabels(time);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0].Box.left, 10);
+    EXPECT_EQ(ticks[1].Box.bottom - ticks[1].Box.top, 60);
+    EXPECT_EQ(CentreOf(ticks[1].Box), CentreOf(LayoutAxisLabels(SetupOf(800, 600, 2, 1))[1].Box));
+}
+
 // Six always (those past the right edge are simply not seen), and past the
 // sixth on at the same spacing as far as the last vertex.
 TEST(AxisLabels, LinearLabelsGoOnAcrossAWideClient) {
@@ -174,6 +197,21 @@ TEST(AxisLabels, NarrowLogAxesLeaveOutTheTwosThenTheFives) {
     EXPECT_TRUE(LayoutAxisLabels(LogSetupOf(21)).empty()) << "no row, no axis";
 }
 
+// At 144 DPI the log axis's labels are half as wide again: a width that holds
+// all ten at 96 DPI leaves some out, and the boxes and strip grow as the linear ones do.
+TEST(AxisLabels, HighDpiLogAxesLeaveOutMoreForTheLargerText) {
+    LabelSetup high = LogSetupOf(342);
+    high.Dpi = 144;
+    const auto labels = LayoutAxisLabels(high);
+    EXPECT_LT(labels.size(), LayoutAxisLabels(LogSetupOf(342)).size());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0].Text, "20");
+    for (const AxisLabel& label : labels) {
+        EXPECT_EQ(label.Box.right - label.Box.left, 90);
+        EXPECT_EQ(label.Box.top, 570);
+    }
+}
+
 TEST(AxisLabels, SpacingIsMultipliedBeforeItIsDivided) {
     // 4096 x 2 x 500 / 48000 = 85.33: 85 when multiplied first (dividing first gives 0),
     // and ten of them up to the last vertex at x = 788.
@@ -206,6 +244,7 @@ TEST(AxisLabels, CurrentSetupReadsTheProgramState) {
     EXPECT_EQ(setup.FftSize, 8192);
     EXPECT_EQ(setup.SampleRate, 48000);
     EXPECT_EQ(setup.XStep, 2);
+    EXPECT_EQ(setup.Dpi, App.Dpi);
     App.WorkMode = 1;
     App.LargeSpectrum = 1;
     App.ClientRect = {};

@@ -171,4 +171,22 @@ TEST(HelpLayout, AKeyWiderThanTheRoomStandsAlone) {
     EXPECT_EQ(OverlayLineTop(3, 18), 64);
 }
 
+// At 144 DPI the insets and the readout's offsets from the pointer grow by
+// half; the lines' heights are the font's, which grows by itself.
+TEST(HelpLayout, HighDpiScalesTheInsetsAndTheReadoutsOffsets) {
+    EXPECT_EQ(OverlayLineTop(0, 27, 144), 15);
+    EXPECT_EQ(OverlayLineTop(2, 27, 144), 69);
+    // 7 pixels a character; a width of 230 leaves 210 of room at 96 DPI, 200 at 144.
+    const std::string text = "Keyboard controls: 'a' - about";   // 30 characters, 210 px
+    EXPECT_EQ(WrapHelpText(text, 230, SevenEach, 96).size(), 1u);
+    EXPECT_EQ(WrapHelpText(text, 230, SevenEach, 144).size(), 2u);
+    const IntRect client{0, 0, 800, 600};
+    const IntRect at96 = PlaceReadout(100, 100, 50, 18, client, 96);
+    const IntRect at144 = PlaceReadout(100, 100, 75, 27, client, 144);
+    EXPECT_EQ(at96.left, 114);
+    EXPECT_EQ(at96.top, 120);
+    EXPECT_EQ(at144.left, 121);
+    EXPECT_EQ(at144.top, 130);
+}
+
 }  // namespace
