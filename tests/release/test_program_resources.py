@@ -107,8 +107,16 @@ def test_manifest(program):
     assert {e.get("Id") for e in by_name["supportedOS"]} == SUPPORTED_OS
     assert len(by_name["supportedOS"]) == len(SUPPORTED_OS)
 
-    # Windows' scaling, not the program, handles high-DPI screens.
-    assert not [tag for tag in by_name if tag.lower().startswith("dpiaware") or tag == "windowsSettings"]
+    # Per-monitor v2, with the fallbacks each older Windows reads, in the
+    # namespaces that Windows looks for them in.
+    [settings] = by_name["windowsSettings"]
+    assert settings in list(root.iter("{urn:schemas-microsoft-com:asm.v3}windowsSettings"))
+    [aware] = by_name["dpiAware"]
+    assert aware.tag == "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware"
+    assert aware.text.strip() == "true/pm"
+    [awareness] = by_name["dpiAwareness"]
+    assert awareness.tag == "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"
+    assert [v.strip() for v in awareness.text.split(",")] == ["PerMonitorV2", "PerMonitor"]
 
 
 def test_about_box_title_follows_the_version(program):
