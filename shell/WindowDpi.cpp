@@ -34,10 +34,14 @@ int32_t WindowDpi(HWND window) {
 void HandleDpiChange(HWND window, WPARAM wParam, LPARAM lParam) {
     // Both halves of wParam hold the same DPI for a square pixel.
     App.Dpi = HIWORD(wParam) != 0 ? static_cast<int32_t>(HIWORD(wParam)) : BaseDpi;
+    // Before the device exists the change comes from the stored placement,
+    // which put the window on a monitor of another DPI: that placement is in
+    // physical pixels already and is kept as it was stored.
+    if (App.Device == nullptr) return;
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
     if (suggested != nullptr)
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     // The size may not change at all; the text has to all the same.
-    if (App.Device != nullptr) App.ResizePending = 1;
+    App.ResizePending = 1;
 }

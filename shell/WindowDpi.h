@@ -13,5 +13,7 @@ int32_t WindowDpi(HWND window);
 
 // The WM_DPICHANGED rule of the analyser's window: the window takes the
 // rectangle the system suggests for the new monitor, and the next idle step
-// resets the device, which makes the text again at the new DPI.
+// resets the device, which makes the text again at the new DPI. During the
+// start-up's placement (no device yet) only the DPI is taken: a stored
+// placement stays as it was stored, in physical pixels.
 void HandleDpiChange(HWND window, WPARAM wParam, LPARAM lParam);
