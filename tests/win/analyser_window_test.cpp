@@ -1,12 +1,15 @@
 #include "analyser/AnalyserWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/ModalLoops.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
 #include "tests/win/main_window_test.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -127,6 +130,66 @@ TEST_P(SizeMessage, AsksForAResetOnlyWhenUsable) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeMessage, testing::ValuesIn(SizeCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A move to a monitor of another DPI: the window takes the rectangle the
+// system suggests and the next idle step makes the text again. During the
+// start-up's placement, before the device, only the DPI is taken.
+TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleOnceTheDeviceExists) {
+    RECT before{};
+    GetWindowRect(window, &before);
+    RECT suggested{100, 50, 100 + 600, 50 + 450};
+
+    App.Device = nullptr;
+    EXPECT_EQ(SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    RECT kept{};
+    GetWindowRect(window, &kept);
+    EXPECT_TRUE(EqualRect(&kept, &before)) << "the placement was changed before the device existed";
+    EXPECT_EQ(App.Dpi, 144);
+    EXPECT_EQ(App.ResizePending, 0);
+
+    App.Device = FakeDevice();
+    EXPECT_EQ(SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested)), 0);
+    RECT taken{};
+    GetWindowRect(window, &taken);
+    EXPECT_TRUE(EqualRect(&taken, &suggested));
+    EXPECT_EQ(App.Dpi, 120);
+    EXPECT_EQ(App.ResizePending, 1);
+}
+
+// Whether the modal loops' timer message arrives within a few of its periods.
+bool TimerArrives(HWND window) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    MSG message;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE) && message.wParam == ModalLoopTimerId)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// The timer runs from the first modal loop's start to the last one's end: a
+// move started from the menu, or a menu over a box, leaves it running.
+TEST_F(MainWindowTest, ModalLoopsRunTheTimerFromTheFirstStartToTheLastEnd) {
+    App.MainWindow = window;
+    EXPECT_FALSE(TimerArrives(window)) << "a timer before any modal loop";
+    SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
+    EXPECT_TRUE(TimerArrives(window)) << "no timer under the menu";
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
+    EXPECT_TRUE(TimerArrives(window)) << "the timer stopped while the move went on";
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    MSG left;
+    while (PeekMessageA(&left, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    EXPECT_FALSE(TimerArrives(window)) << "the timer outlived the last modal loop";
+    // An end with no start stops nothing and counts nothing.
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    EXPECT_TRUE(TimerArrives(window));
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    App.MainWindow = nullptr;
+}
 
 TEST_F(MainWindowTest, CloseAsksToQuitAndKeepsTheWindow) {
     EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
