@@ -3,7 +3,8 @@ test's own prefix, as the system's scaling setting would, against a run at the
 default 96. The text and its margins grow by half, the window's client area is
 the size the program asks for in physical pixels, the About box's buttons grow
 with the dialog's font, and a tone is still drawn at its place: the picture's
-geometry is the same at every DPI."""
+geometry is the same at every DPI. The saver's full-screen run covers the screen at
+its physical size, its text scaled as the analyser's is."""
 
 import numpy as np
 
@@ -11,6 +12,7 @@ import harness
 from analyser_helpers import HELP_GREEN, Analyser, colour_mask, help_shown, labels_shown, tone_at, tone_column
 from harness import wait_until
 from test_release_package import about_closed, about_layout
+from test_saver_fullscreen import ended_with, start_saver
 
 GREEN = 1
 WIDE_1K = tone_column(1000, wide=True)   # 180, at any DPI
@@ -82,3 +84,25 @@ def test_text_margins_and_about_box_scale_at_144_dpi_and_the_picture_does_not(te
     assert 5 <= top144 - top96 <= 10, f"help text from row {top96} at 96 DPI, {top144} at 144"
     (w96, h96), (w144, h144) = normal["close"], high["close"]
     assert w144 >= 1.3 * w96 and h144 >= 1.3 * h96, f"Close button {normal['close']} at 96, {high['close']} at 144"
+
+
+def saver_at(template, dpi, request):
+    """The full-screen saver at dpi: its window's place and size, and its help line."""
+    with harness.WinEnv(template) as env:
+        env.reg_add("LogPixels", dpi, key=DPI_KEY)
+        env.start_tone(1000)
+        saver = start_saver(env, request, "/s", ready=lambda img: tone_below_text(img) and help_shown(img),
+                            what=f"the saver's 1 kHz peak at x {WIDE_1K} at {dpi} DPI")
+        seen = {"window": saver.geometry(), "text": first_text_line(saver.last)}
+        saver.key("Escape")
+        ended_with(saver)
+        return seen
+
+
+def test_the_saver_covers_the_screen_at_its_physical_size_with_text_scaled_at_144_dpi(template_prefix, request):
+    normal = saver_at(template_prefix, 96, request)
+    high = saver_at(template_prefix, 144, request)
+    print(f"\nsaver at 96 DPI: {normal}\nsaver at 144 DPI: {high}")
+    assert normal["window"] == high["window"] == (0, 0, *harness.SCREEN)
+    height96, height144 = normal["text"][1], high["text"][1]
+    assert 1.35 <= height144 / height96 <= 1.65, f"help text {height96} px tall at 96 DPI, {height144} at 144"
