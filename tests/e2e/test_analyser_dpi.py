@@ -24,7 +24,7 @@ def tone_below_text(img):
     further down at a high DPI and whose smoothed edges pass through the
     curve's green."""
     below = img.copy()
-    below[:80] = 0
+    below[:160] = 0
     return tone_at(below, GREEN, WIDE_1K)
 
 
@@ -50,8 +50,12 @@ def run_at(template, dpi, request):
     with harness.WinEnv(template) as env:
         env.reg_add("LogPixels", dpi, key=DPI_KEY)
         env.start_tone(1000)
-        app = Analyser(env, f"{request.node.name}-{dpi}").start(180)
-        img = app.wait_for(lambda img: tone_below_text(img) and help_shown(img), 60,
+        # The overlay's lines reach further down at 144 DPI than the readout's
+        # own probe looks, so the pointer is only moved off the window here.
+        app = Analyser(env, f"{request.node.name}-{dpi}").launch()
+        app.window = env.find_window("Varnelscope", timeout=180)
+        app.park_pointer()
+        img = app.wait_for(lambda img: tone_below_text(img) and help_shown(img), 180,
                            f"the 1 kHz peak at x {WIDE_1K} at {dpi} DPI")
         app.check(labels_shown(img), f"frequency labels in the bottom strip at {dpi} DPI", img)
         if dpi != 96:
