@@ -47,14 +47,19 @@ def colour_mask(img, rgb, tol=3):
     return np.all(diff <= tol, axis=2)
 
 
-def curve_peak(img, scheme):
-    """(x, y) of the topmost pixel of the newest curve (solid colour), or None.
+def newest_curve_mask(img, scheme):
+    """The pixels in the newest curve's solid colour (also the scope trace's).
 
     The top 40 rows are left out: the help line there is green too, and its
     smoothed edges can pass through the solid green."""
     mask = colour_mask(img, SOLID[scheme])
     mask[:40, :] = False
-    ys, xs = np.nonzero(mask)
+    return mask
+
+
+def curve_peak(img, scheme):
+    """(x, y) of the topmost pixel of the newest curve (solid colour), or None."""
+    ys, xs = np.nonzero(newest_curve_mask(img, scheme))
     if len(ys) == 0:
         return None
     top = ys.min()
@@ -63,9 +68,7 @@ def curve_peak(img, scheme):
 
 def curve_height(img, scheme):
     """Rise in pixels of the newest curve's peak over its own flat part, or 0."""
-    mask = colour_mask(img, SOLID[scheme])
-    mask[:40, :] = False
-    ys, _ = np.nonzero(mask)
+    ys, _ = np.nonzero(newest_curve_mask(img, scheme))
     if len(ys) == 0:
         return 0
     flat = np.bincount(ys).argmax()
@@ -75,9 +78,7 @@ def curve_height(img, scheme):
 def solid_row(img, scheme):
     """The screen row holding most pixels of the solid colour (the newest row's
     flat part), or None."""
-    mask = colour_mask(img, SOLID[scheme])
-    mask[:40, :] = False
-    counts = mask.sum(axis=1)
+    counts = newest_curve_mask(img, scheme).sum(axis=1)
     return int(counts.argmax()) if counts.max() > 0 else None
 
 
@@ -142,9 +143,7 @@ def scope_trace(img, scheme):
     h, w, _ = img.shape
     grey = colour_mask(img, BASELINE_GREY)
     rows = [y for y in range(h) if grey[y].sum() > w // 2]
-    trace = colour_mask(img, SOLID[scheme])
-    trace[:40, :] = False
-    ys, _ = np.nonzero(trace)
+    ys, _ = np.nonzero(newest_curve_mask(img, scheme))
     spread = int(ys.max() - ys.min()) if len(ys) else 0
     return rows, spread
 

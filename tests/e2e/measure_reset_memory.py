@@ -3,7 +3,8 @@
 Prints the resident memory of a program after each round of three resizes
 (640 x 400, 1000 x 720, 798 x 598, as the soak test does), each one a device
 reset, and the trend over the rounds: the least-squares slope per round and
-per reset, and the medians of the two halves.
+per reset, the median slope the soak test judges by, and how far the median of
+the second half lies from the first's.
 
   analyser   the real analyser.exe, with a 1 kHz tone, each size waited for
              until the tone is drawn at it;
@@ -24,6 +25,7 @@ import time
 
 import harness
 from analyser_helpers import Analyser, colour_mask, tone_at, tone_column
+from memory_trend import halves_growth, median_slope
 
 SIZES = [(640, 400), (1000, 720), (798, 598)]
 GREEN = 1
@@ -83,14 +85,14 @@ def slope(values):
 
 
 def report(kind, readings):
-    half = len(readings) // 2
     per_round = slope(readings)
     print(f"{kind}: {len(readings)} rounds ({len(readings) * len(SIZES)} resets) after one warm-up round")
     print(f"  RSS first {readings[0]:.1f} MiB, last {readings[-1]:.1f} MiB, "
           f"min {min(readings):.1f}, max {max(readings):.1f}")
-    print(f"  slope {per_round:+.3f} MiB a round, {per_round / len(SIZES) * 1024:+.1f} KiB a reset")
-    print(f"  medians of the halves {statistics.median(readings[:half]):.1f} -> "
-          f"{statistics.median(readings[half:]):.1f} MiB")
+    print(f"  least-squares slope {per_round:+.3f} MiB a round, "
+          f"{per_round / len(SIZES) * 1024:+.1f} KiB a reset")
+    print(f"  median slope {median_slope(readings):+.3f} MiB a round (the soak test's judge)")
+    print(f"  median of the second half {halves_growth(readings):+.1f} MiB from the first's")
     print(f"  all {[round(r, 1) for r in readings]}")
     sys.stdout.flush()
 

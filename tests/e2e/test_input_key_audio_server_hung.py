@@ -7,7 +7,9 @@ assertions only ask that each happened while the server was still stopped."""
 
 import time
 
-from analyser_helpers import Analyser, help_shown
+import pytest
+
+from analyser_helpers import help_shown, start_analyser
 from source_helpers import names_default, status_line, waiting_form_of
 from test_exit_audio_server_hung import hung_audio_server
 from test_saver_fullscreen import ended_with, start_saver
@@ -43,23 +45,25 @@ def press_i_then_h(app, default):
           f"H shown after {hidden:.2f} s")
 
 
-def test_the_analyser_answers_the_input_key_and_closes_while_the_server_hangs(tone, request):
-    app = Analyser(tone, request.node.name).start(180)
+def start_saver_run(env, request):
+    return start_saver(env, request, "/s")
+
+
+# Each program with the key its user ends it by.
+PROGRAMS = [
+    pytest.param(start_analyser, "alt+F4", id="analyser"),
+    pytest.param(start_saver_run, "Escape", id="saver"),
+]
+
+
+@pytest.mark.parametrize("start, end_key", PROGRAMS)
+def test_the_input_key_is_answered_and_the_program_ends_while_the_server_hangs(
+        tone, request, start, end_key):
+    app = start(tone, request)
     default = default_line(app)
     with hung_audio_server(tone):
         press_i_then_h(app, default)
         started = time.monotonic()
-        app.key("alt+F4")
+        app.key(end_key)
         ended_with(app, timeout=STEP_TIMEOUT)
-        print(f"Alt+F4 after I ended the analyser in {time.monotonic() - started:.2f} s")
-
-
-def test_the_saver_answers_the_input_key_and_ends_while_the_server_hangs(tone, request):
-    saver = start_saver(tone, request, "/s")
-    default = default_line(saver)
-    with hung_audio_server(tone):
-        press_i_then_h(saver, default)
-        started = time.monotonic()
-        saver.key("Escape")
-        ended_with(saver, timeout=STEP_TIMEOUT)
-        print(f"Escape after I ended the saver in {time.monotonic() - started:.2f} s")
+        print(f"{end_key} after I ended the program in {time.monotonic() - started:.2f} s")

@@ -7,7 +7,7 @@ import wave
 
 import numpy as np
 
-from analyser_helpers import (SOLID, colour_mask, log_x, red_pixels, start_analyser, tone_at,
+from analyser_helpers import (log_x, newest_curve_mask, red_pixels, start_analyser, tone_at,
                               tone_column)
 from test_saver_fullscreen import ended_with, start_saver, still_running
 
@@ -36,8 +36,7 @@ def play_tones(env):
 def rises_at(img, scheme, column, tol, rise=20):
     """The newest (solid) waterfall curve stands at least rise pixels above its
     flat part somewhere within tol columns of column."""
-    mask = colour_mask(img, SOLID[scheme])
-    mask[:40, :] = False
+    mask = newest_curve_mask(img, scheme)
     ys, _ = np.nonzero(mask)
     if len(ys) == 0:
         return False

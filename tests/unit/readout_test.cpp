@@ -50,57 +50,44 @@ struct Display {
     }
 };
 
-TEST(ReadoutTexts, PointerPositionsInEachModeAndWidth) {
+TEST(ReadoutTexts, PointerPositionsInEachModeWidthAndAxis) {
     struct Case {
-        int32_t Mode, Wide, X, Y;
+        int32_t Scale, Mode, Wide, X, Y;
         const char* Text;
     };
     const Case cases[] = {
         // Vertex 85 is bin 85: 996 Hz wide (11.72 Hz a bin), 498 Hz narrow.
-        {WaterfallMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
-        {WaterfallMode, 0, 180, 300, "498 Hz  B4 +15 cents  -9.5 dB"},
+        {LinearScale, WaterfallMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
+        {LinearScale, WaterfallMode, 0, 180, 300, "498 Hz  B4 +15 cents  -9.5 dB"},
         // Between two vertices: the frequency between them, the nearer one's level.
-        {WaterfallMode, 1, 181, 300, "1002 Hz  B5 +25 cents  -9.4 dB"},
+        {LinearScale, WaterfallMode, 1, 181, 300, "1002 Hz  B5 +25 cents  -9.4 dB"},
         // The spectrogram adds the age of the row under the pointer: row 0 at
         // 580, row 40 at 540; past the recorded rows and off the rows, none.
-        {SpectrogramMode, 1, 180, 580, "996 Hz  B5 +15 cents  -9.5 dB  0.2 s ago"},
-        {SpectrogramMode, 1, 180, 540, "996 Hz  B5 +15 cents  -9.5 dB  4.2 s ago"},
-        {SpectrogramMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
-        {SpectrogramMode, 1, 180, 595, "996 Hz  B5 +15 cents  -9.5 dB"},
+        {LinearScale, SpectrogramMode, 1, 180, 580, "996 Hz  B5 +15 cents  -9.5 dB  0.2 s ago"},
+        {LinearScale, SpectrogramMode, 1, 180, 540, "996 Hz  B5 +15 cents  -9.5 dB  4.2 s ago"},
+        {LinearScale, SpectrogramMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
+        {LinearScale, SpectrogramMode, 1, 180, 595, "996 Hz  B5 +15 cents  -9.5 dB"},
         // Below 100 Hz one decimal; at the left end 0 Hz, no note, no level.
-        {SpectrogramMode, 0, 20, 580, "29.3 Hz  A#0 +10 cents  -34.1 dB  0.2 s ago"},
-        {WaterfallMode, 1, 3, 300, "0.0 Hz  -inf dB"},
+        {LinearScale, SpectrogramMode, 0, 20, 580, "29.3 Hz  A#0 +10 cents  -34.1 dB  0.2 s ago"},
+        {LinearScale, WaterfallMode, 1, 3, 300, "0.0 Hz  -inf dB"},
         // Past the right end the last vertex: 389 x 11.72 Hz.
-        {WaterfallMode, 1, 799, 300, "4559 Hz  C#8 +48 cents  +3.7 dB"},
+        {LinearScale, WaterfallMode, 1, 799, 300, "4559 Hz  C#8 +48 cents  +3.7 dB"},
         // The oscilloscope: one sample a pixel after the trigger at sample 100.
-        {OscilloscopeMode, 1, 358, 300, "7.25 ms  +8 %"},
-        {OscilloscopeMode, 1, 10, 300, "0.00 ms  +0 %"},
-        {OscilloscopeMode, 0, 2, 300, "0.00 ms  +0 %"},
+        {LinearScale, OscilloscopeMode, 1, 358, 300, "7.25 ms  +8 %"},
+        {LinearScale, OscilloscopeMode, 1, 10, 300, "0.00 ms  +0 %"},
+        {LinearScale, OscilloscopeMode, 0, 2, 300, "0.00 ms  +0 %"},
+        // The log axis spreads 20 Hz to 20 kHz over the 390 vertices whatever the
+        // width: vertex i stands for 20 Hz x 1000^(i / 389).
+        {LogScale, WaterfallMode, 1, 180, 580, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
+        {LogScale, WaterfallMode, 0, 180, 580, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
+        {LogScale, WaterfallMode, 1, 10, 580, "20.0 Hz  D#0 +49 cents  -inf dB"},
+        {LogScale, SpectrogramMode, 1, 520, 580, "1852 Hz  A#6 -12 cents  0.0 dB  0.2 s ago"},
+        {LogScale, WaterfallMode, 1, 788, 580, "20.00 kHz  D#10 +8 cents  +3.7 dB"},
     };
     for (const Case& c : cases) {
-        const Display display(c.Mode, c.Wide, LinearScale);
+        const Display display(c.Mode, c.Wide, c.Scale);
         EXPECT_EQ(PointerReadoutText(display.Source, c.X, c.Y), c.Text)
-            << "mode " << c.Mode << " wide " << c.Wide << " at " << c.X << ", " << c.Y;
-    }
-}
-
-// The log axis spreads 20 Hz to 20 kHz over the 390 vertices whatever the width:
-// vertex i stands for 20 Hz x 1000^(i / 389).
-TEST(ReadoutTexts, PointerPositionsOnTheLogAxis) {
-    struct Case {
-        int32_t Mode, Wide, X;
-        const char* Text;
-    };
-    const Case cases[] = {
-        {WaterfallMode, 1, 180, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
-        {WaterfallMode, 0, 180, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
-        {WaterfallMode, 1, 10, "20.0 Hz  D#0 +49 cents  -inf dB"},
-        {SpectrogramMode, 1, 520, "1852 Hz  A#6 -12 cents  0.0 dB  0.2 s ago"},
-        {WaterfallMode, 1, 788, "20.00 kHz  D#10 +8 cents  +3.7 dB"},
-    };
-    for (const Case& c : cases) {
-        const Display display(c.Mode, c.Wide, LogScale);
-        EXPECT_EQ(PointerReadoutText(display.Source, c.X, 580), c.Text) << "mode " << c.Mode << " at " << c.X;
+            << "scale " << c.Scale << " mode " << c.Mode << " wide " << c.Wide << " at " << c.X << ", " << c.Y;
     }
 }
 
