@@ -1,8 +1,8 @@
 #include "capture/AudioEndpoints.h"
 
-#include "capture/DriverCallWatch.h"
 #include "capture/EngineRef.h"
 #include "capture/EngineStream.h"
+#include "capture/WaveInPort.h"
 #include "capture/WideText.h"
 
 #include <mmddk.h>
@@ -25,8 +25,7 @@ const std::atomic<int32_t> NeverAbandoned{0};
 
 // A wave-in driver's answer, watched as the capture thread's other calls are.
 MMRESULT WaveInQuery(HWAVEIN handle, UINT message, DWORD_PTR first, DWORD_PTR second) {
-    const CDriverCallMark mark;
-    return waveInMessage(handle, message, first, second);
+    return CapturePort().Message(handle, message, first, second);
 }
 
 CEngineRef<IMMDeviceEnumerator> OpenEnumerator() {

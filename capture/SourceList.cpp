@@ -1,7 +1,7 @@
 #include "capture/SourceList.h"
 
 #include "capture/AudioEndpoints.h"
-#include "capture/DriverCallWatch.h"
+#include "capture/WaveInPort.h"
 #include "capture/WideText.h"
 
 #include <mmsystem.h>
@@ -11,14 +11,10 @@ namespace {
 // The listing runs on the capture thread, whose driver calls a stop watches:
 // a wave-in driver that does not answer here must not hold the stop up.
 bool DeviceCaps(UINT device, WAVEINCAPSW& caps) {
-    const CDriverCallMark mark;
-    return waveInGetDevCapsW(device, &caps, sizeof caps) == MMSYSERR_NOERROR;
+    return CapturePort().DeviceCaps(device, &caps, sizeof caps) == MMSYSERR_NOERROR;
 }
 
-UINT DeviceCount() {
-    const CDriverCallMark mark;
-    return waveInGetNumDevs();
-}
+UINT DeviceCount() { return CapturePort().DeviceCount(); }
 
 ListedSource RecordingDevice(UINT device) {
     ListedSource listed;

@@ -5,7 +5,8 @@
 namespace {
 
 const WaveInPort SystemTable = {waveInOpen,  waveInPrepareHeader, waveInUnprepareHeader, waveInAddBuffer,
-                                waveInStart, waveInReset,         waveInClose};
+                                waveInStart, waveInReset,         waveInClose,           waveInGetNumDevs,
+                                waveInGetDevCapsW, waveInMessage};
 
 const WaveInPort* Installed = &SystemTable;
 
@@ -45,8 +46,24 @@ MMRESULT WINAPI WatchedClose(HWAVEIN device) {
     return Installed->Close(device);
 }
 
-const WaveInPort WatchedTable = {WatchedOpen,  WatchedPrepare, WatchedUnprepare, WatchedAdd,
-                                 WatchedStart, WatchedReset,   WatchedClose};
+UINT WINAPI WatchedDeviceCount() {
+    const CDriverCallMark mark;
+    return Installed->DeviceCount();
+}
+
+MMRESULT WINAPI WatchedDeviceCaps(UINT_PTR device, LPWAVEINCAPSW caps, UINT size) {
+    const CDriverCallMark mark;
+    return Installed->DeviceCaps(device, caps, size);
+}
+
+MMRESULT WINAPI WatchedMessage(HWAVEIN device, UINT message, DWORD_PTR first, DWORD_PTR second) {
+    const CDriverCallMark mark;
+    return Installed->Message(device, message, first, second);
+}
+
+const WaveInPort WatchedTable = {WatchedOpen,       WatchedPrepare,   WatchedUnprepare,   WatchedAdd,
+                                 WatchedStart,      WatchedReset,     WatchedClose,       WatchedDeviceCount,
+                                 WatchedDeviceCaps, WatchedMessage};
 
 }  // namespace
 

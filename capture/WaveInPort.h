@@ -1,7 +1,8 @@
 #pragma once
-// The wave-in calls that capture makes, gathered in one table so that a test
-// can put a device of its own in place of the system's. Every call made
-// through CapturePort() is watched (DriverCallWatch.h). Windows code only.
+// The wave-in calls that capture makes, the listing's included, gathered in one
+// table so that a test can put a device of its own in place of the system's.
+// Every call made through CapturePort() is watched (DriverCallWatch.h), so a
+// stop can give up on any of them. Windows code only.
 
 #include "capture/DriverCallWatch.h"
 
@@ -18,6 +19,11 @@ struct WaveInPort {
     decltype(&waveInStart) Start;
     decltype(&waveInReset) Reset;
     decltype(&waveInClose) Close;
+    // The listing: how many devices there are, a device's caps (its name),
+    // and the driver's answers about a device (its endpoint identifier).
+    decltype(&waveInGetNumDevs) DeviceCount;
+    decltype(&waveInGetDevCapsW) DeviceCaps;
+    decltype(&waveInMessage) Message;
 };
 
 // The system's own wave-in functions.

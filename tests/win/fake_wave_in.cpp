@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 
 FakeWaveIn Fake;
 
@@ -22,10 +23,8 @@ void Notify(UINT message, WAVEHDR* header, DWORD_PTR callback, DWORD_PTR instanc
         device, message, instance, reinterpret_cast<DWORD_PTR>(header), 0);
 }
 
-// Counts the call, holds it while it is the blocking one, and says whether it
-// is the one to fail.
-bool Enter(std::unique_lock<std::mutex>& lock, const char* name) {
-    ++Fake.Calls;
+// Holds the call while it is the blocking one.
+void HoldIfBlocking(std::unique_lock<std::mutex>& lock, const char* name) {
     if (Fake.BlockingCall == name) {
         Fake.Blocked = true;
         Fake.Changed.notify_all();
@@ -33,6 +32,13 @@ bool Enter(std::unique_lock<std::mutex>& lock, const char* name) {
         Fake.BlockReturned = true;
         Fake.Changed.notify_all();
     }
+}
+
+// Counts the call, holds it while it is the blocking one, and says whether it
+// is the one to fail.
+bool Enter(std::unique_lock<std::mutex>& lock, const char* name) {
+    ++Fake.Calls;
+    HoldIfBlocking(lock, name);
     if (Fake.FailingCall != name) return false;
     Fake.FailingCall.clear();
     return true;
@@ -150,7 +156,40 @@ MMRESULT WINAPI FakeClose(HWAVEIN device) {
     return MMSYSERR_NOERROR;
 }
 
-const WaveInPort FakeTable = {FakeOpen, FakePrepare, FakeUnprepare, FakeAdd, FakeStart, FakeReset, FakeClose};
+// A listing call: counted apart from the device's calls, and held while it is
+// the blocking one. True when the system is to answer it.
+bool EnterListing(const char* name) {
+    std::unique_lock<std::mutex> lock(Fake.Lock);
+    ++Fake.ListingCalls;
+    Fake.Changed.notify_all();
+    HoldIfBlocking(lock, name);
+    return Fake.ListedDevices < 0;
+}
+
+UINT WINAPI FakeDeviceCount() {
+    if (EnterListing("DeviceCount")) return waveInGetNumDevs();
+    std::lock_guard<std::mutex> lock(Fake.Lock);
+    return static_cast<UINT>(Fake.ListedDevices);
+}
+
+MMRESULT WINAPI FakeDeviceCaps(UINT_PTR device, LPWAVEINCAPSW caps, UINT size) {
+    if (EnterListing("DeviceCaps")) return waveInGetDevCapsW(device, caps, size);
+    *caps = WAVEINCAPSW{};
+    wcscpy(caps->szPname, L"Fake device");
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WINAPI FakeMessage(HWAVEIN device, UINT message, DWORD_PTR first, DWORD_PTR second) {
+    const bool system = EnterListing("Message");
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        if (Fake.NoEndpointIds) return MMSYSERR_NOTSUPPORTED;
+    }
+    return system ? waveInMessage(device, message, first, second) : MMSYSERR_NOTSUPPORTED;
+}
+
+const WaveInPort FakeTable = {FakeOpen,  FakePrepare, FakeUnprepare,   FakeAdd,        FakeStart,
+                              FakeReset, FakeClose,   FakeDeviceCount, FakeDeviceCaps, FakeMessage};
 
 }  // namespace
 
@@ -165,6 +204,9 @@ void InstallFakeWaveIn() {
         Fake.Unblocked = false;
         Fake.RefuseClose = false;
         Fake.HoldAnalysis = Fake.Holding = false;
+        Fake.ListedDevices = -1;
+        Fake.NoEndpointIds = false;
+        Fake.ListingCalls = 0;
         Fake.OpenAttempts.clear();
         Fake.OpenedDevices.clear();
         Fake.Opens = Fake.Closes = Fake.RefusedCloses = Fake.Adds = Fake.Calls = 0;

@@ -30,10 +30,15 @@ struct FakeWaveIn {
     bool Delivering = true;
     MMRESULT OpenResult = MMSYSERR_NOERROR;
     std::string FailingCall;   // "Prepare", "Add" or "Unprepare": its next call fails
-    std::string BlockingCall;  // "Reset", ...: does not return until Unblock
+    std::string BlockingCall;  // "Reset", "DeviceCount", ...: does not return until Unblock
     bool Unblocked = false;
     bool RefuseClose = false;  // every close fails while it is set, as a driver's may
     bool HoldAnalysis = false;  // the next block stays in the analysis until this is lowered
+    // The listing (DeviceCount, DeviceCaps, Message) answers as the system
+    // does, or with this many devices when it is not negative; NoEndpointIds
+    // makes every device's identifier unknown, so that its caps give its name.
+    int32_t ListedDevices = -1;
+    bool NoEndpointIds = false;
     bool Holding = false;       // a block is held there
 
     // What the capture thread did.
@@ -43,7 +48,8 @@ struct FakeWaveIn {
     int32_t Closes = 0;
     int32_t RefusedCloses = 0;
     int32_t Adds = 0;
-    int32_t Calls = 0;  // every call, of any kind
+    int32_t Calls = 0;  // every call on a device, of any kind
+    int32_t ListingCalls = 0;  // every listing call
     bool Blocked = false;      // a call is held in BlockingCall
     bool BlockReturned = false;  // the held call has returned
     std::vector<FakeTicks> Blocks;  // each block the analysis was given
