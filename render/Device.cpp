@@ -48,17 +48,20 @@ DWORD VertexProcessingFlag() {
 // The DPI the GDI font was made for (main thread).
 int32_t GdiFontDpi = 0;
 
-// Made again only when the window's DPI has changed since; the last one is
-// kept to the end of the process.
+Owned<HFONT__> OwnGdiFont(HFONT font) {
+    return Owned<HFONT__>(font, BoundRelease<HFONT__>{[](HFONT__* held) { DeleteObject(held); }});
+}
+
+// Made again only when the window's DPI has changed since; the one it replaces
+// is deleted, and the last one goes with the record.
 void CreateGdiFont() {
     if (App.GdiFont && GdiFontDpi == App.Dpi) return;
-    if (App.GdiFont) DeleteObject(App.GdiFont);
     GdiFontDpi = App.Dpi;
     LOGFONTA description{};
     description.lfHeight = -DpiScaled(16, App.Dpi);
     description.lfWeight = 400;
     lstrcpynA(description.lfFaceName, "Times New Roman", LF_FACESIZE);
-    App.GdiFont = CreateFontIndirectA(&description);
+    App.GdiFont = OwnGdiFont(CreateFontIndirectA(&description));
 }
 
 // Client pixels with the origin at the bottom-left corner and y upward; z = 0
@@ -113,7 +116,7 @@ void RestoreDeviceObjects() {
     if (!App.Font) {
         // A reset after a change of DPI brings the text at the new size.
         CreateGdiFont();
-        App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont));
+        App.Font = OwnNew(CTextFont::Create(App.Device.get(), App.GdiFont.get()));
     }
     App.RowCount = RowCountFor(App.ClientRect.Height());
 

@@ -117,9 +117,10 @@ struct AppState {
     // both threads touch. Only analysis/AnalysisOutput.h takes it.
     std::mutex AnalysisLock;
 
-    // Handles and device objects (main thread). Direct3D, Device
-    // and Font are released by their owner, render/Device.h, or by the record's
-    // destructor at the process's end.
+    // Handles and device objects (main thread). Direct3D, Device, Font and
+    // GdiFont are released by their owner, render/Device.h, or by the record's
+    // destructor at the process's end. GdiFont, the overlay's GDI font, is made
+    // again when the DPI has changed, and the text renderer is rasterised from it.
     HWND__* MainWindow = nullptr;
     IntRect ClientRect;
     // The DPI of the main window's monitor (main thread): read once the window
@@ -129,7 +130,7 @@ struct AppState {
     Owned<IDirect3D9> Direct3D;
     Owned<IDirect3DDevice9> Device;
     Owned<CTextFont> Font;
-    HFONT__* GdiFont = nullptr;
+    Owned<HFONT__> GdiFont;
 
     // The analysis output, owned by analysis/AnalysisOutput.h: the capture thread
     // writes the contents, the main thread sizes, reads and clears them, each

@@ -314,10 +314,16 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
     EXPECT_EQ(App.RowCount, 432);
 }
 
+// A deleted GDI object has no description to give.
+bool GdiObjectAlive(HFONT font) {
+    LOGFONTA description{};
+    return GetObjectA(font, sizeof(description), &description) != 0;
+}
+
 TEST_F(Device, TheGdiFontIsTimesNewRomanSixteenPixelsMadeOnce) {
     DeviceTestWindow window(800, 600);
     Start(window);
-    HFONT font = App.GdiFont;
+    HFONT font = App.GdiFont.get();
     LOGFONTA description{};
     ASSERT_EQ(GetObjectA(font, sizeof(description), &description), static_cast<int>(sizeof(description)));
     EXPECT_EQ(description.lfHeight, -16);
@@ -331,7 +337,28 @@ TEST_F(Device, TheGdiFontIsTimesNewRomanSixteenPixelsMadeOnce) {
     EXPECT_STREQ(description.lfFaceName, "Times New Roman");
     ShutdownDevice();
     Start(window);
-    EXPECT_EQ(App.GdiFont, font);   // kept for the whole process
+    EXPECT_EQ(App.GdiFont.get(), font);   // kept while the DPI stays
+}
+
+// A reset after a change of DPI makes the font at the new size and deletes the
+// one it replaces; the record's end deletes the last one.
+TEST_F(Device, TheGdiFontFollowsTheDpiAndGoesWithTheRecord) {
+    DeviceTestWindow window(800, 600);
+    Start(window);
+    HFONT at96 = App.GdiFont.get();
+    App.Dpi = 144;
+    ResetDevice();
+    HFONT at144 = App.GdiFont.get();
+    ASSERT_NE(at144, nullptr);
+    LOGFONTA description{};
+    ASSERT_EQ(GetObjectA(at144, sizeof(description), &description), static_cast<int>(sizeof(description)));
+    EXPECT_EQ(description.lfHeight, -24);
+    EXPECT_FALSE(GdiObjectAlive(at96));
+    EXPECT_NE(App.Font, nullptr);
+    ShutdownDevice();
+    EXPECT_TRUE(GdiObjectAlive(at144)) << "kept past a device's end, for the next device";
+    ResetAppState();
+    EXPECT_FALSE(GdiObjectAlive(at144));
 }
 
 }  // namespace
