@@ -1,12 +1,14 @@
 #include "analyser/AnalyserWindow.h"
 
-#include "shell/Commands.h"
 #include "shell/MainWindow.h"
-#include "shell/ModalLoops.h"
-#include "shell/PointerTracking.h"
-#include "shell/WindowDpi.h"
 
-#include <cstdint>
+namespace {
+
+// The windowed analyser: the About key, the pointer's readout, the monitor's DPI
+// followed; no input ends it but a close.
+constexpr MainWindowRole AnalyserRole{true, true, true, nullptr};
+
+}  // namespace
 
 SIZE AnalyserWindowSize() {
     RECT area{0, 0, 800, 600};
@@ -15,49 +17,5 @@ SIZE AnalyserWindowSize() {
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SIZE:
-        HandleSizeMessage(wParam, lParam);
-        return 0;
-    case WM_PAINT:
-        HandlePaintMessage(window);
-        return 0;
-    case WM_CLOSE:
-        // The window stays alive until the process ends: shutdown still stores
-        // its placement.
-        PostQuitMessage(0);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_KEYDOWN:
-        HandleCommandKey(static_cast<uint32_t>(wParam), KeyDownRepeats(lParam), true);
-        return 0;
-    case WM_DPICHANGED:
-        HandleDpiChange(window, wParam, lParam);
-        return 0;
-    case WM_ENTERMENULOOP:
-    case WM_ENTERSIZEMOVE:
-        EnterModalLoop();
-        return 0;
-    case WM_EXITMENULOOP:
-    case WM_EXITSIZEMOVE:
-        LeaveModalLoop();
-        return 0;
-    case WM_TIMER:
-        if (wParam != ModalLoopTimerId) return DefWindowProcA(window, message, wParam, lParam);
-        ModalLoopTick();
-        return 0;
-    case WM_MOUSEMOVE:
-        HandlePointerMove(window, lParam);
-        return 0;
-    case WM_MOUSELEAVE:
-        HandlePointerLeave();
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
+    return HandleMainWindowMessage(AnalyserRole, window, message, wParam, lParam);
 }

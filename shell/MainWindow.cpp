@@ -1,8 +1,69 @@
 #include "shell/MainWindow.h"
 
 #include "resources/resource.h"
+#include "shell/Commands.h"
+#include "shell/ModalLoops.h"
+#include "shell/PointerTracking.h"
 #include "shell/WindowClass.h"
+#include "shell/WindowDpi.h"
 #include "state/AppState.h"
+
+#include <cstdint>
+
+namespace {
+
+bool EndsOnInput(const MainWindowRole& role) { return role.PointerMoveEndsRun != nullptr; }
+
+void HandleKeyDown(const MainWindowRole& role, WPARAM key, LPARAM keyData) {
+    const bool command = HandleCommandKey(static_cast<uint32_t>(key), KeyDownRepeats(keyData), role.AboutKey);
+    if (!command && EndsOnInput(role)) PostQuitMessage(0);
+}
+
+// Mouse moves, clicks and the pointer's leaving; false for any other message.
+bool HandlePointerMessage(const MainWindowRole& role, HWND window, UINT message, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        if (EndsOnInput(role)) {
+            if (role.PointerMoveEndsRun(lParam)) PostQuitMessage(0);
+        } else if (role.ReadsPointer) {
+            HandlePointerMove(window, lParam);
+        }
+        return true;
+    case WM_MOUSELEAVE:
+        if (!role.ReadsPointer) return false;
+        HandlePointerLeave();
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (EndsOnInput(role)) PostQuitMessage(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The start and end of a system modal loop and the timer that runs the display
+// under it; false for any other message.
+bool HandleModalLoopMessage(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE:
+        EnterModalLoop();
+        return true;
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+        LeaveModalLoop();
+        return true;
+    case WM_TIMER:
+        if (wParam != ModalLoopTimerId) return false;
+        ModalLoopTick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 bool RegisterMainClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXA windowClass = BlackWindowClass(instance, MainClassName, procedure);
@@ -34,4 +95,31 @@ void HandlePaintMessage(HWND window) {
     BeginPaint(window, &paint);
     EndPaint(window, &paint);
     App.FrameNeeded = 1;
+}
+
+LRESULT HandleMainWindowMessage(const MainWindowRole& role, HWND window, UINT message, WPARAM wParam,
+                                LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        HandleSizeMessage(wParam, lParam);
+        return 0;
+    case WM_PAINT:
+        HandlePaintMessage(window);
+        return 0;
+    case WM_CLOSE:
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        HandleKeyDown(role, wParam, lParam);
+        return 0;
+    case WM_DPICHANGED:
+        if (!role.FollowsDpi) break;
+        HandleDpiChange(window, wParam, lParam);
+        return 0;
+    default:
+        if (HandlePointerMessage(role, window, message, lParam) || HandleModalLoopMessage(message, wParam)) return 0;
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -29,4 +29,10 @@ int32_t RunFrameLoop(bool aboutAllowed) {
     return Fakes.FrameLoopResult;
 }
 
+// The window procedure's modal-loop timer runs the idle step.
+bool IdleStep(bool) {
+    RecordCall("IdleStep");
+    return true;
+}
+
 void ShowSaverPreview(HINSTANCE, HWND parent) { RecordCall("ShowSaverPreview", parent); }
