@@ -8,7 +8,6 @@
 #include <mmddk.h>
 #include <mmsystem.h>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -17,11 +16,6 @@ namespace {
 // PKEY_Device_FriendlyName, spelt out here so that no GUID library is linked for it.
 constexpr PROPERTYKEY FriendlyNameKey = {
     {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
-
-// The capture thread lists the sources between two opens. A stop that gives
-// up on a call made here leaves the run to the process's end as ever; the
-// supervisor looks at that once the listing has returned, so nothing here does.
-const std::atomic<int32_t> NeverAbandoned{0};
 
 // A wave-in driver's answer, watched as the capture thread's other calls are.
 MMRESULT WaveInQuery(HWAVEIN handle, UINT message, DWORD_PTR first, DWORD_PTR second) {
@@ -64,14 +58,14 @@ std::string EndpointFriendlyName(const std::string& endpointId) {
     return ReadFriendlyName(endpoint.get());
 }
 
-bool PlaybackCaptureAvailable() {
+bool PlaybackCaptureAvailable(const CRunFlags& run) {
     const CEngineRef<IMMDeviceEnumerator> enumerator = OpenEnumerator();
     if (!enumerator) return false;
     CEngineRef<IMMDevice> endpoint;
     if (FAILED(EnginePort().DefaultEndpoint(enumerator.get(), eRender, eConsole, endpoint.Receive())) || !endpoint)
         return false;
     EngineStream stream;
-    return SUCCEEDED(OpenEngineStream(endpoint.get(), AUDCLNT_STREAMFLAGS_LOOPBACK, NeverAbandoned, stream));
+    return SUCCEEDED(OpenEngineStream(endpoint.get(), AUDCLNT_STREAMFLAGS_LOOPBACK, run, stream));
 }
 
 std::string WaveInEndpointId(UINT device) {

@@ -5,6 +5,8 @@
 // The caller's thread has COM initialised (ComScope.h); every engine call goes
 // through EnginePort(). Windows code only.
 
+#include "capture/CaptureRun.h"
+
 #include <windows.h>
 
 #include <string>
@@ -16,7 +18,7 @@ std::string EndpointFriendlyName(const std::string& endpointId);
 // True when the default playback device, opened in shared mode for loopback,
 // gives a capture reader: false where the system cannot record what it plays
 // (Wine 8 answers AUDCLNT_E_WRONG_ENDPOINT_TYPE), or there is no playback device.
-bool PlaybackCaptureAvailable();
+bool PlaybackCaptureAvailable(const CRunFlags& run);
 
 // The endpoint identifier of wave-in device number device (UTF-8), as the
 // driver reports it; empty when it reports none.

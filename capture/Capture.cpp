@@ -1,13 +1,11 @@
 #include "capture/Capture.h"
 
 #include "analysis/AnalysisOutput.h"
-#include "capture/CaptureSupervisor.h"
 #include "capture/CaptureThread.h"
 #include "state/AppState.h"
 
 void OpenCapture() {
     if (CaptureThreadRunning()) return;
-    App.CaptureClosing.store(0, std::memory_order_release);
     App.SourceDelivering.store(0, std::memory_order_release);
     StartCaptureThread(App.Source);
 }
@@ -16,7 +14,6 @@ void ChangeCaptureSource() { ChangeCaptureThreadSource(App.Source); }
 
 bool CloseCapture() {
     if (!CaptureThreadRunning()) return true;
-    App.CaptureClosing.store(1, std::memory_order_release);
     // A thread left inside a driver call may still be on its way through a
     // buffer, so the analysis output is left alone then.
     if (!StopCaptureThread()) return false;
@@ -27,6 +24,6 @@ bool CloseCapture() {
 
 std::vector<SourceChoice> ListedCaptureSources() { return CaptureThreadListedSources(); }
 
-CaptureProgress ReadCaptureProgress() { return ReadSupervisionProgress(); }
+CaptureProgress ReadCaptureProgress() { return CaptureRunProgress(); }
 
 bool TakeFoundCaptureSource() { return TakeCaptureThreadFoundSource(App.Source); }

@@ -34,7 +34,7 @@ std::vector<SourceChoice> ListedCaptureSources();
 // thread wakes the frame loop when it finds one. True when App.Source changed.
 bool TakeFoundCaptureSource();
 
-// What the capture thread has done since OpenCapture. Any thread may ask.
+// What the capture thread has done since OpenCapture, until the next one. Main thread.
 struct CaptureProgress {
     int32_t Opens = 0;        // devices opened
     int32_t FailedOpens = 0;  // opens tried that failed

@@ -16,8 +16,6 @@ DWORD AcquireLoad(const DWORD& field) {
     return std::atomic_ref<DWORD>(const_cast<DWORD&>(field)).load(std::memory_order_acquire);
 }
 
-bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
-
 void AnalyseRecorded(const WAVEHDR& header) {
     // A driver never reports more than the buffer holds, but the analysis reads
     // exactly what is reported, so the buffer length bounds it regardless.
@@ -28,14 +26,14 @@ void AnalyseRecorded(const WAVEHDR& header) {
     WakeFrameLoop();
 }
 
-bool Requeue(HWAVEIN device, WAVEHDR& header) {
+bool Requeue(HWAVEIN device, WAVEHDR& header, const CRunFlags& run) {
     header.dwFlags = 0;
     header.dwBufferLength = CaptureBufferBytes();
     const bool prepared = CapturePort().Prepare(device, &header, sizeof header) == MMSYSERR_NOERROR;
     // A stop that began during the prepare, one that gave up waiting for it
     // above all, wants nothing more of the device: the header stays prepared
     // and out of the queue, for a close that may still come to unprepare.
-    if (Closing()) return prepared;
+    if (run.Closing()) return prepared;
     const bool added = CapturePort().Add(device, &header, sizeof header) == MMSYSERR_NOERROR;
     return prepared && added;
 }
@@ -47,22 +45,21 @@ DWORD HeaderBytesRecorded(const WAVEHDR& header) { return AcquireLoad(header.dwB
 
 DWORD CaptureBufferBytes() { return CaptureBitsPerSample * static_cast<DWORD>(App.CaptureBlockLength) / 8; }
 
-void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
-    if (Closing() || message != WIM_DATA) return;
-    auto* header = reinterpret_cast<WAVEHDR*>(param1);
-    if (header == nullptr) return;
+BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run) {
     BufferOutcome outcome;
-    outcome.Filled = (HeaderFlags(*header) & WHDR_DONE) != 0 && HeaderBytesRecorded(*header) != 0;
+    if (run.Closing()) return outcome;
+    outcome.Filled = (HeaderFlags(header) & WHDR_DONE) != 0 && HeaderBytesRecorded(header) != 0;
 
-    if ((HeaderFlags(*header) & WHDR_PREPARED) != 0) {
-        const bool unprepared = CapturePort().Unprepare(device, header, sizeof *header) == MMSYSERR_NOERROR;
+    if ((HeaderFlags(header) & WHDR_PREPARED) != 0) {
+        const bool unprepared = CapturePort().Unprepare(device, &header, sizeof header) == MMSYSERR_NOERROR;
         outcome.CallFailed = !unprepared;
         // An unprepare can be the call a close is waiting on; what it returns
         // to is then no longer analysed.
-        if (unprepared && !Closing()) AnalyseRecorded(*header);
+        if (unprepared && !run.Closing()) AnalyseRecorded(header);
     }
     // Checked again: a close that began during the analysis must find this
     // buffer out of the device's queue.
-    if ((HeaderFlags(*header) & WHDR_DONE) != 0 && !Closing() && !Requeue(device, *header)) outcome.CallFailed = true;
-    if (instance != 0) *reinterpret_cast<BufferOutcome*>(instance) = outcome;
+    if ((HeaderFlags(header) & WHDR_DONE) != 0 && !run.Closing() && !Requeue(device, header, run))
+        outcome.CallFailed = true;
+    return outcome;
 }

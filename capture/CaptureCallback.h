@@ -2,6 +2,8 @@
 // The per-buffer steps of capture: what happens to one buffer that the device
 // has handed back. Windows code only.
 
+#include "capture/CaptureRun.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -22,10 +24,7 @@ struct BufferOutcome {
     bool CallFailed = false;  // unprepare, prepare or add reported an error
 };
 
-// For WIM_DATA with param1 = the returned header, unless capture is closing:
-// unprepare, analyse what was recorded, then prepare and queue the header again.
-// Every other message is ignored. When instance is not 0 it points to a
-// BufferOutcome, which is filled in. Runs on the capture thread; the wave-in
-// calls go through CapturePort().
-void CALLBACK CaptureCallback(HWAVEIN device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                              DWORD_PTR param2);
+// One header the device has handed back, unless the run is closing:
+// unprepare, analyse what was recorded, then prepare and queue the header
+// again. Runs on the capture thread; the wave-in calls go through CapturePort().
+BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run);

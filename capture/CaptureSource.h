@@ -7,14 +7,8 @@
 // 48000 Hz mono 16-bit blocks of CaptureBlockLength samples. Capture thread
 // only, from construction to destruction. Windows code only.
 
-#include "state/SourceChoice.h"
-
 #include <windows.h>
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
-#include <vector>
 
 // What one TakeBlocks found.
 struct SourceOutcome {
@@ -44,14 +38,4 @@ public:
     // headers, the notification's target) stays alive, and the next Close
     // tries again.
     virtual bool Close() = 0;
-};
-
-// A source that the system lists now, in the order the key cycles through
-// them: the default input first, then each recording device in the system's
-// order, then the playback, only where the system can capture it.
-struct ListedSource {
-    SourceChoice Choice;
-    // For a recording device, its wave-in device number now (it changes as
-    // devices come and go, so it is never stored).
-    UINT WaveInDevice = 0;
 };

@@ -57,3 +57,7 @@ void NoteGivenUp(CaptureWatch& watch, int64_t nowMs) {
     watch.NextAttemptMs = nowMs + RetryDelayMs(watch.Misses);
     ++watch.Misses;
 }
+
+void NoteDevicesChanged(CaptureWatch& watch, int64_t nowMs) {
+    if (!watch.DeviceOpen) watch.NextAttemptMs = std::min(watch.NextAttemptMs, nowMs);
+}

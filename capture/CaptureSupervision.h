@@ -60,3 +60,6 @@ void NoteOpenFailed(CaptureWatch& watch, int64_t nowMs);
 void NoteDelivery(CaptureWatch& watch, int64_t nowMs);
 void NoteFault(CaptureWatch& watch);
 void NoteGivenUp(CaptureWatch& watch, int64_t nowMs);
+// The system's devices changed: with no device open, the one waited for may
+// have come, so the next open is tried at once, the back-off kept as it was.
+void NoteDevicesChanged(CaptureWatch& watch, int64_t nowMs);

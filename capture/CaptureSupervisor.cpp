@@ -3,6 +3,7 @@
 #include "capture/CaptureSource.h"
 #include "capture/CaptureSupervision.h"
 #include "capture/ChosenSource.h"
+#include "capture/DeviceChangeWatch.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -11,29 +12,16 @@
 
 namespace {
 
-struct ProgressCounters {
-    std::atomic<int32_t> Opens{0};
-    std::atomic<int32_t> FailedOpens{0};
-    std::atomic<int32_t> GiveUps{0};
-    std::atomic<int32_t> DeviceOpen{0};
-    std::atomic<int32_t> SourcesKept{0};
-};
-ProgressCounters Progress;
-
-void Count(std::atomic<int32_t>& counter) { counter.fetch_add(1, std::memory_order_relaxed); }
-
 int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
-
-bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
 
 class CSupervisor {
 public:
-    explicit CSupervisor(CaptureSignals& signals) : Signals(signals) { TakeChoice(); }
+    explicit CSupervisor(CCaptureRun& run) : Run(run), Choice(run.TakeChoice()) {}
 
     // One decision and what it asks for. False when the run is to end.
     bool Step() {
         const int64_t now = NowMs();
-        const CaptureDecision decision = DecideCapture(Watch, Closing(), now);
+        const CaptureDecision decision = DecideCapture(Watch, Run.Closing(), now);
         switch (decision.Action) {
         case CaptureAction::Stop: return false;
         case CaptureAction::GiveUpDevice: GiveUp(); break;
@@ -44,42 +32,49 @@ public:
             break;
         }
         PublishDelivering(Watch.DeviceOpen && Watch.Delivered);
-        return !Abandoned();
+        return !Run.Abandoned();
     }
 
     // Ends the run with no source held. A source whose device refuses to
     // close, or one left inside a driver call, keeps what the driver may use
     // to the process's end.
     void Finish() {
-        if (Abandoned()) {
+        if (Run.Abandoned()) {
             Source.release();
             return;
         }
-        Progress.DeviceOpen.store(0, std::memory_order_relaxed);
+        Run.NoteDeviceOpen(false);
         PublishDelivering(false);
         if (!CloseSource()) {
-            Count(Progress.SourcesKept);
+            Run.CountSourceKept();
             Source.reset();
         }
     }
 
 private:
-    bool Abandoned() const { return Signals.Abandoned.load(std::memory_order_acquire) != 0; }
-
     // True once no source is held. A source that refused stays held, whole,
     // and is closed again before anything else is opened.
     bool CloseSource() {
         if (Source == nullptr) return true;
-        if (!Source->Close() || Abandoned()) return false;
+        if (!Source->Close() || Run.Abandoned()) return false;
         Source.reset();
         return true;
     }
 
     void GiveUp() {
-        Progress.DeviceOpen.store(0, std::memory_order_relaxed);
-        Count(Progress.GiveUps);
+        Run.NoteDeviceOpen(false);
+        Run.CountGiveUp();
         CloseSource();
         NoteGivenUp(Watch, NowMs());
+    }
+
+    // Lists the system's sources and publishes them for the input key. False
+    // when the run was abandoned during the listing.
+    bool List(std::vector<ListedSource>& listed) {
+        listed = ListSources(Run);
+        if (Run.Abandoned()) return false;
+        Run.PublishListing(ListedChoices(listed));
+        return true;
     }
 
     // Opens the source to capture from, unless one that refused to close is
@@ -87,69 +82,63 @@ private:
     bool OpenSource(bool& started) {
         started = false;
         if (!CloseSource()) return false;
-        const std::vector<ListedSource> listed = ListSources();
-        if (Abandoned()) return false;
-        PublishListing(listed);
+        std::vector<ListedSource> listed;
+        if (!List(listed)) return false;
         SourceChoice found;
-        Source = MakeChosenSource(Choice, listed, Signals.Abandoned, found);
+        Source = MakeChosenSource(Choice, listed, Run, found);
         // A chosen device that is not there now is waited for like one that
         // fails to open.
         if (Source == nullptr) return false;
         if (found != Choice) PublishFound(found);
         const bool opened = Source->Open(started);
-        if (!opened && !Abandoned()) Source.reset();
+        if (!opened && !Run.Abandoned()) Source.reset();
         return opened;
     }
 
     void TryOpen() {
         bool started = false;
         const bool opened = OpenSource(started);
-        if (Abandoned()) return;
+        if (Run.Abandoned()) return;
         if (!opened) {
-            Count(Progress.FailedOpens);
+            Run.CountFailedOpen();
             NoteOpenFailed(Watch, NowMs());
             return;
         }
         NoteOpened(Watch, NowMs());
         if (!started) NoteFault(Watch);
-        Count(Progress.Opens);
-        Progress.DeviceOpen.store(1, std::memory_order_relaxed);
+        Run.CountOpen();
+        Run.NoteDeviceOpen(true);
     }
 
     // Sleeps until timeoutMs has passed or something wakes the thread, taking
     // what the open source brought. False when waiting is impossible.
     bool Wait(int64_t timeoutMs) {
-        const HANDLE wakers[3] = {Signals.StopEvent.get(), Signals.ChoiceChanged.get(),
+        const HANDLE wakers[4] = {Run.StopHandle(), Run.ChoiceHandle(), Run.DevicesHandle(),
                                   Watch.DeviceOpen ? Source->WakeHandle() : nullptr};
-        const DWORD count = Watch.DeviceOpen ? 3 : 2;
+        const DWORD count = Watch.DeviceOpen ? 4 : 3;
         const DWORD woke = WaitForMultipleObjects(count, wakers, FALSE, static_cast<DWORD>(timeoutMs));
         if (woke == WAIT_FAILED) return false;
         if (woke == WAIT_OBJECT_0 + 1) SwitchSource();
-        if (woke == WAIT_OBJECT_0 + 2) Take();
+        if (woke == WAIT_OBJECT_0 + 2) ListAgain();
+        if (woke == WAIT_OBJECT_0 + 3) Take();
         return true;
     }
 
-    // What the input key cycles through: the system's sources as they are at
-    // this open, devices that came or went since the last one included.
-    void PublishListing(const std::vector<ListedSource>& listed) {
-        std::vector<SourceChoice> choices = ListedChoices(listed);
-        const std::lock_guard<std::mutex> lock(Signals.ChoiceLock);
-        Signals.Listed = std::move(choices);
-    }
-
-    void TakeChoice() {
-        const std::lock_guard<std::mutex> lock(Signals.ChoiceLock);
-        Choice = Signals.Choice;
+    // A device came, went or changed: the input key's list follows at once,
+    // while the open source goes on delivering. The source is not reopened:
+    // it fails on its own if its device went. With none open, the open that
+    // comes next, at once, lists.
+    void ListAgain() {
+        NoteDevicesChanged(Watch, NowMs());
+        if (!Watch.DeviceOpen) return;
+        std::vector<ListedSource> listed;
+        List(listed);
     }
 
     // A device found by its identifier under a new name (or by its name under
     // a new identifier) is shown and stored as the system names it now.
     void PublishFound(const SourceChoice& found) {
-        {
-            const std::lock_guard<std::mutex> lock(Signals.ChoiceLock);
-            Signals.Asked = Choice;
-            Signals.Found = found;
-        }
+        Run.PublishFound(Choice, found);
         Choice = found;
         WakeFrameLoop();
     }
@@ -158,8 +147,8 @@ private:
     // none of the old one's back-off. A source that refuses to close stays
     // held and is closed again before the new one opens.
     void SwitchSource() {
-        TakeChoice();
-        Progress.DeviceOpen.store(0, std::memory_order_relaxed);
+        Choice = Run.TakeChoice();
+        Run.NoteDeviceOpen(false);
         CloseSource();
         Watch = CaptureWatch{};
     }
@@ -177,7 +166,7 @@ private:
         if (outcome.Faulted) NoteFault(Watch);
     }
 
-    CaptureSignals& Signals;
+    CCaptureRun& Run;
     SourceChoice Choice;  // what the latest choice asked for
     // The source open now, or one whose device refused to close; null when none.
     std::unique_ptr<ICaptureSource> Source;
@@ -186,36 +175,10 @@ private:
 
 }  // namespace
 
-bool TakeFoundSource(CaptureSignals& signals, SourceChoice& source) {
-    const std::lock_guard<std::mutex> lock(signals.ChoiceLock);
-    if (signals.Asked.Kind != SourceKind::RecordingDevice) return false;
-    const bool current = signals.Asked == source;
-    if (current) source = signals.Found;
-    signals.Asked = SourceChoice{};
-    return current;
-}
-
-void SuperviseCapture(CaptureSignals& signals) {
-    CSupervisor supervisor(signals);
+void SuperviseCapture(CCaptureRun& run) {
+    const CDeviceChangeRegistration devices(run);
+    CSupervisor supervisor(run);
     while (supervisor.Step()) {
     }
     supervisor.Finish();
-}
-
-void ResetSupervisionProgress() {
-    Progress.Opens.store(0, std::memory_order_relaxed);
-    Progress.FailedOpens.store(0, std::memory_order_relaxed);
-    Progress.GiveUps.store(0, std::memory_order_relaxed);
-    Progress.DeviceOpen.store(0, std::memory_order_relaxed);
-    Progress.SourcesKept.store(0, std::memory_order_relaxed);
-}
-
-CaptureProgress ReadSupervisionProgress() {
-    CaptureProgress progress;
-    progress.Opens = Progress.Opens.load(std::memory_order_relaxed);
-    progress.FailedOpens = Progress.FailedOpens.load(std::memory_order_relaxed);
-    progress.GiveUps = Progress.GiveUps.load(std::memory_order_relaxed);
-    progress.DeviceOpen = Progress.DeviceOpen.load(std::memory_order_relaxed) != 0;
-    progress.SourcesKept = Progress.SourcesKept.load(std::memory_order_relaxed);
-    return progress;
 }

@@ -1,23 +1,25 @@
 #include "capture/CaptureThread.h"
 
+#include "capture/CaptureRun.h"
 #include "capture/CaptureSupervision.h"
+#include "capture/CaptureSupervisor.h"
 #include "capture/ComScope.h"
 #include "capture/DriverCallWatch.h"
-#include "capture/CaptureSupervisor.h"
-#include "capture/WaveInPort.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
-// One run of the thread, from StartCaptureThread to its end (main thread).
-struct CaptureRun {
-    CaptureSignals Signals;
-    KernelHandle Thread;
-};
-
-std::unique_ptr<CaptureRun> Current;  // main thread
-bool RunAbandoned = false;            // main thread
+// The main thread's alone: the run whose thread runs, the latest run that
+// ended (for its progress), and one whose thread had to be left inside a
+// driver call, which is never freed: that thread may still read it.
+std::unique_ptr<CCaptureRun> Current;
+std::unique_ptr<CCaptureRun> Ended;
+CCaptureRun* Left = nullptr;
+// Raised (release) once the latest run's CaptureClosing is up, lowered at the
+// next start; any thread reads it (acquire).
+std::atomic<int32_t> StopBegun{0};
 
 // How often a stop looks at the driver call under way while it waits.
 constexpr DWORD StopPollMs = 20;
@@ -27,15 +29,15 @@ DWORD WINAPI CaptureThreadMain(void* parameter) {
     // the thread has no message loop, so the multithreaded apartment.
     const CComScope com;
     WatchDriverCallsOfThisThread();
-    SuperviseCapture(*static_cast<CaptureSignals*>(parameter));
+    SuperviseCapture(*static_cast<CCaptureRun*>(parameter));
     return 0;
 }
 
 // Waits for the thread to end for as long as it runs the program's own code,
 // and up to the limit once it is inside one driver call.
-bool WaitForThreadEnd(const CaptureRun& run) {
+bool WaitForThreadEnd(const CCaptureRun& run) {
     for (;;) {
-        const DWORD result = WaitForSingleObject(run.Thread.get(), StopPollMs);
+        const DWORD result = WaitForSingleObject(run.ThreadHandle(), StopPollMs);
         if (result == WAIT_OBJECT_0) return true;
         if (result != WAIT_TIMEOUT) return false;
         const uint64_t callStarted = DriverCallStartedMs();
@@ -44,19 +46,22 @@ bool WaitForThreadEnd(const CaptureRun& run) {
     }
 }
 
+const CCaptureRun* Latest() {
+    if (Current != nullptr) return Current.get();
+    if (Left != nullptr) return Left;
+    return Ended.get();
+}
+
 }  // namespace
 
 bool StartCaptureThread(const SourceChoice& choice) {
-    if (Current != nullptr || RunAbandoned) return false;
-    ResetSupervisionProgress();
-    auto run = std::make_unique<CaptureRun>();
-    run->Signals.StopEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    run->Signals.ChoiceChanged.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    if (!run->Signals.StopEvent || !run->Signals.ChoiceChanged) return false;
-    // Before the thread starts, which orders it before the thread's first read.
-    run->Signals.Choice = choice;
-    run->Thread.reset(CreateThread(nullptr, 0, CaptureThreadMain, &run->Signals, 0, nullptr));
-    if (!run->Thread) return false;
+    if (Current != nullptr || Left != nullptr) return false;
+    auto run = std::make_unique<CCaptureRun>(choice);
+    if (!run->Ready()) return false;
+    run->AdoptThread(CreateThread(nullptr, 0, CaptureThreadMain, run.get(), 0, nullptr));
+    if (run->ThreadHandle() == nullptr) return false;
+    Ended.reset();
+    StopBegun.store(0, std::memory_order_release);
     Current = std::move(run);
     return true;
 }
@@ -66,7 +71,7 @@ bool CaptureThreadRunning() { return Current != nullptr; }
 uint64_t CaptureThreadCpuMs() {
     if (Current == nullptr) return 0;
     FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetThreadTimes(Current->Thread.get(), &created, &exited, &kernel, &user)) return 0;
+    if (!GetThreadTimes(Current->ThreadHandle(), &created, &exited, &kernel, &user)) return 0;
     const auto ticks = [](const FILETIME& time) {
         return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     };
@@ -75,33 +80,35 @@ uint64_t CaptureThreadCpuMs() {
 }
 
 void ChangeCaptureThreadSource(const SourceChoice& choice) {
-    if (Current == nullptr) return;
-    {
-        const std::lock_guard<std::mutex> lock(Current->Signals.ChoiceLock);
-        Current->Signals.Choice = choice;
-    }
-    SetEvent(Current->Signals.ChoiceChanged.get());
+    if (Current != nullptr) Current->ChangeChoice(choice);
 }
 
 std::vector<SourceChoice> CaptureThreadListedSources() {
     if (Current == nullptr) return {};
-    const std::lock_guard<std::mutex> lock(Current->Signals.ChoiceLock);
-    return Current->Signals.Listed;
+    return Current->ListedSources();
 }
 
-bool TakeCaptureThreadFoundSource(SourceChoice& source) {
-    return Current != nullptr && TakeFoundSource(Current->Signals, source);
+bool TakeCaptureThreadFoundSource(SourceChoice& source) { return Current != nullptr && Current->TakeFound(source); }
+
+CaptureProgress CaptureRunProgress() {
+    const CCaptureRun* run = Latest();
+    return run != nullptr ? run->ReadProgress() : CaptureProgress{};
 }
+
+bool CaptureStopBegun() { return StopBegun.load(std::memory_order_acquire) != 0; }
 
 bool StopCaptureThread() {
     if (Current == nullptr) return true;
-    std::unique_ptr<CaptureRun> run = std::move(Current);
-    SetEvent(run->Signals.StopEvent.get());
-    if (WaitForThreadEnd(*run)) return true;
-    // The thread and its source may still read the signals, so the run is
-    // left to the process's end on purpose.
-    run->Signals.Abandoned.store(1, std::memory_order_release);
-    RunAbandoned = true;
-    run.release();
+    std::unique_ptr<CCaptureRun> run = std::move(Current);
+    run->RequestStop();
+    StopBegun.store(1, std::memory_order_release);
+    if (WaitForThreadEnd(*run)) {
+        Ended = std::move(run);
+        return true;
+    }
+    // The thread and its source may still read the run, so it is left to the
+    // process's end on purpose.
+    run->Abandon();
+    Left = run.release();
     return false;
 }

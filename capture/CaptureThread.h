@@ -27,8 +27,8 @@ void ChangeCaptureThreadSource(const SourceChoice& choice);
 // when none runs or it has not listed yet. Never waits for a driver.
 std::vector<SourceChoice> CaptureThreadListedSources();
 
-// Wakes the thread (App.CaptureClosing must already be raised) and waits for it
-// to close its source and end, for as long as it runs the program's own code
+// Raises the run's CaptureClosing, wakes the thread and waits for it to close
+// its source and end, for as long as it runs the program's own code
 // and no longer than CaptureStopLimitMs once it is inside one driver call.
 // False when it had to be left inside such a call: its source then keeps the
 // device and everything the driver may use until the process ends, and
@@ -36,7 +36,16 @@ std::vector<SourceChoice> CaptureThreadListedSources();
 // concerned.
 bool StopCaptureThread();
 
+// True from the moment a stop has raised the run's CaptureClosing until the
+// next start: from then on no buffer is analysed or queued again. Any thread;
+// for those that watch a stop from outside (tests, measurements).
+bool CaptureStopBegun();
+
 // Gives source the identifier and name under which the running thread found
 // it, when it found it so and source is still what it was asked to open.
 // True when source changed.
 bool TakeCaptureThreadFoundSource(SourceChoice& source);
+
+// What the running thread has done, or the latest one that ended; zero before
+// the first run.
+CaptureProgress CaptureRunProgress();

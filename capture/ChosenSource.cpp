@@ -8,13 +8,13 @@
 #include <mmsystem.h>
 
 std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::vector<ListedSource>& listed,
-                                                 const std::atomic<int32_t>& abandoned, SourceChoice& found) {
+                                                 const CRunFlags& run, SourceChoice& found) {
     found = choice;
-    if (choice.Kind == SourceKind::DefaultInput) return MakeWaveInSource(WAVE_MAPPER, abandoned);
+    if (choice.Kind == SourceKind::DefaultInput) return MakeWaveInSource(WAVE_MAPPER, run);
     const int32_t place = FindStoredSource(ListedChoices(listed), choice);
     if (place < 0) return nullptr;
     const ListedSource& source = listed[static_cast<size_t>(place)];
     found = source.Choice;
-    if (source.Choice.Kind == SourceKind::Playback) return MakePlaybackSource(abandoned);
-    return MakeWaveInSource(source.WaveInDevice, abandoned);
+    if (source.Choice.Kind == SourceKind::Playback) return MakePlaybackSource(run);
+    return MakeWaveInSource(source.WaveInDevice, run);
 }

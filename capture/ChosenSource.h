@@ -10,12 +10,12 @@
 // device today (the choice itself for the default input). Capture thread, COM
 // initialised there. Windows code only.
 
+#include "capture/CaptureRun.h"
 #include "capture/CaptureSource.h"
+#include "capture/SourceList.h"
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::vector<ListedSource>& listed,
-                                                 const std::atomic<int32_t>& abandoned, SourceChoice& found);
+                                                 const CRunFlags& run, SourceChoice& found);

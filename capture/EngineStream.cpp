@@ -25,8 +25,6 @@ struct TaskMemFree {
     void operator()(void* memory) const { CoTaskMemFree(memory); }
 };
 
-bool Abandoned(const std::atomic<int32_t>& abandoned) { return abandoned.load(std::memory_order_acquire) != 0; }
-
 // The tag a WAVE_FORMAT_EXTENSIBLE sub-format stands for: the sub-format GUIDs
 // of the plain tags are the tag followed by one fixed tail.
 WORD ExtensibleTag(const GUID& subFormat) {
@@ -44,62 +42,62 @@ WORD EffectiveTag(const WAVEFORMATEX& format) {
 }
 
 // A fresh client on the endpoint.
-HRESULT Activate(IMMDevice* endpoint, const std::atomic<int32_t>& abandoned, EngineStream& stream) {
+HRESULT Activate(IMMDevice* endpoint, const CRunFlags& run, EngineStream& stream) {
     const HRESULT result = EnginePort().ActivateClient(endpoint, stream.Client.Receive());
-    if (Abandoned(abandoned)) return E_ABORT;
+    if (run.Abandoned()) return E_ABORT;
     if (SUCCEEDED(result) && !stream.Client) return E_POINTER;
     return result;
 }
 
 // The activated client initialised, and its reader got.
-HRESULT Initialise(DWORD streamFlags, const WAVEFORMATEX& format, const std::atomic<int32_t>& abandoned,
+HRESULT Initialise(DWORD streamFlags, const WAVEFORMATEX& format, const CRunFlags& run,
                    EngineStream& stream) {
     HRESULT result = EnginePort().Initialize(stream.Client.get(), streamFlags, EngineBufferDuration, &format);
-    if (Abandoned(abandoned)) return E_ABORT;
+    if (run.Abandoned()) return E_ABORT;
     if (FAILED(result)) return result;
     result = EnginePort().CaptureService(stream.Client.get(), stream.Capture.Receive());
-    if (Abandoned(abandoned)) return E_ABORT;
+    if (run.Abandoned()) return E_ABORT;
     if (SUCCEEDED(result) && !stream.Capture) return E_POINTER;
     return result;
 }
 
 // The second try: a fresh client, in the engine's mix format.
-HRESULT InitialiseInMixFormat(IMMDevice* endpoint, DWORD streamFlags, const std::atomic<int32_t>& abandoned,
+HRESULT InitialiseInMixFormat(IMMDevice* endpoint, DWORD streamFlags, const CRunFlags& run,
                               EngineStream& stream) {
-    HRESULT result = Activate(endpoint, abandoned, stream);
+    HRESULT result = Activate(endpoint, run, stream);
     if (FAILED(result)) return result;
     WAVEFORMATEX* given = nullptr;
     result = EnginePort().MixFormat(stream.Client.get(), &given);
     // After an abandon nothing more is touched, not even to free.
-    if (Abandoned(abandoned)) return E_ABORT;
+    if (run.Abandoned()) return E_ABORT;
     std::unique_ptr<WAVEFORMATEX, TaskMemFree> mix(given);
     if (SUCCEEDED(result) && !mix) result = E_POINTER;
     if (SUCCEEDED(result) && !DescribeEngineFormat(*mix, stream.Format)) result = AUDCLNT_E_UNSUPPORTED_FORMAT;
     // The engine copies the format during the call that takes it.
-    if (SUCCEEDED(result)) result = Initialise(streamFlags, *mix, abandoned, stream);
-    if (Abandoned(abandoned)) mix.release();
+    if (SUCCEEDED(result)) result = Initialise(streamFlags, *mix, run, stream);
+    if (run.Abandoned()) mix.release();
     return result;
 }
 
 }  // namespace
 
-HRESULT OpenEngineStream(IMMDevice* endpoint, DWORD streamFlags, const std::atomic<int32_t>& abandoned,
+HRESULT OpenEngineStream(IMMDevice* endpoint, DWORD streamFlags, const CRunFlags& run,
                          EngineStream& stream) {
-    HRESULT result = Activate(endpoint, abandoned, stream);
+    HRESULT result = Activate(endpoint, run, stream);
     if (FAILED(result)) return result;
     const DWORD converting = AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
-    result = Initialise(streamFlags | converting, AnalysisFormat(), abandoned, stream);
+    result = Initialise(streamFlags | converting, AnalysisFormat(), run, stream);
     if (SUCCEEDED(result)) {
         stream.Format = StreamFormat{ConverterOutputRate, 1, SampleEncoding::Int16};
         stream.EngineConverts = true;
         return S_OK;
     }
-    if (Abandoned(abandoned)) return E_ABORT;
+    if (run.Abandoned()) return E_ABORT;
     // A client whose Initialize failed is not tried again.
     stream.Capture.reset();
     stream.Client.reset();
     stream.EngineConverts = false;
-    return InitialiseInMixFormat(endpoint, streamFlags, abandoned, stream);
+    return InitialiseInMixFormat(endpoint, streamFlags, run, stream);
 }
 
 bool DescribeEngineFormat(const WAVEFORMATEX& format, StreamFormat& described) {

@@ -5,10 +5,10 @@
 // IAudioCaptureClient that reads it. Windows code only; the caller's thread
 // has COM initialised.
 
+#include "capture/CaptureRun.h"
 #include "capture/EngineRef.h"
 #include "capture/SampleConversion.h"
 
-#include <atomic>
 #include <cstdint>
 
 // The buffer the engine keeps for the stream, in 100 ns units: 1 s, many
@@ -28,9 +28,9 @@ struct EngineStream {
 // (the loopback flag, for the playback): first asking the engine to convert to
 // 48000 Hz mono 16-bit, then, where it refuses, in its mix format. S_OK once
 // Client and Capture are both set; otherwise the answer of the call that
-// failed, or E_ABORT when abandoned is up after a call (what was got is then
+// failed, or E_ABORT when the run is abandoned after a call (what was got is then
 // still in stream, for the caller to leave alone).
-HRESULT OpenEngineStream(IMMDevice* endpoint, DWORD streamFlags, const std::atomic<int32_t>& abandoned,
+HRESULT OpenEngineStream(IMMDevice* endpoint, DWORD streamFlags, const CRunFlags& run,
                          EngineStream& stream);
 
 // How the converter is to read a format the engine gives: false for one it

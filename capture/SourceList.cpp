@@ -38,17 +38,17 @@ ListedSource OfKind(SourceKind kind) {
 
 }  // namespace
 
-std::vector<ListedSource> ListRecordingDevices() {
+std::vector<ListedSource> ListRecordingDevices(const CRunFlags& run) {
     std::vector<ListedSource> devices;
     const UINT count = DeviceCount();
-    for (UINT device = 0; device < count; ++device) devices.push_back(RecordingDevice(device));
+    for (UINT device = 0; device < count && !run.Abandoned(); ++device) devices.push_back(RecordingDevice(device));
     return devices;
 }
 
-std::vector<ListedSource> ListSources() {
+std::vector<ListedSource> ListSources(const CRunFlags& run) {
     std::vector<ListedSource> sources{OfKind(SourceKind::DefaultInput)};
-    for (ListedSource& device : ListRecordingDevices()) sources.push_back(std::move(device));
-    if (PlaybackCaptureAvailable()) sources.push_back(OfKind(SourceKind::Playback));
+    for (ListedSource& device : ListRecordingDevices(run)) sources.push_back(std::move(device));
+    if (!run.Abandoned() && PlaybackCaptureAvailable(run)) sources.push_back(OfKind(SourceKind::Playback));
     return sources;
 }
 

@@ -26,13 +26,10 @@ constexpr int32_t MostPacketsPerTake = 100;
 // A loopback stream that has given nothing for this long is playing silence.
 constexpr uint64_t PlaybackGapMs = 200;
 
-using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
-
-bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
-
-void AnalyseConverted(const int16_t* samples, int32_t count, void*) {
+// context is the run's flags.
+void AnalyseConverted(const int16_t* samples, int32_t count, void* context) {
     // A close that has begun wants no more blocks.
-    if (Closing()) return;
+    if (static_cast<const CRunFlags*>(context)->Closing()) return;
     AnalyseBlock(samples, count);
     // The frame loop sleeps until something is owed: a published block is.
     WakeFrameLoop();
@@ -45,8 +42,8 @@ bool EngineGone(HRESULT result) {
 
 class CWasapiSource final : public ICaptureSource {
 public:
-    CWasapiSource(bool playback, std::wstring endpointId, const std::atomic<int32_t>& abandoned)
-        : Playback(playback), EndpointId(std::move(endpointId)), AbandonedFlag(abandoned),
+    CWasapiSource(bool playback, std::wstring endpointId, const CRunFlags& run)
+        : Playback(playback), EndpointId(std::move(endpointId)), Run(run),
           Converter(App.CaptureBlockLength) {}
 
     ~CWasapiSource() override {
@@ -100,7 +97,10 @@ public:
     }
 
 private:
-    bool Abandoned() const { return AbandonedFlag.load(std::memory_order_acquire) != 0; }
+    bool Abandoned() const { return Run.Abandoned(); }
+
+    // The converter's sink is given the run, which it only reads.
+    void* SinkContext() const { return const_cast<CRunFlags*>(&Run); }
 
     // Enumerator, watch (playback), endpoint, stream and converter. False as
     // soon as one fails, with what was got still held.
@@ -112,7 +112,7 @@ private:
                                   : EnginePort().EndpointById(Enumerator.get(), EndpointId.c_str(), Endpoint.Receive());
         if (FAILED(found) || Abandoned() || !Endpoint) return false;
         const DWORD flags = Playback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0;
-        if (FAILED(OpenEngineStream(Endpoint.get(), flags, AbandonedFlag, Stream)) || Abandoned()) return false;
+        if (FAILED(OpenEngineStream(Endpoint.get(), flags, Run, Stream)) || Abandoned()) return false;
         if (!Timer) Timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
         return Timer && Converter.Start(Stream.Format);
     }
@@ -156,7 +156,7 @@ private:
         if (FAILED(result) || result == AUDCLNT_S_BUFFER_EMPTY) return false;
         const bool silent = (flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0;
         if (frames > 0) {
-            Converter.Feed(data, static_cast<int32_t>(frames), silent, AnalyseConverted, nullptr);
+            Converter.Feed(data, static_cast<int32_t>(frames), silent, AnalyseConverted, SinkContext());
             outcome.Delivered = true;
             LastFramesMs = GetTickCount64();
         }
@@ -174,7 +174,7 @@ private:
         // A thread that was held up for long makes up for one second at most.
         const uint64_t gapMs = std::min<uint64_t>(now - LastFramesMs, 1000);
         const auto frames = static_cast<int32_t>(gapMs * static_cast<uint64_t>(Stream.Format.Rate) / 1000);
-        Converter.Feed(nullptr, frames, true, AnalyseConverted, nullptr);
+        Converter.Feed(nullptr, frames, true, AnalyseConverted, SinkContext());
         outcome.Delivered = true;
         LastFramesMs = now;
     }
@@ -203,7 +203,7 @@ private:
 
     const bool Playback;
     const std::wstring EndpointId;
-    const std::atomic<int32_t>& AbandonedFlag;
+    const CRunFlags& Run;
     CSourceConverter Converter;
     CEngineRef<IMMDeviceEnumerator> Enumerator;
     // Registered with Enumerator while not null; our one reference.
@@ -217,11 +217,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ICaptureSource> MakePlaybackSource(const std::atomic<int32_t>& abandoned) {
-    return std::make_unique<CWasapiSource>(true, std::wstring(), abandoned);
+std::unique_ptr<ICaptureSource> MakePlaybackSource(const CRunFlags& run) {
+    return std::make_unique<CWasapiSource>(true, std::wstring(), run);
 }
 
-std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId,
-                                                   const std::atomic<int32_t>& abandoned) {
-    return std::make_unique<CWasapiSource>(false, WideFromUtf8(endpointId), abandoned);
+std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId, const CRunFlags& run) {
+    return std::make_unique<CWasapiSource>(false, WideFromUtf8(endpointId), run);
 }

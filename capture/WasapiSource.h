@@ -16,21 +16,19 @@
 // Every engine call goes through EnginePort(). A failing call,
 // AUDCLNT_E_DEVICE_INVALIDATED, or (for the playback) the default playback
 // device changing is reported as a fault, for the supervisor to close the
-// source and open it again. Once abandoned is set (the main thread stopped
+// source and open it again. Once the run is abandoned (the main thread stopped
 // waiting for an engine call that did not return) nothing is touched or
 // released after the call under way returns. Allocation happens at Open only.
 // Capture thread only, COM initialised there; Windows code only.
 
+#include "capture/CaptureRun.h"
 #include "capture/CaptureSource.h"
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <string>
 
 // What the default playback device plays, following the default as it changes.
-std::unique_ptr<ICaptureSource> MakePlaybackSource(const std::atomic<int32_t>& abandoned);
+std::unique_ptr<ICaptureSource> MakePlaybackSource(const CRunFlags& run);
 
 // One capture endpoint, by its identifier (UTF-8).
-std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId,
-                                                   const std::atomic<int32_t>& abandoned);
+std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId, const CRunFlags& run);

@@ -3,13 +3,10 @@
 #include "capture/CaptureCallback.h"
 #include "capture/WaveInPort.h"
 #include "state/AppState.h"
-#include "state/UniqueHandle.h"
 
 #include <mmsystem.h>
 
 namespace {
-
-using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
 
 // What the driver may use while the device is open: its handle, the headers
 // with their buffers, and the notification's target.
@@ -53,12 +50,10 @@ void CALLBACK SignalCaptureThread(HWAVEIN, UINT message, DWORD_PTR instance, DWO
 
 bool Returned(const WAVEHDR& header) { return (HeaderFlags(header) & WHDR_DONE) != 0; }
 
-bool Closing() { return App.CaptureClosing.load(std::memory_order_acquire) != 0; }
-
 class CWaveInSource final : public ICaptureSource {
 public:
-    CWaveInSource(UINT device, const std::atomic<int32_t>& abandoned)
-        : DeviceNumber(device), AbandonedFlag(abandoned), Share(std::make_unique<WaveInShare>()) {
+    CWaveInSource(UINT device, const CRunFlags& run)
+        : DeviceNumber(device), Run(run), Share(std::make_unique<WaveInShare>()) {
         Share->Event.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     }
 
@@ -94,12 +89,10 @@ public:
         SourceOutcome outcome;
         // While closing, returned buffers stay where the device left them, done
         // bit and all, for the close to unprepare.
-        while (!Closing() && !Abandoned()) {
+        while (!Run.Closing() && !Abandoned()) {
             WAVEHDR* header = NextReturned();
             if (header == nullptr) break;
-            BufferOutcome buffer;
-            CaptureCallback(Share->Device, WIM_DATA, reinterpret_cast<DWORD_PTR>(&buffer),
-                            reinterpret_cast<DWORD_PTR>(header), 0);
+            const BufferOutcome buffer = TakeReturnedBuffer(Share->Device, *header, Run);
             outcome.Delivered = outcome.Delivered || buffer.Filled;
             outcome.Faulted = outcome.Faulted || buffer.CallFailed;
         }
@@ -125,7 +118,7 @@ public:
     }
 
 private:
-    bool Abandoned() const { return AbandonedFlag.load(std::memory_order_acquire) != 0; }
+    bool Abandoned() const { return Run.Abandoned(); }
 
     bool StartBuffers() {
         bool started = true;
@@ -155,13 +148,13 @@ private:
     }
 
     const UINT DeviceNumber;
-    const std::atomic<int32_t>& AbandonedFlag;
+    const CRunFlags& Run;
     std::unique_ptr<WaveInShare> Share;
     int NextHeader = 0;  // the header the device returns next, in queue order
 };
 
 }  // namespace
 
-std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const std::atomic<int32_t>& abandoned) {
-    return std::make_unique<CWaveInSource>(device, abandoned);
+std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run) {
+    return std::make_unique<CWaveInSource>(device, run);
 }

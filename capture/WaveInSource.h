@@ -17,21 +17,20 @@
 // notification on a thread of its own, which only raises the close flag
 // (release, on WIM_CLOSE) and sets the event. The capture thread, woken by the
 // event, reads the done bits afresh and the close flag (acquire), and takes each
-// returned buffer through CaptureCallback: unprepare, analyse, prepare, add.
+// returned buffer through TakeReturnedBuffer: unprepare, analyse, prepare, add.
 //
 // A device that refuses to close may still write into its buffers and call its
 // notification, so the record is freed only once a close has succeeded: a
 // refused Close keeps it whole for the next Close to try again, and a source
 // destroyed while its device still refuses leaves the record to the process's
-// end. Once abandoned is set (the main thread stopped waiting for a driver call
-// that did not return) nothing is touched after the call under way returns.
+// end. Once the run is abandoned (the main thread stopped waiting for a driver
+// call that did not return) nothing is touched after the call under way returns.
 
+#include "capture/CaptureRun.h"
 #include "capture/CaptureSource.h"
 
 #include <windows.h>
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 
-std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const std::atomic<int32_t>& abandoned);
+std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run);

@@ -4,8 +4,8 @@
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
-// and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain, GeometryBusy
-// and CaptureClosing, writes GeometryDirty and SourceDelivering, and writes the
+// and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain and
+// GeometryBusy, writes GeometryDirty and SourceDelivering, and writes the
 // contents of SpectrumLine with SpectrumLength, ScopeSamples, and PeakHertz,
 // under AnalysisLock. The fields it touches without the lock, and only those,
 // are atomics; the order each one is written and read in is at its declaration.
@@ -94,11 +94,6 @@ struct AppState {
     // output (analysis/AnalysisOutput.h); the capture thread reads it with
     // acquire at the start of each block and drops the block while it is up.
     std::atomic<int32_t> GeometryBusy{0};
-    // Written by the main thread with release when capture opens (0) and before
-    // it closes (1); read by the capture thread with acquire before each buffer
-    // is requeued, so that a closing device gets no buffer back, and before each
-    // decision of its supervisor, so that a stop wins over a reopen.
-    std::atomic<int32_t> CaptureClosing{0};
     // Whether the chosen source delivers: raised by the capture thread (release)
     // when the open source has handed over a block, lowered when it is given
     // up, closed or not there, each change followed by WakeFrameLoop; read by

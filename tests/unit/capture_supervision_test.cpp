@@ -224,3 +224,18 @@ TEST(CaptureSupervision, BlocksFromAReopenedDeviceEndTheBackOff) {
 }
 
 }  // namespace
+
+TEST(CaptureSupervision, ADeviceChangeBringsTheNextOpenForwardButLeavesAnOpenDeviceAndTheBackOff) {
+    CaptureWatch waiting;
+    for (int64_t at : {0, 1000, 2000, 3000, 4000, 5000}) NoteOpenFailed(waiting, at);
+    ASSERT_EQ(DecideCapture(waiting, false, 5500).Action, CaptureAction::WaitUntil);
+    NoteDevicesChanged(waiting, 5500);
+    EXPECT_EQ(DecideCapture(waiting, false, 5500).Action, CaptureAction::ReopenNow);
+    EXPECT_EQ(waiting.Misses, 6) << "the back-off goes on from where it was if the open fails again";
+
+    CaptureWatch open = OpenDevice(1000);
+    const CaptureWatch before = open;
+    NoteDevicesChanged(open, 1200);
+    EXPECT_EQ(open.NextAttemptMs, before.NextAttemptMs);
+    EXPECT_EQ(DecideCapture(open, false, 1200).Action, CaptureAction::Keep);
+}

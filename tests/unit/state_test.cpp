@@ -22,7 +22,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.ModeChangePending, 0);
     EXPECT_EQ(s.ResizePending, 0);
     EXPECT_EQ(s.AboutRequested, 0);
-    for (const auto* flag : {&s.GeometryDirty, &s.GeometryBusy, &s.CaptureClosing})
+    for (const auto* flag : {&s.GeometryDirty, &s.GeometryBusy})
         EXPECT_EQ(flag->load(), 0);
     EXPECT_EQ(s.MainWindow, nullptr);
     EXPECT_EQ(s.Device, nullptr);
@@ -42,7 +42,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
 
 TEST(AppState, SharedValuesAreLockFree32BitAtomics) {
     for (const std::atomic<int32_t>* shared : {&App.AutoGain, &App.WorkMode, &App.LargeSpectrum,
-                                               &App.GeometryDirty, &App.GeometryBusy, &App.CaptureClosing}) {
+                                               &App.GeometryDirty, &App.GeometryBusy}) {
         EXPECT_TRUE(shared->is_lock_free());
         EXPECT_EQ(sizeof(*shared), 4u);
     }

@@ -4,6 +4,7 @@
 // while a block is being analysed. Needs an audio source (scripts/with-winenv).
 
 #include "capture/Capture.h"
+#include "capture/CaptureThread.h"
 
 #include "capture/CaptureCallback.h"
 #include "state/AppState.h"
@@ -143,7 +144,7 @@ TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine)
     OpenAndWaitForBlocks(2);
     ASSERT_TRUE(CloseWithin(20s));
 
-    EXPECT_EQ(App.CaptureClosing.load(), 1);
+    EXPECT_TRUE(CaptureStopBegun());
     EXPECT_EQ(ReadCaptureProgress().SourcesKept, 0) << "the device did not close";
     EXPECT_EQ(App.SpectrumLine.size(), 0u);
     EXPECT_EQ(App.SpectrumLine.capacity(), 0u);
@@ -161,7 +162,7 @@ TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine)
     App.SpectrumLine.assign(3, 2.0f);
     CloseCapture();
     EXPECT_EQ(App.SpectrumLine.size(), 3u);
-    EXPECT_EQ(App.CaptureClosing.load(), 1);
+    EXPECT_TRUE(CaptureStopBegun());
 }
 
 TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
@@ -179,8 +180,8 @@ TEST_F(CaptureFlow, CloseDuringAnAnalysisKeepsThatBufferOutOfTheQueue) {
 
     auto closing = std::async(std::launch::async, CloseCapture);
     const auto deadline = Clock::now() + 20s;
-    while (App.CaptureClosing.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    ASSERT_EQ(App.CaptureClosing.load(), 1);
+    while (!CaptureStopBegun() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(CaptureStopBegun());
     // The close has to wait for the analysis under way rather than finish under it.
     EXPECT_EQ(closing.wait_for(300ms), std::future_status::timeout);
     const size_t atRelease = BlocksSeen();

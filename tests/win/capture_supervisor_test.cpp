@@ -5,6 +5,7 @@
 // keeps everything it was given until a close succeeds.
 
 #include "capture/Capture.h"
+#include "capture/CaptureThread.h"
 
 #include "capture/CaptureSupervision.h"
 #include "capture/AudioEndpoints.h"
@@ -197,8 +198,8 @@ TEST_F(CaptureSupervisor, AStopDuringAnAnalysisLeavesThatBufferOutOfTheQueue) {
     }
     auto closing = std::async(std::launch::async, CloseCapture);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (App.CaptureClosing.load() == 0 && std::chrono::steady_clock::now() < deadline) Sleep(1);
-    ASSERT_EQ(App.CaptureClosing.load(), 1);
+    while (!CaptureStopBegun() && std::chrono::steady_clock::now() < deadline) Sleep(1);
+    ASSERT_TRUE(CaptureStopBegun());
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);
         Fake.HoldAnalysis = false;
@@ -224,7 +225,7 @@ protected:
 };
 
 TEST_F(CaptureSources, ANewChoiceClosesTheSourceAndOpensTheChosenDeviceByItsNumberNow) {
-    const std::vector<ListedSource> devices = ListRecordingDevices();
+    const std::vector<ListedSource> devices = ListRecordingDevices(CRunFlags{});
     if (devices.empty()) GTEST_SKIP() << "no recording device listed; run under scripts/with-winenv";
     const ListedSource& last = devices.back();
     OpenCapture();
@@ -251,7 +252,7 @@ TEST_F(CaptureSources, ANewChoiceClosesTheSourceAndOpensTheChosenDeviceByItsNumb
 // takes the name the system gives it now, once the main thread asks, and only
 // while it is still the choice: a choice made meanwhile is not overwritten.
 TEST_F(CaptureSources, ADeviceFoundByItsIdentifierTakesTheNameOfToday) {
-    const std::vector<ListedSource> devices = ListRecordingDevices();
+    const std::vector<ListedSource> devices = ListRecordingDevices(CRunFlags{});
     if (devices.empty() || devices.back().Choice.EndpointId.empty())
         GTEST_SKIP() << "no recording device with an identifier; run under scripts/with-winenv";
     const SourceChoice today = devices.back().Choice;
@@ -288,7 +289,7 @@ TEST_F(CaptureSources, AChosenSourceThatIsNotThereIsWaitedForAndNeverReplaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Choice.Kind == SourceKind::Playback && PlaybackCaptureAvailable()) continue;
+        if (c.Choice.Kind == SourceKind::Playback && PlaybackCaptureAvailable(CRunFlags{})) continue;
         InstallFakeWaveIn();
         App.Source = c.Choice;
         OpenCapture();

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Capture, ToneBins,
 // key's order, the default input first.
 TEST_F(CaptureWithTone, TheOpenPublishesWhatTheSystemLists) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    const std::vector<SourceChoice> expected = ListedChoices(ListSources());
+    const std::vector<SourceChoice> expected = ListedChoices(ListSources(CRunFlags{}));
     if (SUCCEEDED(com)) CoUninitialize();
     ASSERT_GE(expected.size(), 2u) << "no recording device listed; run under scripts/with-winenv";
 
@@ -157,7 +157,7 @@ TEST_F(CaptureWithTone, OscilloscopeModeFillsTheScopeWithTheTone) {
 
 // A device opened without notification, with one header prepared on it, so
 // that the per-buffer steps can be watched one call at a time.
-class CaptureCallbackSteps : public testing::Test {
+class ReturnedBufferSteps : public testing::Test {
 protected:
     static constexpr double ToneHz = 3000.0;  // bin 256 of a 4096-point transform
 
@@ -165,7 +165,6 @@ protected:
         SizeArrays();
         App.WorkMode.store(1);
         App.LargeSpectrum.store(1);
-        App.CaptureClosing.store(0);
         WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0};
         ASSERT_EQ(waveInOpen(&Device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)
             << "no capture device; run under scripts/with-winenv";
@@ -176,7 +175,6 @@ protected:
         Header.dwBufferLength = CaptureBufferBytes();
     }
     void TearDown() override {
-        App.CaptureClosing.store(0);
         if (Device == nullptr) return;
         waveInReset(Device);
         if (Header.dwFlags & WHDR_PREPARED) waveInUnprepareHeader(Device, &Header, sizeof Header);
@@ -203,33 +201,20 @@ protected:
     WAVEHDR Header{};
 };
 
-TEST_F(CaptureCallbackSteps, MessagesOtherThanDataAndAnyMessageWhileClosingChangeNothing) {
-    struct Case {
-        const char* Name;
-        UINT Message;
-        int32_t Closing;
-    };
-    const Case cases[] = {
-        {"open notification", WIM_OPEN, 0},
-        {"close notification", WIM_CLOSE, 0},
-        {"output-done message", WOM_DONE, 0},
-        {"no message", 0, 0},
-        {"data while closing", WIM_DATA, 1},
-    };
+TEST_F(ReturnedBufferSteps, ABufferReturnedWhileClosingIsLeftAsItIs) {
     PutHeader(true, WHDR_DONE, CaptureBufferBytes());
     ASSERT_FALSE(HasFatalFailure());
     const WAVEHDR before = Header;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        App.CaptureClosing.store(c.Closing);
-        CaptureCallback(Device, c.Message, 0, reinterpret_cast<DWORD_PTR>(&Header), 0);
-        EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0) << "the header was touched";
-        EXPECT_EQ(App.GeometryDirty.load(), 0) << "a block was analysed";
-        EXPECT_EQ(App.SpectrumLine, std::vector<float>(App.FftSize, 0.0f));
-    }
+    CRunFlags run;
+    run.RaiseClosing();
+    const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, run);
+    EXPECT_FALSE(outcome.Filled || outcome.CallFailed);
+    EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0) << "the header was touched";
+    EXPECT_EQ(App.GeometryDirty.load(), 0) << "a block was analysed";
+    EXPECT_EQ(App.SpectrumLine, std::vector<float>(App.FftSize, 0.0f));
 }
 
-TEST_F(CaptureCallbackSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBufferAgain) {
+TEST_F(ReturnedBufferSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBufferAgain) {
     struct Case {
         const char* Name;
         bool Prepared;
@@ -252,7 +237,8 @@ TEST_F(CaptureCallbackSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBuffe
         PutHeader(c.Prepared, c.ExtraFlags, c.Recorded);
         if (HasFatalFailure()) return;
 
-        CaptureCallback(Device, WIM_DATA, 0, reinterpret_cast<DWORD_PTR>(&Header), 0);
+        const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, CRunFlags{});
+        EXPECT_EQ(outcome.Filled, (c.ExtraFlags & WHDR_DONE) != 0 && c.Recorded != 0);
 
         EXPECT_EQ(App.GeometryDirty.load() != 0, c.Analysed);
         if (c.Analysed) {

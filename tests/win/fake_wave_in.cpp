@@ -167,6 +167,10 @@ bool EnterListing(const char* name) {
 }
 
 UINT WINAPI FakeDeviceCount() {
+    {
+        std::lock_guard<std::mutex> lock(Fake.Lock);
+        Fake.LastDeviceCount = GetTickCount64();
+    }
     if (EnterListing("DeviceCount")) return waveInGetNumDevs();
     std::lock_guard<std::mutex> lock(Fake.Lock);
     return static_cast<UINT>(Fake.ListedDevices);
@@ -207,6 +211,7 @@ void InstallFakeWaveIn() {
         Fake.ListedDevices = -1;
         Fake.NoEndpointIds = false;
         Fake.ListingCalls = 0;
+        Fake.LastDeviceCount = 0;
         Fake.OpenAttempts.clear();
         Fake.OpenedDevices.clear();
         Fake.Opens = Fake.Closes = Fake.RefusedCloses = Fake.Adds = Fake.Calls = 0;

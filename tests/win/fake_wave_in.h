@@ -50,6 +50,7 @@ struct FakeWaveIn {
     int32_t Adds = 0;
     int32_t Calls = 0;  // every call on a device, of any kind
     int32_t ListingCalls = 0;  // every listing call
+    FakeTicks LastDeviceCount = 0;  // when the latest listing began
     bool Blocked = false;      // a call is held in BlockingCall
     bool BlockReturned = false;  // the held call has returned
     std::vector<FakeTicks> Blocks;  // each block the analysis was given

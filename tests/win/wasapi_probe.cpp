@@ -45,7 +45,7 @@ constexpr ULONGLONG StallMs = 1500;
 constexpr ULONGLONG FirstDeliveryMs = 4000;
 
 std::atomic<bool> ProgramConverts{false};
-std::atomic<int32_t> Abandoned{0};
+CRunFlags Run;
 std::atomic<bool> Stopping{false};
 
 struct ReaderCounts {
@@ -78,7 +78,7 @@ HRESULT ProbeInitialize(IAudioClient* client, DWORD flags, REFERENCE_TIME durati
 DWORD WINAPI ReadEndpoint(void*) {
     const CComScope com;
     const std::string endpoint = DefaultCaptureId();
-    std::unique_ptr<ICaptureSource> source = MakeEndpointSource(endpoint, Abandoned);
+    std::unique_ptr<ICaptureSource> source = MakeEndpointSource(endpoint, Run);
     bool open = false;
     ULONGLONG lastDelivery = 0, nextOpen = 0, stallAfter = FirstDeliveryMs;
     while (!Stopping.load()) {

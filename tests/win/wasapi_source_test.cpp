@@ -107,7 +107,7 @@ protected:
 
     CComScope Com;
     CEngineSeam Seam;
-    std::atomic<int32_t> Abandoned{0};
+    CRunFlags Run;
     std::string Endpoint;
 };
 
@@ -228,7 +228,7 @@ TEST_P(PlaybackAvailability, FollowsWhatTheEngineAnswers) {
     const AvailabilityCase c = GetParam();
     Seam.State().PlaybackFromCapture.store(c.FromCapture ? 1 : 0);
     Seam.RefuseCall(c.Call, c.Answer);
-    EXPECT_EQ(PlaybackCaptureAvailable(), c.Available);
+    EXPECT_EQ(PlaybackCaptureAvailable(CRunFlags{}), c.Available);
     EXPECT_EQ(Seam.Outstanding(), 0);
 }
 
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AvailabilityCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(EngineTest, ThisSystemsOwnAnswerToTheLoopback) {
-    const bool available = PlaybackCaptureAvailable();
+    const bool available = PlaybackCaptureAvailable(CRunFlags{});
     std::printf("playback capture available: %s; Initialize answered 0x%08lx, GetService 0x%08lx\n",
                 available ? "yes" : "no", static_cast<unsigned long>(Seam.AnswerOf(EngineCall::Initialize)),
                 static_cast<unsigned long>(Seam.AnswerOf(EngineCall::CaptureService)));
@@ -263,7 +263,7 @@ TEST_P(EndpointReading, TheToneLandsOnItsBinWhoeverConverts) {
     const bool programConverts = GetParam();
     Seam.State().RefuseConversion.store(programConverts ? 1 : 0);
     {
-        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Abandoned);
+        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
         bool started = false;
         ASSERT_TRUE(source->Open(started));
         ASSERT_TRUE(started);
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, EndpointReading, testing::Bool(),
                          });
 
 TEST_F(EngineTest, ASourceReopensAfterAClose) {
-    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Abandoned);
+    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
     for (int round = 0; round < 2; ++round) {
         OpenDelivering(*source);
         ASSERT_TRUE(source->Close());
@@ -312,7 +312,7 @@ TEST_F(EngineTest, ASourceReopensAfterAClose) {
 TEST_F(EngineTest, ThePlaybackSourceReadsTheDefaultPlaybackAndWatchesForANewDefault) {
     Seam.State().PlaybackFromCapture.store(1);
     {
-        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Abandoned);
+        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
         bool started = false;
         ASSERT_TRUE(source->Open(started));
         ASSERT_TRUE(started);
@@ -346,7 +346,7 @@ TEST_P(DefaultChanges, OnlyANewDefaultPlaybackDeviceFaultsThePlayback) {
     const DefaultChange c = GetParam();
     Seam.State().PlaybackFromCapture.store(1);
     {
-        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Abandoned);
+        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
         OpenDelivering(*source);
         IMMNotificationClient* const watch = Seam.State().Registered.load();
         ASSERT_NE(watch, nullptr);
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, DefaultChanges,
 TEST_F(EngineTest, ThePlaybackGoesOnInSilenceWhenNothingPlays) {
     Seam.State().PlaybackFromCapture.store(1);
     Seam.State().NoPackets.store(1);
-    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Abandoned);
+    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
     bool started = false;
     ASSERT_TRUE(source->Open(started));
     ASSERT_TRUE(started);
@@ -385,7 +385,7 @@ TEST_F(EngineTest, ThePlaybackGoesOnInSilenceWhenNothingPlays) {
 
 TEST_F(EngineTest, ARecordingEndpointWithNothingToGiveDeliversNothing) {
     Seam.State().NoPackets.store(1);
-    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Abandoned);
+    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
     bool started = false;
     ASSERT_TRUE(source->Open(started));
     // Thirty polls of 40 ms: far past the playback's silence gap.
@@ -409,7 +409,7 @@ class ReadingFaults : public EngineTest, public testing::WithParamInterface<Faul
 TEST_P(ReadingFaults, AFailingReadFaultsTheSourceAndItStillClosesWhole) {
     const FaultCase c = GetParam();
     {
-        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Abandoned);
+        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
         OpenDelivering(*source);
         Seam.RefuseCall(c.Call, c.Answer);
         // A stream whose device is gone cannot be stopped either.
@@ -445,7 +445,7 @@ TEST_P(OpenFaults, AnOpenThatFailsHoldsNothing) {
     Seam.State().RefuseConversion.store(c.ProgramConverts ? 1 : 0);
     Seam.RefuseCall(c.Call, c.Answer);
     {
-        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Abandoned);
+        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
         bool started = true;
         EXPECT_EQ(source->Open(started), c.Opens);
         EXPECT_FALSE(started);
@@ -477,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineTest, ThePlaybackIsNotOpenedWhereTheLoopbackHasNoReader) {
     Seam.RefuseCall(EngineCall::CaptureService, AUDCLNT_E_WRONG_ENDPOINT_TYPE);
-    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Abandoned);
+    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
     bool started = true;
     EXPECT_FALSE(source->Open(started));
     EXPECT_FALSE(started);
@@ -500,7 +500,7 @@ TEST_P(RefusedCloses, KeepEverythingAliveUntilALaterCloseSucceeds) {
     Seam.State().PlaybackFromCapture.store(1);
     {
         const std::unique_ptr<ICaptureSource> source =
-            c.Playback ? MakePlaybackSource(Abandoned) : MakeEndpointSource(Endpoint, Abandoned);
+            c.Playback ? MakePlaybackSource(Run) : MakeEndpointSource(Endpoint, Run);
         OpenDelivering(*source);
         const int32_t released = Seam.State().Released.load();
         IMMNotificationClient* const watch = Seam.State().Registered.load();
@@ -534,7 +534,7 @@ TEST_F(EngineTest, ACloseLeftInsideTheEngineReleasesNothingOnceItReturns) {
     Seam.State().PlaybackFromCapture.store(1);
     const HANDLE hold = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(hold, nullptr);
-    auto source = MakePlaybackSource(Abandoned);
+    auto source = MakePlaybackSource(Run);
     OpenDelivering(*source);
     const int32_t released = Seam.State().Released.load();
     Seam.State().HoldStop.store(hold);
@@ -550,7 +550,7 @@ TEST_F(EngineTest, ACloseLeftInsideTheEngineReleasesNothingOnceItReturns) {
         std::this_thread::sleep_for(1ms);
     const bool watched = DriverCallStartedMs() != 0;
     // What the main thread does once it stops waiting for the capture thread.
-    Abandoned.store(1, std::memory_order_release);
+    Run.Abandon();
     SetEvent(hold);
     closer.join();
     EXPECT_TRUE(watched) << "the held Stop is not watched";

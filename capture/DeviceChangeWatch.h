@@ -1,0 +1,62 @@
+#pragma once
+// Told by the MMDevice enumerator when a device comes, goes, changes state or
+// is renamed, or a default changes, so that the capture thread lists the
+// sources again at once, while the open source goes on delivering. The
+// enumerator calls it on a thread of its own; there it only signals the run
+// (CCaptureRun::DevicesChanged): the listing itself is the capture thread's,
+// through the watched calls. Windows code only.
+
+#include "capture/CaptureRun.h"
+#include "capture/EngineRef.h"
+
+#include <windows.h>
+#include <mmdeviceapi.h>
+
+#include <wrl/client.h>
+
+#include <atomic>
+
+class CDeviceChangeWatch final : public IMMNotificationClient {
+public:
+    // Made with one reference, for its owner to release. The run outlives
+    // the registration.
+    explicit CDeviceChangeWatch(CCaptureRun& run) : Run(run) {}
+    CDeviceChangeWatch(const CDeviceChangeWatch&) = delete;
+    CDeviceChangeWatch& operator=(const CDeviceChangeWatch&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR id) override;
+    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR id, DWORD state) override;
+    HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR id) override;
+    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR id) override;
+    HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR id, const PROPERTYKEY key) override;
+
+private:
+    ~CDeviceChangeWatch() = default;
+
+    std::atomic<ULONG> References{1};
+    CCaptureRun& Run;
+};
+
+// The watch registered with an enumerator of its own for as long as the owner
+// lives: made and destroyed on the capture thread, every call through
+// EnginePort(). Without an engine, or when the registration fails, the sources
+// are listed at each open only. A run abandoned meanwhile leaves the
+// enumerator and the watch to the process's end: the enumerator may still
+// call the watch.
+class CDeviceChangeRegistration {
+public:
+    explicit CDeviceChangeRegistration(CCaptureRun& run);
+    ~CDeviceChangeRegistration();
+    CDeviceChangeRegistration(const CDeviceChangeRegistration&) = delete;
+    CDeviceChangeRegistration& operator=(const CDeviceChangeRegistration&) = delete;
+
+private:
+    const CCaptureRun& Run;
+    CEngineRef<IMMDeviceEnumerator> Enumerator;
+    // Registered with Enumerator while not null; our one reference.
+    Microsoft::WRL::ComPtr<CDeviceChangeWatch> Watch;
+};
