@@ -1,6 +1,6 @@
 #include "capture/CaptureCallback.h"
 
-#include "analysis/BlockAnalysis.h"
+#include "analysis/SampleStream.h"
 #include "capture/WaveInPort.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -21,8 +21,8 @@ void AnalyseRecorded(const WAVEHDR& header) {
     // exactly what is reported, so the buffer length bounds it regardless.
     const DWORD bytes = std::min(HeaderBytesRecorded(header), header.dwBufferLength);
     if (bytes == 0 || header.lpData == nullptr) return;
-    AnalyseBlock(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
-    // The frame loop sleeps until something is owed: a published block is.
+    AnalyseSamples(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
+    // The frame loop sleeps until something is owed: what came in may be.
     WakeFrameLoop();
 }
 
@@ -43,7 +43,7 @@ bool Requeue(HWAVEIN device, WAVEHDR& header, const CRunFlags& run) {
 DWORD HeaderFlags(const WAVEHDR& header) { return AcquireLoad(header.dwFlags); }
 DWORD HeaderBytesRecorded(const WAVEHDR& header) { return AcquireLoad(header.dwBytesRecorded); }
 
-DWORD CaptureBufferBytes() { return CaptureBitsPerSample * static_cast<DWORD>(App.CaptureBlockLength) / 8; }
+DWORD CaptureBufferBytes() { return CaptureBitsPerSample * static_cast<DWORD>(App.CaptureBufferLength) / 8; }
 
 BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run) {
     BufferOutcome outcome;

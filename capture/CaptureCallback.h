@@ -9,7 +9,7 @@
 
 inline constexpr WORD CaptureBitsPerSample = 16;
 
-// Bytes in each of the two capture buffers: CaptureBlockLength samples.
+// Bytes in each capture buffer: CaptureBufferLength samples.
 DWORD CaptureBufferBytes();
 
 // The two fields the driver's thread writes while a header is queued, read

@@ -4,7 +4,7 @@
 // device, the audio engine's loopback of the default playback device) has one
 // owner behind this interface, and the supervisor and its decisions are the
 // same for all of them. Every source hands the analysis exactly what it takes:
-// 48000 Hz mono 16-bit blocks of CaptureBlockLength samples. Capture thread
+// 48000 Hz mono 16-bit buffers of at most CaptureBufferLength samples. Capture thread
 // only, from construction to destruction. Windows code only.
 
 #include <windows.h>
@@ -29,8 +29,8 @@ public:
     // something to say; the supervisor waits on it beside its stop event.
     virtual HANDLE WakeHandle() const = 0;
 
-    // Takes everything that came in since the last call, every whole block
-    // going to AnalyseBlock.
+    // Takes everything that came in since the last call, every buffer going
+    // to AnalyseSamples.
     virtual SourceOutcome TakeBlocks() = 0;
 
     // Stops the source and lets it go. True once nothing is held. False when

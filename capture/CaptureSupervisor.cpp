@@ -1,5 +1,6 @@
 #include "capture/CaptureSupervisor.h"
 
+#include "analysis/SampleStream.h"
 #include "capture/CaptureSource.h"
 #include "capture/CaptureSupervision.h"
 #include "capture/ChosenSource.h"
@@ -105,6 +106,7 @@ private:
             return;
         }
         NoteOpened(Watch, NowMs());
+        StartSampleStream();
         if (!started) NoteFault(Watch);
         Run.CountOpen();
         Run.NoteDeviceOpen(true);

@@ -1,6 +1,6 @@
 #include "capture/WasapiSource.h"
 
-#include "analysis/BlockAnalysis.h"
+#include "analysis/SampleStream.h"
 #include "capture/DefaultPlaybackWatch.h"
 #include "capture/EngineRef.h"
 #include "capture/EngineStream.h"
@@ -16,8 +16,9 @@
 
 namespace {
 
-// How often the engine is read.
-constexpr LONG PollMs = 40;
+// How often the engine is read: about once per engine period, so that what
+// comes in reaches the analysis within a short buffer's time.
+constexpr LONG PollMs = 10;
 
 // Packets taken in one TakeBlocks at most: a second of 10 ms packets, so that
 // an engine that never runs dry still lets the supervisor look at its stop.
@@ -28,10 +29,10 @@ constexpr uint64_t PlaybackGapMs = 200;
 
 // context is the run's flags.
 void AnalyseConverted(const int16_t* samples, int32_t count, void* context) {
-    // A close that has begun wants no more blocks.
+    // A close that has begun wants no more samples.
     if (static_cast<const CRunFlags*>(context)->Closing()) return;
-    AnalyseBlock(samples, count);
-    // The frame loop sleeps until something is owed: a published block is.
+    AnalyseSamples(samples, count);
+    // The frame loop sleeps until something is owed: what came in may be.
     WakeFrameLoop();
 }
 
@@ -44,7 +45,7 @@ class CWasapiSource final : public ICaptureSource {
 public:
     CWasapiSource(bool playback, std::wstring endpointId, const CRunFlags& run)
         : Playback(playback), EndpointId(std::move(endpointId)), Run(run),
-          Converter(App.CaptureBlockLength) {}
+          Converter(App.CaptureBufferLength) {}
 
     ~CWasapiSource() override {
         if (!Abandoned() && Close()) return;

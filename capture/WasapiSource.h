@@ -1,17 +1,16 @@
 #pragma once
 // Sources read through the audio engine (IAudioClient in shared mode): what the
 // default playback device plays (loopback), and any capture endpoint by its
-// identifier. Each hands the analysis 48000 Hz mono 16-bit blocks of
-// CaptureBlockLength samples, converted by the engine where it can and by
+// identifier. Each hands the analysis 48000 Hz mono 16-bit buffers of at most
+// CaptureBufferLength samples, converted by the engine where it can and by
 // CSourceConverter where it cannot.
 //
-// The reader polls the engine on a periodic timer (WakeHandle) rather than
-// waiting for the engine's per-period event: a poll every few tens of
-// milliseconds takes several periods at once against a 1 s buffer (Wine's
-// engine would otherwise wake the thread every 10 ms), and a loopback stream,
-// which on Windows sends no event and no packet while nothing plays, is read
-// the same way: the playback source counts a gap in the engine's packets as
-// silence, so the display goes on scrolling through a pause in the music.
+// The reader polls the engine on a periodic timer (WakeHandle), every 10 ms,
+// about once per engine period, rather than waiting for the engine's
+// per-period event: a loopback stream, which on Windows sends no event and no
+// packet while nothing plays, is read the same way as any other, and the
+// playback source counts a gap in the engine's packets as silence, so the
+// display goes on scrolling through a pause in the music.
 //
 // Every engine call goes through EnginePort(). A failing call,
 // AUDCLNT_E_DEVICE_INVALIDATED, or (for the playback) the default playback

@@ -14,7 +14,7 @@ struct WaveInShare {
     KernelHandle Event;                      // auto reset, set by every notification
     std::atomic<int32_t> CloseAnnounced{0};  // WIM_CLOSE came (release / acquire)
     HWAVEIN Device = nullptr;
-    WAVEHDR Headers[2]{};
+    WAVEHDR Headers[WaveInBufferCount]{};
 };
 
 WAVEFORMATEX CaptureFormat() {
@@ -135,12 +135,13 @@ private:
         return CapturePort().Start(Share->Device) == MMSYSERR_NOERROR && started;
     }
 
-    // The two buffers come back in the order they were queued, one after the
-    // other. Should one of them fail to be queued again, the other is still taken.
+    // The buffers come back in the order they were queued. Should one of them
+    // fail to be queued again, the ones after it are still taken.
     WAVEHDR* NextReturned() {
-        for (const int index : {NextHeader, 1 - NextHeader}) {
+        for (int step = 0; step < WaveInBufferCount; ++step) {
+            const int index = (NextHeader + step) % WaveInBufferCount;
             if (Returned(Share->Headers[index])) {
-                NextHeader = 1 - index;
+                NextHeader = (index + 1) % WaveInBufferCount;
                 return &Share->Headers[index];
             }
         }

@@ -1,12 +1,12 @@
 #pragma once
 // Sound through wave-in: the wave mapper (the system's default input) or one
-// recording device by its number now, 48 kHz mono 16-bit, in two buffers of
-// CaptureBlockLength samples that circulate between the driver and the
-// capture thread. Every wave-in call goes through CapturePort(). Windows code
+// recording device by its number now, 48 kHz mono 16-bit, in WaveInBufferCount
+// buffers of CaptureBufferLength samples that circulate between the driver and
+// the capture thread. Every wave-in call goes through CapturePort(). Windows code
 // only.
 //
 // The source owns everything the driver works with while its device is open:
-// the device handle, both headers and their buffers, and the notification's
+// the device handle, the headers and their buffers, and the notification's
 // target (an auto-reset event, WakeHandle, and the flag of a close the device
 // announced). All of it lives in one record whose address the driver is given
 // at the open.
@@ -32,5 +32,10 @@
 #include <windows.h>
 
 #include <memory>
+
+// Short buffers bring the sound to the analysis soon after it is recorded;
+// with this many queued (341 ms of sound) the driver always has one to fill
+// while the capture thread analyses or waits to be scheduled.
+inline constexpr int WaveInBufferCount = 16;
 
 std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run);

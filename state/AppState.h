@@ -46,7 +46,11 @@ struct AppState {
     // Fixed sizes.
     const int32_t FftSize = 8192;
     const int32_t SampleRate = 48000;
+    // Samples per history row.
     const int32_t CaptureBlockLength = 8192;
+    // Samples per capture buffer at most: how often the sound reaches the
+    // analysis (21.3 ms at 48 kHz).
+    const int32_t CaptureBufferLength = 1024;
     const int32_t XStep = 2;
     // Written only by tests before capture starts; read by the capture thread
     // (relaxed).

@@ -5,6 +5,7 @@
 // process that had to leave a driver behind.
 
 #include "capture/Capture.h"
+#include "capture/WaveInSource.h"
 
 #include "fake_wave_in.h"
 
@@ -47,7 +48,7 @@ TEST(CaptureAbandon, APrepareThatReturnsAfterTheStopGaveUpIsNotFollowedByAnAdd) 
     // Nothing can announce that the thread has made its last call, so the
     // check is that none comes while it has ample time to make one.
     EXPECT_FALSE(WaitForFake([&] { return Fake.Calls != callsAtReturn; }, 1s)) << "the device was touched again";
-    EXPECT_EQ(CommittedBuffers(), 2);
+    EXPECT_EQ(CommittedBuffers(), WaveInBufferCount);
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);
         EXPECT_EQ(Fake.Adds, addsWhenBlocked) << "the buffer was queued after the stop gave up";

@@ -7,6 +7,7 @@
 #include "capture/Capture.h"
 
 #include "capture/CaptureSupervision.h"
+#include "capture/WaveInSource.h"
 #include "fake_wave_in.h"
 #include "state/AppState.h"
 
@@ -38,7 +39,7 @@ TEST(CaptureAbandon, ABlockedDriverCallDoesNotHoldUpTheCloseAndKeepsItsBuffers) 
         EXPECT_FALSE(Fake.BlockReturned) << "the call returned before the close gave up on it";
     }
     EXPECT_GE(closeTook, static_cast<FakeTicks>(CaptureStopLimitMs)) << "gave up before the limit";
-    EXPECT_EQ(CommittedBuffers(), 2) << "a buffer the driver still owns was freed";
+    EXPECT_EQ(CommittedBuffers(), WaveInBufferCount) << "a buffer the driver still owns was freed";
     EXPECT_EQ(App.SpectrumLine.size(), 4u) << "the analysis output was cleared under a live thread";
 
     // The call returns at last: the abandoned thread makes no further call and
@@ -52,7 +53,7 @@ TEST(CaptureAbandon, ABlockedDriverCallDoesNotHoldUpTheCloseAndKeepsItsBuffers) 
         Fake.Delivering = false;
     }
     EXPECT_FALSE(WaitForFake([&] { return Fake.Calls != callsAtReturn; }, 1s));
-    EXPECT_EQ(CommittedBuffers(), 2);
+    EXPECT_EQ(CommittedBuffers(), WaveInBufferCount);
 
     // Capture stays closed for the rest of the process.
     OpenCapture();

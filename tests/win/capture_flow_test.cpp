@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -99,7 +100,9 @@ protected:
 }  // namespace
 
 // The recorder in place of the real analysis.
-void AnalyseBlock(const int16_t* samples, int32_t count) {
+void StartSampleStream() {}
+
+void AnalyseSamples(const int16_t* samples, int32_t count) {
     std::unique_lock<std::mutex> lock(Seen.Lock);
     Seen.Blocks.push_back({samples, count, Clock::now()});
     if (Seen.HoldNext) {
@@ -111,8 +114,9 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
     Seen.Changed.notify_all();
 }
 
-TEST_F(CaptureFlow, FullBlocksArriveFromBothBuffersInTurnAtTheBlockRate) {
-    constexpr size_t Wanted = 14;
+TEST_F(CaptureFlow, FullShortBuffersArriveInTurnAtTheBufferRate) {
+    // Three rounds of all the buffers, to see each come back in its turn.
+    constexpr size_t Wanted = 60;
     OpenAndWaitForBlocks(Wanted);
     ASSERT_TRUE(CloseWithin(20s));
 
@@ -121,22 +125,27 @@ TEST_F(CaptureFlow, FullBlocksArriveFromBothBuffersInTurnAtTheBlockRate) {
         std::lock_guard<std::mutex> lock(Seen.Lock);
         blocks = Seen.Blocks;
     }
-    const int16_t* const buffers[2] = {blocks[0].Data, blocks[1].Data};
-    ASSERT_NE(buffers[0], nullptr);
-    ASSERT_NE(buffers[1], nullptr);
-    ASSERT_NE(buffers[0], buffers[1]);
+    // The buffers are queued once each, so the first round names them all.
+    std::vector<const int16_t*> buffers;
+    for (const BlockSeen& block : blocks) {
+        if (std::find(buffers.begin(), buffers.end(), block.Data) != buffers.end()) break;
+        buffers.push_back(block.Data);
+    }
+    ASSERT_GE(buffers.size(), 8u) << "too few buffers in flight to cover a transform";
+    ASSERT_LT(buffers.size(), blocks.size());
     const CaptureProgress progress = ReadCaptureProgress();
     EXPECT_EQ(progress.Opens, 1) << "a device that delivers is kept; given up " << progress.GiveUps << " times";
     for (size_t i = 0; i < blocks.size(); ++i) {
-        EXPECT_EQ(blocks[i].Count, 8192) << "block " << i;
-        EXPECT_EQ(blocks[i].Data, buffers[i % 2]) << "block " << i << " came from the wrong buffer";
+        EXPECT_EQ(blocks[i].Count, App.CaptureBufferLength) << "buffer " << i;
+        EXPECT_EQ(blocks[i].Data, buffers[i % buffers.size()]) << "buffer " << i << " came back out of turn";
     }
-    // The first blocks may come in a burst while the audio path fills; after
-    // that the sound card's clock paces them at 8192 / 48000 s = 170.7 ms.
-    const auto span = std::chrono::duration<double>(blocks[Wanted - 1].When - blocks[3].When).count();
-    const double period = span / (Wanted - 1 - 3);
-    EXPECT_GT(period, 0.100) << "blocks came faster than the sample rate allows";
-    EXPECT_LT(period, 0.350) << "blocks came far slower than the sample rate";
+    // The first buffers may come in a burst while the audio path fills; over
+    // the rest the sound card's clock paces them at 1024 / 48000 s = 21.3 ms.
+    constexpr size_t From = 30;
+    const auto span = std::chrono::duration<double>(blocks[Wanted - 1].When - blocks[From].When).count();
+    const double period = span / (Wanted - 1 - From);
+    EXPECT_GT(period, 0.010) << "buffers came faster than the sample rate allows";
+    EXPECT_LT(period, 0.100) << "buffers came far slower than the sample rate";
 }
 
 TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine) {

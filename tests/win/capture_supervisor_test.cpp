@@ -8,6 +8,7 @@
 #include "capture/CaptureThread.h"
 
 #include "capture/CaptureSupervision.h"
+#include "capture/WaveInSource.h"
 #include "capture/AudioEndpoints.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
@@ -77,7 +78,7 @@ TEST_F(CaptureSupervisor, ADeviceWhoseBuffersStopComingBackIsClosedAndOpenedAgai
         EXPECT_EQ(Fake.Closes, 1);
         EXPECT_GE(MsBetween(lastBlock, Fake.OpenAttempts.back()), CaptureStallMs)
             << "given up before the stall interval had passed";
-        EXPECT_EQ(Fake.Queue.size(), 2u) << "the new device was not given both buffers";
+        EXPECT_EQ(Fake.Queue.size(), size_t{WaveInBufferCount}) << "the new device was not given every buffer";
         EXPECT_TRUE(Fake.Started);
         Fake.Delivering = true;
     }
@@ -154,7 +155,7 @@ TEST_F(CaptureSupervisor, ADeviceThatRefusesToCloseKeepsItsBuffersAndItsNotifica
         std::lock_guard<std::mutex> lock(Fake.Lock);
         EXPECT_EQ(Fake.Opens, 1) << "a device was opened beside one that had not closed";
     }
-    EXPECT_EQ(CommittedBuffers(), 2) << "a buffer was freed under a device that had not closed";
+    EXPECT_EQ(CommittedBuffers(), WaveInBufferCount) << "a buffer was freed under a device that had not closed";
     // The driver may still call the notification it was given.
     NotifyAsDriver();
     {
@@ -179,7 +180,7 @@ TEST_F(CaptureSupervisor, ADeviceStillRefusingAtTheStopKeepsItsBuffersToTheProce
     }
     CloseCapture();
     EXPECT_EQ(ReadCaptureProgress().SourcesKept, 1);
-    EXPECT_EQ(CommittedBuffers(), 2) << "a buffer was freed under a device that had not closed";
+    EXPECT_EQ(CommittedBuffers(), WaveInBufferCount) << "a buffer was freed under a device that had not closed";
     NotifyAsDriver();
 }
 
@@ -315,7 +316,7 @@ TEST_F(CaptureSources, TheFrameLoopIsWokenWhenTheSourceStopsDelivering) {
         Fake.Delivering = false;
     }
     // Both buffers back in the queue: no block is on its way to a wake of its own.
-    ASSERT_TRUE(WaitForFake([] { return Fake.Queue.size() == 2; }));
+    ASSERT_TRUE(WaitForFake([] { return Fake.Queue.size() == size_t{WaveInBufferCount}; }));
     ResetEvent(FrameLoopWakeEvent());
     // A stall (no block for CaptureStallMs) would have announced the change already.
     if (App.SourceDelivering.load() == 0) GTEST_SKIP() << "the silent device was given up before the change";

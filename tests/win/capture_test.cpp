@@ -5,6 +5,7 @@
 #include "capture/Capture.h"
 
 #include "analysis/BlockAnalysis.h"
+#include "analysis/SampleStream.h"
 #include "capture/CaptureCallback.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
@@ -168,7 +169,9 @@ protected:
         WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0};
         ASSERT_EQ(waveInOpen(&Device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR)
             << "no capture device; run under scripts/with-winenv";
-        Samples.resize(CaptureBufferBytes() / 2);
+        // A whole block of the tone: the header holds its first buffer, the
+        // rest is what the stream needs to make a row of it.
+        Samples.resize(static_cast<size_t>(App.CaptureBlockLength));
         for (size_t i = 0; i < Samples.size(); ++i)
             Samples[i] = static_cast<int16_t>(10000.0 * std::sin(2.0 * std::numbers::pi * ToneHz * i / 48000.0));
         Header.lpData = reinterpret_cast<LPSTR>(Samples.data());
@@ -196,6 +199,14 @@ protected:
         Header.dwBytesRecorded = recorded;
     }
 
+    // Whether the buffer went into the stream: it did if the rest of the
+    // block makes a history row.
+    bool RowFollows() {
+        const int32_t buffer = static_cast<int32_t>(CaptureBufferBytes() / 2);
+        AnalyseSamples(Samples.data() + buffer, App.CaptureBlockLength - buffer);
+        return App.GeometryDirty.load() != 0;
+    }
+
     HWAVEIN Device = nullptr;
     std::vector<int16_t> Samples;
     WAVEHDR Header{};
@@ -207,10 +218,11 @@ TEST_F(ReturnedBufferSteps, ABufferReturnedWhileClosingIsLeftAsItIs) {
     const WAVEHDR before = Header;
     CRunFlags run;
     run.RaiseClosing();
+    StartSampleStream();
     const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, run);
     EXPECT_FALSE(outcome.Filled || outcome.CallFailed);
     EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0) << "the header was touched";
-    EXPECT_EQ(App.GeometryDirty.load(), 0) << "a block was analysed";
+    EXPECT_FALSE(RowFollows()) << "the buffer was analysed";
     EXPECT_EQ(App.SpectrumLine, std::vector<float>(App.FftSize, 0.0f));
 }
 
@@ -234,13 +246,15 @@ TEST_F(ReturnedBufferSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBuffer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SizeArrays();
+        StartSampleStream();
         PutHeader(c.Prepared, c.ExtraFlags, c.Recorded);
         if (HasFatalFailure()) return;
 
         const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, CRunFlags{});
         EXPECT_EQ(outcome.Filled, (c.ExtraFlags & WHDR_DONE) != 0 && c.Recorded != 0);
 
-        EXPECT_EQ(App.GeometryDirty.load() != 0, c.Analysed);
+        EXPECT_EQ(App.GeometryDirty.load(), 0) << "a row from less than a block";
+        EXPECT_EQ(RowFollows(), c.Analysed);
         if (c.Analysed) {
             EXPECT_EQ(LoudestBin(Snapshot(App.SpectrumLine), 1, 2048), 256);
         }

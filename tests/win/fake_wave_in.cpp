@@ -275,8 +275,10 @@ void NotifyAsDriver() {
     Notify(WIM_DATA, nullptr, callback, instance, device);
 }
 
-// The stand-in analysis: only when each block came.
-void AnalyseBlock(const int16_t*, int32_t) {
+// The stand-in analysis: only when each buffer came.
+void StartSampleStream() {}
+
+void AnalyseSamples(const int16_t*, int32_t) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     Fake.Blocks.push_back(GetTickCount64());
     Fake.Holding = Fake.HoldAnalysis;

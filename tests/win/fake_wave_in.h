@@ -3,7 +3,8 @@
 // queues the headers it is given, hands them back filled (one every few
 // milliseconds from a thread of its own) while it is told to deliver, and can
 // be made to fail a call, announce its own close, or block a call until the
-// test lets it go. The real analysis is replaced by a counter of blocks.
+// test lets it go. The real analysis is replaced by a counter of the buffers
+// it is given.
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -53,7 +54,7 @@ struct FakeWaveIn {
     FakeTicks LastDeviceCount = 0;  // when the latest listing began
     bool Blocked = false;      // a call is held in BlockingCall
     bool BlockReturned = false;  // the held call has returned
-    std::vector<FakeTicks> Blocks;  // each block the analysis was given
+    std::vector<FakeTicks> Blocks;  // each buffer the analysis was given
 
     // The device while it is open.
     HWAVEIN Device = nullptr;

@@ -6,6 +6,7 @@
 // default playback device changing, a device that goes away, calls that fail,
 // a close that is refused and one that never returns.
 
+#include "analysis/SampleStream.h"
 #include "capture/AudioEndpoints.h"
 #include "capture/ComScope.h"
 #include "capture/DriverCallWatch.h"
@@ -87,6 +88,8 @@ protected:
         App.GeometryDirty.store(0);
         App.WorkMode.store(1);
         App.LargeSpectrum.store(0);
+        // As the supervisor does for each source it opens.
+        StartSampleStream();
         Endpoint = DefaultCaptureId();
         ASSERT_FALSE(Endpoint.empty()) << "no capture endpoint; run under scripts/with-winenv";
     }
@@ -388,7 +391,7 @@ TEST_F(EngineTest, ARecordingEndpointWithNothingToGiveDeliversNothing) {
     const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
     bool started = false;
     ASSERT_TRUE(source->Open(started));
-    // Thirty polls of 40 ms: far past the playback's silence gap.
+    // Thirty polls: past the playback's silence gap.
     const Reading reading = Read(*source, 1, 30);
     EXPECT_EQ(reading.Wakes, 30);
     EXPECT_FALSE(reading.Delivered);

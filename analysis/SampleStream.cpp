@@ -1,0 +1,59 @@
+#include "analysis/SampleStream.h"
+
+#include "analysis/BlockAnalysis.h"
+#include "state/AppState.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// The latest Keep() samples, contiguous and in order, end at Samples[End]. The
+// store holds twice that, so a buffer is copied in whole and the kept samples
+// are moved back to the front only once the store's end is reached.
+struct KeptStream {
+    std::vector<int16_t> Samples;
+    int32_t End = 0;
+    int32_t SinceRow = 0;  // samples taken since the last history row
+};
+KeptStream Stream;
+
+int32_t Keep() { return std::max(App.FftSize, App.CaptureBlockLength); }
+
+void Append(const int16_t* samples, int32_t count) {
+    const int32_t keep = Keep();
+    int16_t* store = Stream.Samples.data();
+    if (Stream.End + count > 2 * keep) {
+        std::copy(store + Stream.End - keep, store + Stream.End, store);
+        Stream.End = keep;
+    }
+    std::copy(samples, samples + count, store + Stream.End);
+    Stream.End += count;
+}
+
+}  // namespace
+
+void StartSampleStream() {
+    const auto size = static_cast<size_t>(2 * Keep());
+    if (Stream.Samples.size() != size) Stream.Samples.assign(size, 0);
+    std::fill(Stream.Samples.begin(), Stream.Samples.end(), int16_t{0});
+    Stream.End = Keep();
+    Stream.SinceRow = 0;
+}
+
+void AnalyseSamples(const int16_t* samples, int32_t count) {
+    if (samples == nullptr || count <= 0) return;
+    if (Stream.Samples.empty()) StartSampleStream();
+    const int32_t block = App.CaptureBlockLength;
+    while (count > 0) {
+        const int32_t taken = std::min(count, block - Stream.SinceRow);
+        Append(samples, taken);
+        samples += taken;
+        count -= taken;
+        Stream.SinceRow += taken;
+        if (Stream.SinceRow < block) continue;
+        Stream.SinceRow = 0;
+        AnalyseBlock(Stream.Samples.data() + (Stream.End - block), block);
+    }
+}

@@ -1,0 +1,139 @@
+// The rows the stream makes from short buffers are the rows AnalyseBlock makes
+// from the same blocks, however the sound is cut.
+
+#include "analysis/SampleStream.h"
+
+#include "analysis/BlockAnalysis.h"
+#include "state/AppState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Blocks = 6;
+constexpr double Pi = 3.14159265358979323846;
+
+// A recording's worth of variety: a gliding tone under noise whose level rises
+// and falls, with a quiet stretch (peak below the gain's quiet limit) and
+// clipped full-scale samples.
+std::vector<int16_t> Recording(int32_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<int16_t> s(static_cast<size_t>(count));
+    double phase = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double t = double(i) / 48000.0;
+        phase += 2 * Pi * (300.0 + 900.0 * t) / 48000.0;
+        const double level = (i / 8192) % 3 == 1 ? 0.005 : 0.6 + 0.3 * std::sin(t * 3.0);
+        const double v = 32768.0 * level * (0.8 * std::sin(phase) + 0.2 * noise(rng)) * 1.3;
+        s[size_t(i)] = int16_t(std::lround(std::clamp(v, -32768.0, 32767.0)));
+    }
+    return s;
+}
+
+struct Published {
+    std::vector<float> Spectrum;
+    std::vector<int32_t> Scope;
+};
+
+// What the latest row left in the output, taking its GeometryDirty down.
+bool TakeRow(Published& row) {
+    if (App.GeometryDirty.exchange(0) == 0) return false;
+    row = {App.SpectrumLine, App.ScopeSamples};
+    return true;
+}
+
+struct StreamCase {
+    const char* Name;
+    int32_t Mode;
+    int32_t LargeSpectrum;
+    int32_t LongestBuffer;
+};
+
+class SampleStreamRows : public testing::TestWithParam<StreamCase> {
+protected:
+    void SetUp() override {
+        App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
+        App.ScopeSamples.assign(size_t(App.FftSize), 0);
+        App.WorkMode = GetParam().Mode;
+        App.LargeSpectrum = GetParam().LargeSpectrum;
+        App.GeometryBusy = 0;
+        App.GeometryDirty = 0;
+    }
+    void TearDown() override {
+        App.WorkMode = WaterfallMode;
+        App.LargeSpectrum = 1;
+    }
+};
+
+TEST_P(SampleStreamRows, ShortBuffersOfRandomSizesGiveTheRowsOfWholeBlocks) {
+    const StreamCase c = GetParam();
+    const int32_t block = App.CaptureBlockLength;
+    // A partial block is left over at the end: it makes no row.
+    const std::vector<int16_t> sound = Recording(Blocks * block + block / 3, 7);
+
+    std::vector<Published> expected;
+    for (int32_t b = 0; b < Blocks; ++b) {
+        AnalyseBlock(sound.data() + b * block, block);
+        Published row;
+        ASSERT_TRUE(TakeRow(row));
+        expected.push_back(row);
+    }
+
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("cut " + std::to_string(seed));
+        StartSampleStream();
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int32_t> length(0, c.LongestBuffer);
+        std::vector<Published> rows;
+        for (size_t at = 0; at < sound.size();) {
+            const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
+            AnalyseSamples(sound.data() + at, count);
+            at += size_t(count);
+            Published row;
+            if (TakeRow(row)) rows.push_back(row);
+        }
+        ASSERT_EQ(rows.size(), expected.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].Spectrum, expected[r].Spectrum) << "row " << r;
+            EXPECT_EQ(rows[r].Scope, expected[r].Scope) << "row " << r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SampleStreamRows,
+    testing::Values(StreamCase{"WaterfallWide", WaterfallMode, 1, 1024}, StreamCase{"SpectrogramNarrow", SpectrogramMode, 0, 1024},
+                    StreamCase{"OscilloscopeLongBuffers", OscilloscopeMode, 0, 8192},
+                    StreamCase{"WaterfallSingleSamples", WaterfallMode, 0, 2}),
+    [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.Name); });
+
+// A new source's first row is made of its own samples only.
+TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
+    App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
+    App.ScopeSamples.assign(size_t(App.FftSize), 0);
+    App.WorkMode = WaterfallMode;
+    App.GeometryDirty = 0;
+    const int32_t block = App.CaptureBlockLength;
+    const std::vector<int16_t> sound = Recording(2 * block, 3);
+
+    AnalyseBlock(sound.data() + block, block);
+    Published expected;
+    ASSERT_TRUE(TakeRow(expected));
+
+    StartSampleStream();
+    AnalyseSamples(sound.data(), block / 2);
+    StartSampleStream();
+    AnalyseSamples(sound.data() + block, block);
+    Published row;
+    ASSERT_TRUE(TakeRow(row));
+    EXPECT_EQ(row.Spectrum, expected.Spectrum);
+}
+
+}  // namespace
