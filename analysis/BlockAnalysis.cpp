@@ -78,7 +78,6 @@ float ScopePeak(const int16_t* samples, int32_t count) {
 }  // namespace
 
 void AnalyseBlock(const int16_t* samples, int32_t count) {
-    if (AnalysisReadInProgress()) return;
     const int32_t mode = App.WorkMode.load(std::memory_order_relaxed);
     if (samples == nullptr || count < 0) count = 0;
 
@@ -91,6 +90,20 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
     float peakHertz = NoPeak;
     if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return;
     PublishSpectrum(line, length, peakHertz);
+}
+
+bool AnalyseLive(const int16_t* samples, int32_t count) {
+    // A read under way would hold the publish up; the next buffer brings a
+    // newer live row, so this one is not worth a wait.
+    if (AnalysisReadInProgress()) return false;
+    if (samples == nullptr || count < 0) count = 0;
+    if (App.WorkMode.load(std::memory_order_relaxed) == OscilloscopeMode)
+        return PublishLiveScope(samples, count, ScopePeak(samples, count));
+    float* line = WorkLine(App.FftSize);
+    int32_t length = 0;
+    float peakHertz = NoPeak;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return false;
+    return PublishLive(line, length);
 }
 
 void ClearAnalysis() { ClearAnalysisOutput(); }

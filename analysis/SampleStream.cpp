@@ -16,6 +16,7 @@ struct KeptStream {
     std::vector<int16_t> Samples;
     int32_t End = 0;
     int32_t SinceRow = 0;  // samples taken since the last history row
+    bool SinceLatest = false;  // samples came in since the last live row
 };
 KeptStream Stream;
 
@@ -40,12 +41,14 @@ void StartSampleStream() {
     std::fill(Stream.Samples.begin(), Stream.Samples.end(), int16_t{0});
     Stream.End = Keep();
     Stream.SinceRow = 0;
+    Stream.SinceLatest = false;
 }
 
 void AnalyseSamples(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count <= 0) return;
     if (Stream.Samples.empty()) StartSampleStream();
     const int32_t block = App.CaptureBlockLength;
+    Stream.SinceLatest = true;
     while (count > 0) {
         const int32_t taken = std::min(count, block - Stream.SinceRow);
         Append(samples, taken);
@@ -56,4 +59,10 @@ void AnalyseSamples(const int16_t* samples, int32_t count) {
         Stream.SinceRow = 0;
         AnalyseBlock(Stream.Samples.data() + (Stream.End - block), block);
     }
+}
+
+bool AnalyseLatest() {
+    if (!Stream.SinceLatest) return false;
+    Stream.SinceLatest = false;
+    return AnalyseLive(Stream.Samples.data() + (Stream.End - App.FftSize), App.FftSize);
 }

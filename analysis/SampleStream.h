@@ -23,3 +23,9 @@ void StartSampleStream();
 // last history row, those samples go to AnalyseBlock as the next one.
 // Allocates nothing once the stream has started.
 void AnalyseSamples(const int16_t* samples, int32_t count);
+
+// Capture thread, once a source has taken everything that came in: the live
+// row over the latest FftSize samples (AnalyseLive), unless no sample came in
+// since the last one. True when a live row or trace was published, for the
+// caller to wake the frame loop.
+bool AnalyseLatest();

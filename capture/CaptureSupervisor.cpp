@@ -165,6 +165,7 @@ private:
     void Take() {
         const SourceOutcome outcome = Source->TakeBlocks();
         if (outcome.Delivered) NoteDelivery(Watch, NowMs());
+        if (outcome.Delivered && AnalyseLatest()) WakeFrameLoop();
         if (outcome.Faulted) NoteFault(Watch);
     }
 

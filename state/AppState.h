@@ -5,9 +5,10 @@
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
 // and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain and
-// GeometryBusy, writes GeometryDirty and SourceDelivering, and writes the
-// contents of SpectrumLine with SpectrumLength, ScopeSamples, and PeakHertz,
-// under AnalysisLock. The fields it touches without the lock, and only those,
+// GeometryBusy, writes GeometryDirty, LiveDirty and SourceDelivering, and
+// writes the contents of SpectrumLine with SpectrumLength, ScopeSamples,
+// PeakHertz, and LiveLine with LiveLength and LiveCurrent, under AnalysisLock.
+// The fields it touches without the lock, and only those,
 // are atomics; the order each one is written and read in is at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
@@ -94,9 +95,14 @@ struct AppState {
     // block, and by the main thread after a clear or a device restore; the idle
     // step takes it with an acquire exchange before it reads what it announces.
     std::atomic<int32_t> GeometryDirty{0};
+    // Raised by the capture thread with a release store after it has published
+    // a live row (LiveLine); the idle step takes it with an acquire exchange
+    // before it reads the row.
+    std::atomic<int32_t> LiveDirty{0};
     // Raised and lowered by the main thread around every read of the analysis
     // output (analysis/AnalysisOutput.h); the capture thread reads it with
-    // acquire at the start of each block and drops the block while it is up.
+    // acquire before each live transform and skips that transform while it is
+    // up. History rows are not skipped: they wait for the lock.
     std::atomic<int32_t> GeometryBusy{0};
     // Whether the chosen source delivers: raised by the capture thread (release)
     // when the open source has handed over a block, lowered when it is given
@@ -145,6 +151,11 @@ struct AppState {
     // GeometryDirty is raised; the main thread reads it with them and sets it to
     // NoPeak when it clears them.
     float PeakHertz = NoPeak;
+    // The live row: the magnitudes of the latest FftSize samples, made at every
+    // short buffer between two history rows, and the transform length they come
+    // from. Same owner and rules as SpectrumLine; LiveDirty announces it.
+    std::vector<float> LiveLine;
+    int32_t LiveLength = 4096;
     // The rows' levels (main thread), sized and zeroed only by render/RowHistory.h
     // and scrolled by the geometry's ring.
     std::vector<int32_t> History;

@@ -79,9 +79,13 @@ protected:
         App.AutoGain = 1;
         App.GeometryBusy = 0;
         App.GeometryDirty = 0;
+        App.LiveLine.assign(size_t(App.FftSize), 0.0f);
+        App.LiveDirty = 0;
     }
     void TearDown() override {
         App.SpectrumLine = {};
+        App.LiveLine = {};
+        App.LiveDirty = 0;
         App.ScopeSamples = {};
         App.WorkMode = 1;
         App.LargeSpectrum = 1;
@@ -262,23 +266,69 @@ TEST_F(AnalysisTest, OscilloscopeCopiesTheSamplesAndZeroesTheRest) {
     }
 }
 
-// A block that arrives while the geometry reads the arrays is dropped at once,
-// before it would wait for the lock that the reader holds.
-TEST_F(AnalysisTest, BlockArrivingWhileGeometryReadsIsDropped) {
+// A live row that would begin while the geometry reads the arrays is skipped
+// at once, before its transform; a history row waits for the read and is kept.
+TEST_F(AnalysisTest, WhileGeometryReadsTheLiveRowIsSkippedAndTheHistoryRowWaits) {
     const std::vector<int16_t> tone = Tone(8192, 1000.0, 8000.0);
     for (int32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
         App.WorkMode = mode;
+        App.LiveLine.assign(size_t(App.FftSize), SpectrumSentinel);
         {
             const AnalysisRead reading;
-            Analyse(tone);
+            EXPECT_FALSE(AnalyseLive(tone.data(), int32_t(tone.size())));
         }
-        EXPECT_TRUE(SpectrumUntouched()) << mode;
-        EXPECT_TRUE(ScopeUntouched()) << mode;
-        EXPECT_EQ(Dirty(), 0) << mode;
+        EXPECT_TRUE(SpectrumUntouched());
+        EXPECT_TRUE(ScopeUntouched());
+        EXPECT_EQ(App.LiveLine, std::vector<float>(size_t(App.FftSize), SpectrumSentinel));
+        EXPECT_EQ(App.LiveDirty.exchange(0), 0);
+        EXPECT_EQ(Dirty(), 0);
+
+        std::thread capture;
+        {
+            const AnalysisRead reading;
+            capture = std::thread([&] { Analyse(tone); });
+            // Whether or not the block has reached the lock yet, nothing of it shows.
+            EXPECT_TRUE(SpectrumUntouched());
+            EXPECT_TRUE(ScopeUntouched());
+        }
+        capture.join();
+        EXPECT_EQ(Dirty(), 1);
+        EXPECT_FALSE(mode == 2 ? ScopeUntouched() : SpectrumUntouched());
+        SetUp();
+        App.WorkMode = mode;
     }
-    Analyse(tone);
+}
+
+// The live row is the row AnalyseBlock makes of the same samples, in its own
+// array; in the oscilloscope the live trace is the samples themselves.
+TEST_F(AnalysisTest, TheLiveRowIsTheBlockRowOfTheSameSamples) {
+    const std::vector<int16_t> sound = Noise(8192, 5);
+    for (int32_t wide : {0, 1}) {
+        App.LargeSpectrum = wide;
+        Analyse(sound);
+        const std::vector<float> row = App.SpectrumLine;
+        App.SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
+        App.LiveLine.assign(size_t(App.FftSize), 0.0f);
+        App.GeometryDirty = 0;
+        EXPECT_TRUE(AnalyseLive(sound.data(), int32_t(sound.size())));
+        EXPECT_EQ(App.LiveLine, row) << wide;
+        EXPECT_EQ(App.LiveLength, wide ? 4096 : 8192);
+        EXPECT_EQ(App.LiveDirty.exchange(0), 1);
+        EXPECT_TRUE(SpectrumUntouched()) << "the live row went into the history row's array";
+        EXPECT_EQ(Dirty(), 0);
+    }
+    // The same row again owes no frame.
+    EXPECT_FALSE(AnalyseLive(sound.data(), int32_t(sound.size())));
+    EXPECT_EQ(App.LiveDirty.load(), 0);
+
+    App.WorkMode = 2;
+    EXPECT_TRUE(AnalyseLive(sound.data(), int32_t(sound.size())));
+    EXPECT_EQ(App.ScopeSamples, std::vector<int32_t>(sound.begin(), sound.end()));
     EXPECT_EQ(Dirty(), 1);
-    EXPECT_FALSE(ScopeUntouched());
+    App.GeometryDirty = 0;
+    EXPECT_FALSE(AnalyseLive(sound.data(), int32_t(sound.size())));
+    EXPECT_EQ(Dirty(), 0);
 }
 
 TEST_F(AnalysisTest, BlockMeetingUnsizedArraysIsDropped) {

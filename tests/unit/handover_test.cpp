@@ -1,5 +1,6 @@
 // The two threads of the running program meet in SpectrumLine and ScopeSamples.
-// One thread here feeds blocks through AnalyseBlock as the capture thread does;
+// One thread here feeds blocks through AnalyseBlock and AnalyseLive, a history
+// row and a live row in turn, as the capture thread does;
 // the test's own thread plays the main thread: it rebuilds on GeometryDirty,
 // clears the arrays and switches the display mode and the wide spectrum. Every
 // line the main side reads must be the whole result of one block, or zeros.
@@ -69,7 +70,7 @@ struct Reader {
     explicit Reader(const Expectations& e) : expected(e) {}
 
     const Expectations& expected;
-    long reads = 0, spectraSeen = 0, scopesSeen = 0, clears = 0, mixed = 0;
+    long reads = 0, spectraSeen = 0, livesSeen = 0, scopesSeen = 0, clears = 0, mixed = 0;
     std::string firstMix;
 
     // Called while an AnalysisRead holds the output still.
@@ -80,6 +81,12 @@ struct Reader {
             const bool whole = std::any_of(expected.lines.begin(), expected.lines.end(),
                                            [&](const std::vector<float>& want) { return SameAs(line, want); });
             if (whole) ++spectraSeen; else Mix("spectrum line");
+        }
+        const auto& live = output.Live();
+        if (!AllZero(live)) {
+            const bool whole = std::any_of(expected.lines.begin(), expected.lines.end(),
+                                           [&](const std::vector<float>& want) { return SameAs(live, want); });
+            if (whole) ++livesSeen; else Mix("live line");
         }
         std::vector<int32_t> scope(output.Scope().begin(), output.Scope().end());
         if (!AllZero(scope)) {
@@ -92,18 +99,21 @@ struct Reader {
     void Mix(const char* what) {
         if (mixed++ == 0) firstMix = std::string(what) + " at read " + std::to_string(reads);
     }
-    bool Enough() const { return reads >= 200 && spectraSeen >= 20 && scopesSeen >= 20 && clears >= 10; }
+    bool Enough() const { return reads >= 200 && spectraSeen >= 20 && livesSeen >= 20 && scopesSeen >= 20 && clears >= 10; }
 };
 
 class Handover : public testing::Test {
 protected:
     void SetUp() override {
         App.SpectrumLine.assign(8192, 0.0f);
+        App.LiveLine.assign(8192, 0.0f);
         App.ScopeSamples.assign(8192, 0);
         App.History.assign(8192, 0);
     }
     void TearDown() override {
         App.SpectrumLine = {};
+        App.LiveLine = {};
+        App.LiveDirty = 0;
         App.ScopeSamples = {};
         App.History = {};
         App.WorkMode = 1;
@@ -123,7 +133,11 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
     std::atomic<long> sent{0};
     std::thread capture([&] {
         for (int b = 0; !stop.load(std::memory_order_relaxed); ++b) {
-            AnalyseBlock(expected.blocks[size_t(b % BlockKinds)].data(), 8192);
+            const int16_t* block = expected.blocks[size_t(b % BlockKinds)].data();
+            if (b % 2 == 0)
+                AnalyseBlock(block, 8192);
+            else
+                AnalyseLive(block, 8192);
             sent.fetch_add(1, std::memory_order_relaxed);
         }
     });
@@ -155,7 +169,7 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
     stop = true;
     capture.join();
 
-    // Calls include the many that found GeometryBusy set and returned at once.
+    // Calls include the live rows that found GeometryBusy set and were skipped.
     std::printf("calls %ld, rebuilds %ld, reads %ld (spectra %ld, scopes %ld), clears %ld, %.1f s\n", sent.load(),
                 builds, reader.reads, reader.spectraSeen, reader.scopesSeen, reader.clears,
                 std::chrono::duration<double>(Clock::now() - start).count());

@@ -102,6 +102,8 @@ protected:
 // The recorder in place of the real analysis.
 void StartSampleStream() {}
 
+bool AnalyseLatest() { return false; }
+
 void AnalyseSamples(const int16_t* samples, int32_t count) {
     std::unique_lock<std::mutex> lock(Seen.Lock);
     Seen.Blocks.push_back({samples, count, Clock::now()});

@@ -278,6 +278,8 @@ void NotifyAsDriver() {
 // The stand-in analysis: only when each buffer came.
 void StartSampleStream() {}
 
+bool AnalyseLatest() { return false; }
+
 void AnalyseSamples(const int16_t*, int32_t) {
     std::unique_lock<std::mutex> lock(Fake.Lock);
     Fake.Blocks.push_back(GetTickCount64());
