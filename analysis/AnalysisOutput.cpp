@@ -48,6 +48,7 @@ void PublishSpectrum(const float* line, int32_t transformLength, float peakHertz
     std::copy(line, line + size, App.SpectrumLine.data());
     App.SpectrumLength = transformLength;
     App.PeakHertz = peakHertz;
+    App.LiveCurrent = 0;
     App.GeometryDirty.store(1, std::memory_order_release);
 }
 
@@ -55,9 +56,12 @@ bool PublishLive(const float* line, int32_t transformLength) {
     const int32_t size = App.FftSize;
     const std::lock_guard<std::mutex> hold(App.AnalysisLock);
     if (!Holds(App.LiveLine.size(), size)) return false;
-    if (App.LiveLength == transformLength && std::equal(line, line + size, App.LiveLine.data())) return false;
+    if (App.LiveCurrent != 0 && App.LiveLength == transformLength &&
+        std::equal(line, line + size, App.LiveLine.data()))
+        return false;
     std::copy(line, line + size, App.LiveLine.data());
     App.LiveLength = transformLength;
+    App.LiveCurrent = 1;
     App.LiveDirty.store(1, std::memory_order_release);
     return true;
 }
@@ -73,6 +77,7 @@ void ClearAnalysisOutput() {
     const std::lock_guard<std::mutex> hold(App.AnalysisLock);
     std::fill(App.SpectrumLine.begin(), App.SpectrumLine.end(), 0.0f);
     std::fill(App.LiveLine.begin(), App.LiveLine.end(), 0.0f);
+    App.LiveCurrent = 0;
     std::fill(App.ScopeSamples.begin(), App.ScopeSamples.end(), 0);
     App.PeakHertz = NoPeak;
 }
@@ -106,3 +111,5 @@ float AnalysisRead::PeakHertz() const { return App.PeakHertz; }
 const std::vector<float>& AnalysisRead::Live() const { return App.LiveLine; }
 
 int32_t AnalysisRead::LiveLength() const { return App.LiveLength; }
+
+bool AnalysisRead::LiveCurrent() const { return App.LiveCurrent != 0; }

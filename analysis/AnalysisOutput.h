@@ -1,18 +1,20 @@
 #pragma once
 // The analysis output: App.SpectrumLine, its SpectrumLength, App.ScopeSamples
 // and App.PeakHertz (the newest history row), App.LiveLine and its LiveLength
-// (the live row), with AnalysisLock and GeometryBusy that guard them. Nothing
-// outside this file touches those eight fields.
+// and LiveCurrent (the live row), with AnalysisLock and GeometryBusy that guard
+// them. Nothing outside this file touches those nine fields.
 //
 // Threads and order. The capture thread computes every row privately, then
 // publishes it in one short step under AnalysisLock; no lock is held across a
 // transform. A history row is published whole and then GeometryDirty is raised
 // (release); a history row that meets a read waits for the lock and is kept, so
 // no history row is lost to the main thread reading often. A live row is
-// published whole and then LiveDirty is raised (release); a live row that would
-// begin while GeometryBusy is up is skipped before its transform (the next
-// buffer brings a newer one). In the oscilloscope the latest samples are
-// published as ScopeSamples, with GeometryDirty, at every short buffer.
+// published whole, LiveCurrent raised, and then LiveDirty (release); a history
+// row lowers LiveCurrent, so a live row made before it is never shown after it.
+// A live row that would begin while GeometryBusy is up is skipped before its
+// transform (the next buffer brings a newer one). In the oscilloscope the
+// latest samples are published as ScopeSamples, with GeometryDirty, at every
+// short buffer.
 // The main thread sizes, zeroes and empties the arrays under the same lock,
 // and reads them only through an AnalysisRead: it raises GeometryBusy first,
 // then takes the lock, so a row already being published is waited for. It takes
@@ -25,8 +27,8 @@
 #include <cstdint>
 #include <vector>
 
-// Capture thread: true while the main thread reads the output; a block that
-// begins then is dropped.
+// Capture thread: true while the main thread reads the output; a live row that
+// would begin then is skipped.
 bool AnalysisReadInProgress();
 // Capture thread: FftSize samples, zero beyond count, into ScopeSamples, and
 // the block's peak (Hz, or NoPeak) into PeakHertz.
@@ -64,7 +66,9 @@ public:
     int32_t SpectrumLength() const;
     const std::vector<int32_t>& Scope() const;
     float PeakHertz() const;
-    // The live row over the latest samples, and its transform length.
+    // The live row over the latest samples, its transform length, and whether
+    // it is newer than the newest history row.
     const std::vector<float>& Live() const;
     int32_t LiveLength() const;
+    bool LiveCurrent() const;
 };

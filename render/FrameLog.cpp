@@ -43,6 +43,8 @@ uint64_t Draws = 0;
 uint64_t DrawsAtLastPresent = 0;
 uint64_t CacheDraws = 0;
 uint64_t CacheDrawsAtLastPresent = 0;
+uint64_t LiveUpdates = 0;
+uint64_t LiveUpdatesAtLastPresent = 0;
 
 }  // namespace
 
@@ -54,6 +56,10 @@ void CountCacheDraw() {
     ++CacheDraws;
 }
 
+void CountLiveUpdate() {
+    ++LiveUpdates;
+}
+
 void NoteFrameText(const std::string& text) {
     FrameText += '\t';
     FrameText += text;
@@ -61,13 +67,15 @@ void NoteFrameText(const std::string& text) {
 
 void CountPresent() {
     ++Presented;
-    char line[96];
-    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu\n",
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu live %d\n",
                                      static_cast<unsigned long long>(Presented),
                                      static_cast<unsigned long long>(Draws - DrawsAtLastPresent),
-                                     static_cast<unsigned long long>(CacheDraws - CacheDrawsAtLastPresent));
+                                     static_cast<unsigned long long>(CacheDraws - CacheDrawsAtLastPresent),
+                                     LiveUpdates != LiveUpdatesAtLastPresent ? 1 : 0);
     DrawsAtLastPresent = Draws;
     CacheDrawsAtLastPresent = CacheDraws;
+    LiveUpdatesAtLastPresent = LiveUpdates;
     if (length > 0) Log.Write(line, static_cast<DWORD>(length));
     const std::string texts = "frame " + std::to_string(Presented) + FrameText + "\n";
     TextLog.Write(texts.c_str(), static_cast<DWORD>(texts.size()));

@@ -4,6 +4,7 @@
 #include "render/DeviceSizes.h"
 #include "render/FrameLog.h"
 #include "render/FrequencyAxis.h"
+#include "render/LiveRow.h"
 #include "render/PictureCache.h"
 #include "render/RowHistory.h"
 #include "render/RowStream.h"
@@ -113,16 +114,34 @@ void DrawScope(const RowSetup& setup) {
 
 // Every History row, oldest first, as the straightforward drawing lays them out;
 // only once the rows were built in this epoch, before that the frame is empty.
-void DrawHistoryStraight(const RowSetup& setup) {
+// Under a live row the waterfall's newest History row takes the colours of the
+// rows behind it, as the picture cache gives it then.
+void DrawHistoryStraight(const RowSetup& setup, bool underLive) {
     if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History)) return;
     const RowMode mode = RowModeOf(setup.WorkMode);
     const int32_t scheme = SchemeOf(setup.ColorMode);
     StraightRow.resize(static_cast<size_t>(setup.Vertices));
     for (int32_t r = setup.RowCount - 1; r >= 0; --r) {
-        WriteSpectrumRow(StraightRow.data(), ShownLevels(Ring, setup, App.History, r), setup.Vertices, r, mode,
-                         scheme);
+        const int32_t* levels = ShownLevels(Ring, setup, App.History, r);
+        if (mode == RowMode::Waterfall && r == 0 && underLive)
+            WriteWaterfallRow(StraightRow.data(), levels, setup.Vertices, 0, scheme, false);
+        else
+            WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, r, mode, scheme);
         if (RowStream().DrawStrip(StraightRow.data(), setup.Vertices)) CountDraw();
     }
+}
+
+// The live row where row 0 lies, in row 0's colours, over what the frame has
+// drawn or copied there; no depth test, since the copied picture left none.
+void DrawLiveRow(IDirect3DDevice9* device, const RowSetup& setup, const int32_t* levels) {
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, 0, RowModeOf(setup.WorkMode),
+                     SchemeOf(setup.ColorMode));
+    DWORD depth = D3DZB_TRUE;
+    device->GetRenderState(D3DRS_ZENABLE, &depth);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    if (RowStream().DrawStrip(StraightRow.data(), setup.Vertices)) CountDraw();
+    device->SetRenderState(D3DRS_ZENABLE, depth);
 }
 
 // The device state the strips change, put back afterwards: the text is drawn next.
@@ -153,6 +172,8 @@ void BuildGeometry() {
     CopyAnalysisOutput(setup);
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         BuildScope(setup);
+        // The trace follows the latest samples: each build is a live update.
+        CountLiveUpdate();
         return;
     }
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
@@ -167,7 +188,18 @@ void RedrawRows() {
     if (setup.Vertices == 0 || RowModeOf(setup.WorkMode) == RowMode::Scope) return;
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     RedrawPictureCache(Ring, setup, App.History);
+    if (LiveLevels(Ring, setup) != nullptr) MuteNewestCachedRow(Ring, setup, App.History);
     if (App.Device) RestoreDrawState(App.Device.get(), saved);
+}
+
+bool TakeLiveRow() {
+    const RowSetup setup = CurrentSetup();
+    if (setup.Vertices == 0 || !TakeLiveRow(Ring, setup, App.History)) return false;
+    const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
+    MuteNewestCachedRow(Ring, setup, App.History);
+    if (App.Device) RestoreDrawState(App.Device.get(), saved);
+    CountLiveUpdate();
+    return true;
 }
 
 bool CopyCachedRows() {
@@ -181,12 +213,15 @@ void DrawRows() {
     const RowSetup setup = CurrentSetup();
     if (setup.Vertices == 0) return;
     const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
-    if (!scope && PictureCacheMade()) return;   // the frame copied it
+    const bool copied = !scope && PictureCacheMade();   // the frame copied the rows
+    const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
+    if (copied && live == nullptr) return;
     const SavedDrawState saved = SaveDrawState(device);
     if (scope)
         DrawScope(setup);
-    else
-        DrawHistoryStraight(setup);
+    else if (!copied)
+        DrawHistoryStraight(setup, live != nullptr);
+    if (live != nullptr) DrawLiveRow(device, setup, live);
     RestoreDrawState(device, saved);
 }
 
@@ -201,6 +236,7 @@ float ShownPeakHertz() { return PeakCopy; }
 const int32_t* NewestShownLevels() {
     const RowSetup setup = CurrentSetup();
     if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History) || setup.RowCount <= 0) return nullptr;
+    if (const int32_t* live = LiveLevels(Ring, setup)) return live;
     return ShownLevels(Ring, setup, App.History, 0);
 }
 

@@ -19,10 +19,14 @@ void BuildGeometry();        // main thread, when GeometryDirty was set
 // Main thread, after the frequency axis changed: the rows drawn again from
 // History at the new axis, without a new line.
 void RedrawRows();
+// Main thread, when LiveDirty was set: the live row taken for row 0
+// (render/LiveRow.h). True when the picture changed and a frame is owed.
+bool TakeLiveRow();
 // Before the scene: in the spectrogram and the waterfall, the picture cache copied
 // over the whole back buffer. True when it was; the frame needs no clear then.
 bool CopyCachedRows();
-void DrawRows();             // inside the scene, called by RenderFrame: what no copy showed
+// Inside the scene, called by RenderFrame: what no copy showed, and the live row.
+void DrawRows();
 
 // The ring over History as the last build left it.
 const RowRing& CurrentRowRing();

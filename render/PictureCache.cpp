@@ -41,6 +41,7 @@ struct HeldRows {
     int32_t Vertices = 0;
     int64_t Newest = 0;
     int64_t DepthBase = 0;
+    bool NewestMuted = false;   // the waterfall's newest row is in muted colours
 };
 
 CacheObjects Objects;
@@ -205,6 +206,7 @@ void Step(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const 
                         Pass::Erase);
     PushRow(ring, setup, spectrum, history);
     Held.Newest = ring.Newest;
+    Held.NewestMuted = false;
     if (drawn) {
         ClearReentering(device, layout, ring.Newest);
         if (Held.Mode == RowMode::Waterfall && rows > 1)
@@ -256,6 +258,21 @@ void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, st
     }
     PushRow(ring, setup, spectrum, history);
     Rebuild(device, ring, setup, history);
+}
+
+void MuteNewestCachedRow(RowRing& ring, const RowSetup& given, const std::vector<int32_t>& history) {
+    const RowSetup setup = BoundedSetup(given);
+    IDirect3DDevice9* device = App.Device.get();
+    if (!device || !PictureCacheMade() || !Stream.Made() || setup.RowCount == 0 || !HistoryFits(setup, history) ||
+        !HeldFor(ring, setup) || Held.Mode != RowMode::Waterfall || Held.NewestMuted)
+        return;
+    const CacheScene scene(device);
+    if (!scene.Ok()) return;
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
+    Held.NewestMuted =
+        DrawRow(device, layout, {ring.Newest, 0, ShownLevels(ring, setup, history, 0), false}, Pass::OwnPixels);
+    // A row left half drawn is drawn again with every other at the next build.
+    if (!Held.NewestMuted) Held.Valid = false;
 }
 
 void RedrawPictureCache(RowRing& ring, const RowSetup& given, const std::vector<int32_t>& history) {

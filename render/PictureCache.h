@@ -50,6 +50,12 @@ void AdvanceRows(RowRing& ring, const RowSetup& setup, const float* spectrum, st
 // frequency axis changed); nothing is pushed. Only once the ring holds setup's rows.
 void RedrawPictureCache(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
 
+// The waterfall's newest row drawn again in the muted colours of the rows behind
+// it, over its own pixels, once a live row has taken its place at the front
+// (render/LiveRow.h): the frame draws the live row on top in the solid colour.
+// Once per newest row; the next one-row step does the same for it in any case.
+void MuteNewestCachedRow(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
+
 // Copies the cache over the whole back buffer; outside a scene. False when there
 // is no cache to show or the copy failed.
 bool CopyPictureCache();

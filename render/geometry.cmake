@@ -6,6 +6,7 @@ target_sources(varnelscope_render_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VertexBins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowRing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiveRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheLayout.cpp)
 
 if(WIN32)
@@ -19,6 +20,7 @@ varnelscope_core_test(geometry_rows_test SOURCES ../tests/unit/geometry_rows_tes
 varnelscope_core_test(frequency_axis_test SOURCES ../tests/unit/frequency_axis_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(vertex_bins_test SOURCES ../tests/unit/vertex_bins_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(cache_layout_test SOURCES ../tests/unit/cache_layout_test.cpp LIBS varnelscope_render_core)
+varnelscope_core_test(live_row_test SOURCES ../tests/unit/live_row_test.cpp LIBS varnelscope_render_core)
 varnelscope_core_test(row_history_test SOURCES ../tests/unit/row_history_test.cpp LIBS varnelscope_render_core)
 varnelscope_win_test(geometry_test SOURCES ../tests/win/geometry_test.cpp LIBS varnelscope_render)
 varnelscope_win_test(picture_cache_test SOURCES ../tests/win/picture_cache_test.cpp ../tests/support/RowsStraight.cpp LIBS varnelscope_render)

@@ -63,7 +63,7 @@ bool FrameStep() {
 bool WorkPending(bool aboutAllowed) {
     return App.ResizePending || App.ModeChangePending || App.AxisChangePending ||
            (aboutAllowed && App.AboutRequested) ||
-           App.GeometryDirty.load(std::memory_order_acquire) != 0;
+           App.GeometryDirty.load(std::memory_order_acquire) != 0 || App.LiveDirty.load(std::memory_order_acquire) != 0;
 }
 
 // Sleeps until a message, the wake event or the end of the time given; true
@@ -129,6 +129,9 @@ bool IdleStep(bool aboutAllowed) {
         BuildGeometry();
         App.FrameNeeded = 1;
     }
+    // After the history row, so that a live row made after it stands for it. One
+    // that changes nothing on screen owes no frame.
+    if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && TakeLiveRow()) App.FrameNeeded = 1;
 
     if (aboutAllowed && App.AboutRequested) {
         App.AboutRequested = 0;

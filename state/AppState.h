@@ -156,6 +156,9 @@ struct AppState {
     // from. Same owner and rules as SpectrumLine; LiveDirty announces it.
     std::vector<float> LiveLine;
     int32_t LiveLength = 4096;
+    // Whether LiveLine is newer than the newest history row: lowered when a
+    // history row or a clear is published, raised with each live row.
+    int32_t LiveCurrent = 0;
     // The rows' levels (main thread), sized and zeroed only by render/RowHistory.h
     // and scrolled by the geometry's ring.
     std::vector<int32_t> History;
