@@ -82,6 +82,7 @@ bool RenderFrame() {
 }
 void BuildGeometry() { ++Rebuilds; }
 void RedrawRows() {}
+bool TakeLiveRow() { return false; }
 void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}

@@ -56,6 +56,7 @@ void ShutdownDevice() {
 
 void BuildGeometry() { RecordCall("BuildGeometry"); }
 void RedrawRows() { RecordCall("RedrawRows"); }
+bool TakeLiveRow() { return false; }
 void OpenCapture() { RecordCall("OpenCapture"); }
 bool CloseCapture() {
     RecordCall("CloseCapture");
