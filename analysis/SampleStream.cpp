@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -17,6 +18,7 @@ struct KeptStream {
     int32_t End = 0;
     int32_t SinceRow = 0;  // samples taken since the last history row
     bool SinceLatest = false;  // samples came in since the last live row
+    int32_t Taken = 0;         // samples since the start, up to FftSize
 };
 KeptStream Stream;
 
@@ -42,6 +44,7 @@ void StartSampleStream() {
     Stream.End = Keep();
     Stream.SinceRow = 0;
     Stream.SinceLatest = false;
+    Stream.Taken = 0;
 }
 
 void AnalyseSamples(const int16_t* samples, int32_t count) {
@@ -49,6 +52,7 @@ void AnalyseSamples(const int16_t* samples, int32_t count) {
     if (Stream.Samples.empty()) StartSampleStream();
     const int32_t block = App.CaptureBlockLength;
     Stream.SinceLatest = true;
+    Stream.Taken = static_cast<int32_t>(std::min<int64_t>(int64_t{Stream.Taken} + count, App.FftSize));
     while (count > 0) {
         const int32_t taken = std::min(count, block - Stream.SinceRow);
         Append(samples, taken);
@@ -62,7 +66,9 @@ void AnalyseSamples(const int16_t* samples, int32_t count) {
 }
 
 bool AnalyseLatest() {
-    if (!Stream.SinceLatest) return false;
+    // A window that still reaches back before the source began would show the
+    // silence before it; the live row starts with the first history row.
+    if (!Stream.SinceLatest || Stream.Taken < App.FftSize) return false;
     Stream.SinceLatest = false;
     return AnalyseLive(Stream.Samples.data() + (Stream.End - App.FftSize), App.FftSize);
 }

@@ -26,6 +26,6 @@ void AnalyseSamples(const int16_t* samples, int32_t count);
 
 // Capture thread, once a source has taken everything that came in: the live
 // row over the latest FftSize samples (AnalyseLive), unless no sample came in
-// since the last one. True when a live row or trace was published, for the
+// since the last one or fewer than FftSize have come since the stream started. True when a live row or trace was published, for the
 // caller to wake the frame loop.
 bool AnalyseLatest();

@@ -45,6 +45,8 @@ uint64_t CacheDraws = 0;
 uint64_t CacheDrawsAtLastPresent = 0;
 uint64_t LiveUpdates = 0;
 uint64_t LiveUpdatesAtLastPresent = 0;
+uint64_t HistoryRows = 0;
+uint64_t HistoryRowsAtLastPresent = 0;
 
 }  // namespace
 
@@ -60,6 +62,10 @@ void CountLiveUpdate() {
     ++LiveUpdates;
 }
 
+void CountHistoryRow() {
+    ++HistoryRows;
+}
+
 void NoteFrameText(const std::string& text) {
     FrameText += '\t';
     FrameText += text;
@@ -68,14 +74,16 @@ void NoteFrameText(const std::string& text) {
 void CountPresent() {
     ++Presented;
     char line[128];
-    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu live %d\n",
+    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu live %d rows %llu\n",
                                      static_cast<unsigned long long>(Presented),
                                      static_cast<unsigned long long>(Draws - DrawsAtLastPresent),
                                      static_cast<unsigned long long>(CacheDraws - CacheDrawsAtLastPresent),
-                                     LiveUpdates != LiveUpdatesAtLastPresent ? 1 : 0);
+                                     LiveUpdates != LiveUpdatesAtLastPresent ? 1 : 0,
+                                     static_cast<unsigned long long>(HistoryRows - HistoryRowsAtLastPresent));
     DrawsAtLastPresent = Draws;
     CacheDrawsAtLastPresent = CacheDraws;
     LiveUpdatesAtLastPresent = LiveUpdates;
+    HistoryRowsAtLastPresent = HistoryRows;
     if (length > 0) Log.Write(line, static_cast<DWORD>(length));
     const std::string texts = "frame " + std::to_string(Presented) + FrameText + "\n";
     TextLog.Write(texts.c_str(), static_cast<DWORD>(texts.size()));

@@ -179,6 +179,7 @@ void BuildGeometry() {
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     const bool restarts = !RingMatches(Ring, setup);
     AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
+    CountHistoryRow();
     NotePushTime(restarts, setup);
     if (App.Device) RestoreDrawState(App.Device.get(), saved);
 }

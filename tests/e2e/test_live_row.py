@@ -1,0 +1,79 @@
+"""The live row: with a tone playing, the newest row is drawn again from the
+latest samples between two history rows, in the waterfall, the spectrogram and
+the oscilloscope, and each still shows the tone where it belongs. Counted in the
+frame log (render/FrameLog.h), never timed."""
+
+import pytest
+
+from harness import wait_until
+from analyser_helpers import scope_trace, spectrogram_tone, start_analyser, tone_at, tone_column
+
+GREEN = 1
+FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
+# Live frames wanted between two history rows: a history row comes every 8
+# short buffers, so a live row at most buffers shows several.
+LIVE_BETWEEN_ROWS = 3
+
+
+@pytest.fixture
+def frame_log(tone):
+    path = tone.root / "frames.log"
+    tone.env[FRAME_LOG_VARIABLE] = "Z:" + str(path)
+    return path
+
+
+@pytest.fixture
+def app(tone, frame_log, request):
+    return start_analyser(tone, request)
+
+
+def frames(log):
+    """Each presented frame's fields, as numbers by name."""
+    lines = log.read_text().splitlines() if log.exists() else []
+    found = []
+    for line in lines:
+        words = line.split()
+        found.append({words[i]: int(words[i + 1]) for i in range(0, len(words) - 1, 2)})
+    return found
+
+
+def most_live_between_rows(log, since):
+    """The most frames with a new live row and no history row that came between
+    two frames with history rows, among the frames after the first `since`."""
+    best, run, opened = 0, 0, False
+    for frame in frames(log)[since:]:
+        if frame.get("rows", 0) > 0:
+            if opened:
+                best = max(best, run)
+            opened, run = True, 0
+        elif frame.get("live", 0):
+            run += 1
+    return best
+
+
+def test_the_waterfall_and_the_spectrogram_redraw_their_newest_row_between_history_rows(app, frame_log):
+    app.wait_for(lambda img: tone_at(img, GREEN, tone_column(1000, True)), 60, "the tone in the waterfall")
+    start = len(frames(frame_log))
+    wait_until(lambda: most_live_between_rows(frame_log, start) >= LIVE_BETWEEN_ROWS, 60,
+               message="live rows between two history rows in the waterfall")
+    app.wait_for(lambda img: tone_at(img, GREEN, tone_column(1000, True)), 30, "the tone in the live curve")
+
+    app.key("space")
+    column = tone_column(1000, True)
+    app.wait_for(lambda img: abs(spectrogram_tone(img)[0] - column) <= 4, 60, "the tone in the spectrogram")
+    start = len(frames(frame_log))
+    wait_until(lambda: most_live_between_rows(frame_log, start) >= LIVE_BETWEEN_ROWS, 60,
+               message="live rows between two history rows in the spectrogram")
+    assert app.close() == 0
+
+
+def test_the_oscilloscope_follows_the_latest_samples(app, frame_log):
+    app.key("space", "space")
+    # The 1 kHz tone at half scale spans far more than a flat trace.
+    app.wait_for(lambda img: scope_trace(img, GREEN)[1] > 40, 60, "the tone's trace")
+    start = len(frames(frame_log))
+    # No history row is pushed in the oscilloscope: every new trace is live.
+    wait_until(lambda: sum(f.get("live", 0) for f in frames(frame_log)[start:]) >= 2 * LIVE_BETWEEN_ROWS * 8, 60,
+               message="the trace drawn again at the short buffers")
+    assert all(f.get("rows", 0) == 0 for f in frames(frame_log)[start:])
+    assert app.close() == 0
