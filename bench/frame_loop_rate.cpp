@@ -80,6 +80,7 @@ bool RenderFrame() {
     ++Frames;
     return true;
 }
+bool RenderLiveFrame() { return RenderFrame(); }
 void BuildGeometry() { ++Rebuilds; }
 void RedrawRows() {}
 bool TakeLiveRow() { return false; }

@@ -30,7 +30,10 @@ void FillWindowedPresentParams(D3DFORMAT displayFormat) {
     params.BackBufferWidth = static_cast<UINT>(std::max(App.ClientRect.Width(), 0));
     params.BackBufferHeight = static_cast<UINT>(std::max(App.ClientRect.Height(), 0));
     params.BackBufferFormat = displayFormat;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    // Copied, not discarded: the back buffer outlives a present, so a frame
+    // whose only change is the live row redraws and presents that row's
+    // rectangle alone.
+    params.SwapEffect = D3DSWAPEFFECT_COPY;
     params.Windowed = TRUE;
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D16;

@@ -10,6 +10,7 @@
 #include "render/StatusLine.h"
 #include "render/TextFont.h"
 #include "state/AppState.h"
+#include "state/PlatformRecords.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -49,6 +50,38 @@ void DrawOverlayText() {
     if (App.Font->EndBatch()) CountDraw();
 }
 
+// The scene over what the back buffer holds, presented whole (area null) or
+// only inside area.
+bool DrawAndPresent(const IntRect* area) {
+    IDirect3DDevice9* device = App.Device.get();
+    const HRESULT begun = device->BeginScene();
+    if (FAILED(begun)) {
+        if (LosesDevice(begun)) MarkDeviceLost();
+        return false;
+    }
+    DrawRows();
+    DrawOverlayText();
+    device->EndScene();
+
+    const RECT rect = area ? RECT{area->left, area->top, area->right, area->bottom} : RECT{};
+    const RECT* part = area ? &rect : nullptr;
+    const HRESULT presented = device->Present(part, part, nullptr, nullptr);
+    if (SUCCEEDED(presented)) {
+        const IntRect shown = area ? *area : App.ClientRect;
+        NotePresentedArea(shown.Width(), shown.Height());
+        CountPresent();
+        return true;
+    }
+    if (LosesDevice(presented)) MarkDeviceLost();
+    return false;
+}
+
+// Only a copying swap chain keeps the back buffer between presents and takes
+// a rectangle to present.
+bool PresentsRectangles() {
+    return Platform.PresentParams.SwapEffect == D3DSWAPEFFECT_COPY && Platform.PresentParams.Windowed != FALSE;
+}
+
 }  // namespace
 
 // A device that can be reset is sent down the resize path, which resets it at
@@ -79,22 +112,20 @@ bool RenderFrame() {
     // The picture cache's copy covers the whole back buffer, and the text uses
     // no depth: only the rows drawn in the scene need the clear.
     if (!CopyCachedRows()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
-    const HRESULT begun = device->BeginScene();
-    if (FAILED(begun)) {
-        if (LosesDevice(begun)) MarkDeviceLost();
-        return false;
-    }
-    DrawRows();
-    DrawOverlayText();
-    device->EndScene();
+    return DrawAndPresent(nullptr);
+}
 
-    const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
-    if (SUCCEEDED(presented)) {
-        CountPresent();
-        return true;
-    }
-    if (LosesDevice(presented)) MarkDeviceLost();
-    return false;
+// The back buffer still holds the last frame: the live area is copied from the
+// cache again, which takes the old row 0 and the text there away, and the whole
+// scene is drawn over it; what falls outside the area is not presented, and the
+// next whole frame draws everything anew.
+bool RenderLiveFrame() {
+    if (!DeviceReadyToDraw()) return false;
+    // The pointer's readout names the live row's level beside the pointer.
+    const bool readoutShown = App.PointerInside && App.TextLevel != TextNone;
+    IntRect area;
+    if (readoutShown || !PresentsRectangles() || !CopyCachedLiveArea(area)) return RenderFrame();
+    return DrawAndPresent(&area);
 }
 
 void DrawAxisLabels() {

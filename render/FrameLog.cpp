@@ -47,6 +47,8 @@ uint64_t LiveUpdates = 0;
 uint64_t LiveUpdatesAtLastPresent = 0;
 uint64_t HistoryRows = 0;
 uint64_t HistoryRowsAtLastPresent = 0;
+int32_t PresentedWidth = 0;
+int32_t PresentedHeight = 0;
 
 }  // namespace
 
@@ -66,6 +68,11 @@ void CountHistoryRow() {
     ++HistoryRows;
 }
 
+void NotePresentedArea(int32_t width, int32_t height) {
+    PresentedWidth = width;
+    PresentedHeight = height;
+}
+
 void NoteFrameText(const std::string& text) {
     FrameText += '\t';
     FrameText += text;
@@ -74,12 +81,13 @@ void NoteFrameText(const std::string& text) {
 void CountPresent() {
     ++Presented;
     char line[128];
-    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu live %d rows %llu\n",
+    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu live %d rows %llu width %d height %d\n",
                                      static_cast<unsigned long long>(Presented),
                                      static_cast<unsigned long long>(Draws - DrawsAtLastPresent),
                                      static_cast<unsigned long long>(CacheDraws - CacheDrawsAtLastPresent),
                                      LiveUpdates != LiveUpdatesAtLastPresent ? 1 : 0,
-                                     static_cast<unsigned long long>(HistoryRows - HistoryRowsAtLastPresent));
+                                     static_cast<unsigned long long>(HistoryRows - HistoryRowsAtLastPresent),
+                                     PresentedWidth, PresentedHeight);
     DrawsAtLastPresent = Draws;
     CacheDrawsAtLastPresent = CacheDraws;
     LiveUpdatesAtLastPresent = LiveUpdates;

@@ -3,11 +3,12 @@
 // The counts are always kept; they are written out only when the environment
 // variable VARNELSCOPE_FRAME_LOG names a file (a Windows path, under Wine for
 // instance Z:/tmp/frames.log). Every presented frame then appends one line to
-// it, "frame N draws D cache C live L rows R": frames presented so far, the draw
-// calls of that frame, the strips drawn into the picture cache
+// it, "frame N draws D cache C live L rows R width W height H": frames presented
+// so far, the draw calls of that frame, the strips drawn into the picture cache
 // (render/PictureCache.h) since the frame before, whether the frame shows a new
-// live row or oscilloscope trace (render/LiveRow.h; 1 or 0), and the history
-// rows pushed since the frame before. Main thread only.
+// live row or oscilloscope trace (render/LiveRow.h; 1 or 0), the history rows
+// pushed since the frame before, and the size of the rectangle presented (the
+// client area, or the live row's alone). Main thread only.
 //
 // Likewise VARNELSCOPE_TEXT_LOG: every presented frame appends one line with
 // the overlay's lines of text that frame drew, "frame N" and each text after a
@@ -28,6 +29,8 @@ void CountLiveUpdate();
 void CountHistoryRow();
 // A line of the overlay's text drawn in the frame being composed.
 void NoteFrameText(const std::string& text);
+// The size of the rectangle the frame presents, given before CountPresent.
+void NotePresentedArea(int32_t width, int32_t height);
 // Called after each successful Present: counts the frame and writes its lines.
 void CountPresent();
 

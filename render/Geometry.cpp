@@ -1,6 +1,7 @@
 #include "render/Geometry.h"
 
 #include "analysis/AnalysisOutput.h"
+#include "render/CacheLayout.h"
 #include "render/DeviceSizes.h"
 #include "render/FrameLog.h"
 #include "render/FrequencyAxis.h"
@@ -14,6 +15,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <vector>
 
@@ -59,6 +61,36 @@ void NotePushTime(bool ringRestarted, const RowSetup& setup) {
 }
 // A row as drawn straight, kept so that a frame allocates nothing.
 std::vector<LineVertex> StraightRow;
+
+// The levels of row 0 as the last frame drew it, and for which rows.
+struct DrawnRowZero {
+    bool Valid = false;
+    uint32_t Epoch = 0;
+    int32_t WorkMode = -1;
+    std::vector<int32_t> Levels;
+};
+DrawnRowZero LastRowZero;
+
+void NoteRowZero(const RowSetup& setup, const int32_t* levels) {
+    LastRowZero.Valid = levels != nullptr;
+    if (levels == nullptr) return;
+    LastRowZero.Epoch = setup.Epoch;
+    LastRowZero.WorkMode = setup.WorkMode;
+    LastRowZero.Levels.assign(levels, levels + setup.Vertices);
+}
+
+// Client pixels (y downward) of a row-0 extent (geometry space, y upward), a
+// pixel wider each way for the rasteriser's rounding, inside the client area.
+IntRect ClientPixelsOf(const RowBounds& b, const IntRect& client) {
+    const int32_t height = client.Height();
+    IntRect r{static_cast<int32_t>(std::floor(b.Left)) - 1, height - static_cast<int32_t>(std::ceil(b.Top)) - 1,
+              static_cast<int32_t>(std::ceil(b.Right)) + 2, height - static_cast<int32_t>(std::floor(b.Bottom)) + 2};
+    r.left = std::clamp(r.left, 0, client.Width());
+    r.right = std::clamp(r.right, 0, client.Width());
+    r.top = std::clamp(r.top, 0, height);
+    r.bottom = std::clamp(r.bottom, 0, height);
+    return r;
+}
 
 RowSetup CurrentSetup() {
     RowSetup setup;
@@ -208,6 +240,23 @@ bool CopyCachedRows() {
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && CopyPictureCache();
 }
 
+bool CopyCachedLiveArea(IntRect& area) {
+    const RowSetup setup = CurrentSetup();
+    const RowMode mode = RowModeOf(setup.WorkMode);
+    if (setup.Vertices == 0 || mode == RowMode::Scope || !PictureCacheMade() || !LastRowZero.Valid ||
+        LastRowZero.Epoch != setup.Epoch || LastRowZero.WorkMode != setup.WorkMode ||
+        LastRowZero.Levels.size() != static_cast<size_t>(setup.Vertices))
+        return false;
+    const int32_t* live = LiveLevels(Ring, setup);
+    if (live == nullptr) return false;
+    const IntRect before = ClientPixelsOf(SpectrumRowBounds(LastRowZero.Levels.data(), setup.Vertices, mode),
+                                          setup.ClientRect);
+    const IntRect now = ClientPixelsOf(SpectrumRowBounds(live, setup.Vertices, mode), setup.ClientRect);
+    area = {std::min(before.left, now.left), std::min(before.top, now.top), std::max(before.right, now.right),
+            std::max(before.bottom, now.bottom)};
+    return area.Width() > 0 && area.Height() > 0 && CopyPictureCacheIn(area);
+}
+
 void DrawRows() {
     IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
@@ -216,6 +265,7 @@ void DrawRows() {
     const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
     const bool copied = !scope && PictureCacheMade();   // the frame copied the rows
     const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
+    NoteRowZero(setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
     if (copied && live == nullptr) return;
     const SavedDrawState saved = SaveDrawState(device);
     if (scope)

@@ -25,6 +25,11 @@ bool TakeLiveRow();
 // Before the scene: in the spectrogram and the waterfall, the picture cache copied
 // over the whole back buffer. True when it was; the frame needs no clear then.
 bool CopyCachedRows();
+// For a frame whose only change is the live row: the client pixels that row 0
+// covered in the last frame drawn or covers now, and the picture cache copied
+// over them. False when only a whole frame can show the change (no cache, the
+// oscilloscope, no row 0 drawn in this epoch yet, no live row standing).
+bool CopyCachedLiveArea(IntRect& area);
 // Inside the scene, called by RenderFrame: what no copy showed, and the live row.
 void DrawRows();
 

@@ -283,17 +283,22 @@ void RedrawPictureCache(RowRing& ring, const RowSetup& given, const std::vector<
     if (device && PictureCacheMade() && Stream.Made()) Rebuild(device, ring, setup, history);
 }
 
-bool CopyPictureCache() {
+bool CopyPictureCache() { return CopyPictureCacheIn(IntRect{0, 0, Objects.Width, Objects.Height}); }
+
+bool CopyPictureCacheIn(const IntRect& area) {
     IDirect3DDevice9* device = App.Device.get();
     if (!device || !PictureCacheMade()) return false;
     ComPtr<IDirect3DSurface9> back;
     if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.GetAddressOf()))) return false;
     PlanShowParts(CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode), Held.Newest, Parts);
     for (const ShowPart& part : Parts) {
-        const IntRect& screen = part.Screen;
+        const IntRect screen{std::max(part.Screen.left, area.left), std::max(part.Screen.top, area.top),
+                             std::min(part.Screen.right, area.right), std::min(part.Screen.bottom, area.bottom)};
+        if (screen.Width() <= 0 || screen.Height() <= 0) continue;
         const RECT to{screen.left, screen.top, screen.right, screen.bottom};
-        const RECT from{part.Texel.X, part.Texel.Y, part.Texel.X + (screen.right - screen.left),
-                        part.Texel.Y + (screen.bottom - screen.top)};
+        const LONG x = part.Texel.X + (screen.left - part.Screen.left);
+        const LONG y = part.Texel.Y + (screen.top - part.Screen.top);
+        const RECT from{x, y, x + screen.Width(), y + screen.Height()};
         if (FAILED(device->StretchRect(Objects.Target.Get(), &from, back.Get(), &to, D3DTEXF_NONE))) return false;
         CountDraw();
     }

@@ -59,6 +59,8 @@ void MuteNewestCachedRow(RowRing& ring, const RowSetup& setup, const std::vector
 // Copies the cache over the whole back buffer; outside a scene. False when there
 // is no cache to show or the copy failed.
 bool CopyPictureCache();
+// The same for the part of the back buffer inside area (client pixels) only.
+bool CopyPictureCacheIn(const IntRect& area);
 
 // What the cache costs, for measuring and tests.
 struct PictureCacheCounts {

@@ -52,9 +52,11 @@ void ShowAboutBox() {
 // or a frame that was owed failed and is still owed.
 bool FrameStep() {
     if (!DeviceReadyToDraw()) return true;
-    if (!App.FrameNeeded) return false;
+    if (!App.FrameNeeded && !App.LiveFrameNeeded) return false;
+    const bool whole = App.FrameNeeded != 0;
     App.FrameNeeded = 0;
-    if (RenderFrame()) return false;
+    App.LiveFrameNeeded = 0;
+    if (whole ? RenderFrame() : RenderLiveFrame()) return false;
     App.FrameNeeded = 1;
     return true;
 }
@@ -96,7 +98,7 @@ bool HandleMessages(MSG& message) {
 uint32_t FrameLoopWaitMilliseconds(bool aboutAllowed, bool retry) {
     if (WorkPending(aboutAllowed)) return 0;
     if (retry) return FrameRetryMilliseconds;
-    return App.FrameNeeded ? 0 : WaitEndlessly;
+    return App.FrameNeeded || App.LiveFrameNeeded ? 0 : WaitEndlessly;
 }
 
 bool IdleStep(bool aboutAllowed) {
@@ -131,7 +133,7 @@ bool IdleStep(bool aboutAllowed) {
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && TakeLiveRow()) App.FrameNeeded = 1;
+    if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && TakeLiveRow()) App.LiveFrameNeeded = 1;
 
     if (aboutAllowed && App.AboutRequested) {
         App.AboutRequested = 0;

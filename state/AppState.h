@@ -117,6 +117,11 @@ struct AppState {
     // draws and presents a frame only while it is up. Lowered before the frame is
     // drawn, so a change made by the steps after the frame asks for the next one.
     int32_t FrameNeeded = 0;
+    // Main thread only: raised when a live row changed row 0 and nothing else
+    // changed (render/Geometry.h TakeLiveRow); the idle step then draws and
+    // presents only the rectangle the live row covers, where the device allows
+    // it, and a whole frame otherwise. FrameNeeded wins over it.
+    int32_t LiveFrameNeeded = 0;
 
     // Guards the contents and the sizes of SpectrumLine and ScopeSamples, which
     // both threads touch. Only analysis/AnalysisOutput.h takes it.

@@ -49,6 +49,7 @@ bool RenderFrame() {
     RecordCall("RenderFrame");
     return Fakes.FramePresents;
 }
+bool RenderLiveFrame() { return RenderFrame(); }
 bool StatusLineOutdated() { return false; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }

@@ -103,7 +103,7 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     const D3DPRESENT_PARAMETERS& p = Platform.PresentParams;
     // Creation may write back what it chose: one back buffer, the focus window.
     EXPECT_LE(p.BackBufferCount, 1u);
-    EXPECT_EQ(p.SwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(p.SwapEffect, D3DSWAPEFFECT_COPY);
     EXPECT_TRUE(p.Windowed);
     EXPECT_TRUE(p.EnableAutoDepthStencil);
     EXPECT_EQ(p.AutoDepthStencilFormat, D3DFMT_D16);
