@@ -1,7 +1,8 @@
 """The live row: with a tone playing, the newest row is drawn again from the
 latest samples between two history rows, in the waterfall, the spectrogram and
-the oscilloscope, and each still shows the tone where it belongs. Counted in the
-frame log (render/FrameLog.h), never timed."""
+the oscilloscope, and each still shows the tone where it belongs; a frame that
+only redraws the live row presents its rectangle alone. Counted in the frame log
+(render/FrameLog.h), never timed."""
 
 import pytest
 
@@ -64,6 +65,13 @@ def test_the_waterfall_and_the_spectrogram_redraw_their_newest_row_between_histo
     start = len(frames(frame_log))
     wait_until(lambda: most_live_between_rows(frame_log, start) >= LIVE_BETWEEN_ROWS, 60,
                message="live rows between two history rows in the spectrogram")
+    # A frame whose only change is the live row presents that row's rectangle,
+    # a few pixel rows at the bottom, not the whole client area.
+    height = app.geometry()[3]
+    wait_until(lambda: sum(1 for f in frames(frame_log)[start:]
+                           if f.get("live") and not f.get("rows") and f.get("height", height) < height // 4)
+               >= LIVE_BETWEEN_ROWS, 60, message="live frames presenting the live row's rectangle alone")
+    app.wait_for(lambda img: abs(spectrogram_tone(img)[0] - column) <= 4, 30, "the tone after partial frames")
     assert app.close() == 0
 
 
