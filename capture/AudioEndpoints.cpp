@@ -2,25 +2,15 @@
 
 #include "capture/EngineRef.h"
 #include "capture/EngineStream.h"
-#include "capture/WaveInPort.h"
 #include "capture/WideText.h"
 
-#include <mmddk.h>
-#include <mmsystem.h>
-
 #include <cstdint>
-#include <vector>
 
 namespace {
 
 // PKEY_Device_FriendlyName, spelt out here so that no GUID library is linked for it.
 constexpr PROPERTYKEY FriendlyNameKey = {
     {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
-
-// A wave-in driver's answer, watched as the capture thread's other calls are.
-MMRESULT WaveInQuery(HWAVEIN handle, UINT message, DWORD_PTR first, DWORD_PTR second) {
-    return CapturePort().Message(handle, message, first, second);
-}
 
 CEngineRef<IMMDeviceEnumerator> OpenEnumerator() {
     CEngineRef<IMMDeviceEnumerator> enumerator;
@@ -66,21 +56,4 @@ bool PlaybackCaptureAvailable(const CRunFlags& run) {
         return false;
     EngineStream stream;
     return SUCCEEDED(OpenEngineStream(endpoint.get(), AUDCLNT_STREAMFLAGS_LOOPBACK, run, stream));
-}
-
-std::string WaveInEndpointId(UINT device) {
-    const auto handle = reinterpret_cast<HWAVEIN>(static_cast<UINT_PTR>(device));
-    // Windows writes a ULONG here, Wine a whole pointer-sized word: room for
-    // either, zeroed, reads the same.
-    ULONG_PTR bytes = 0;
-    if (WaveInQuery(handle, DRV_QUERYFUNCTIONINSTANCEIDSIZE, reinterpret_cast<DWORD_PTR>(&bytes), 0) !=
-            MMSYSERR_NOERROR ||
-        bytes < sizeof(wchar_t))
-        return {};
-    std::vector<wchar_t> id(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (WaveInQuery(handle, DRV_QUERYFUNCTIONINSTANCEID, reinterpret_cast<DWORD_PTR>(id.data()),
-                      static_cast<DWORD_PTR>(bytes)) !=
-        MMSYSERR_NOERROR)
-        return {};
-    return Utf8FromWide(id.data());
 }

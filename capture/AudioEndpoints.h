@@ -1,11 +1,11 @@
 #pragma once
 // What the audio engine says about its endpoints, for listing the sources and
-// matching a stored choice: an endpoint's full name, whether the default
-// playback device can be recorded, and which endpoint a wave-in device is.
+// matching a stored choice: an endpoint's full name, and whether the default
+// playback device can be recorded.
 // The caller's thread has COM initialised (ComScope.h); every engine call goes
 // through EnginePort(). Windows code only.
 
-#include "capture/CaptureRun.h"
+#include "capture/RunFlags.h"
 
 #include <windows.h>
 
@@ -19,7 +19,3 @@ std::string EndpointFriendlyName(const std::string& endpointId);
 // gives a capture reader: false where the system cannot record what it plays
 // (Wine 8 answers AUDCLNT_E_WRONG_ENDPOINT_TYPE), or there is no playback device.
 bool PlaybackCaptureAvailable(const CRunFlags& run);
-
-// The endpoint identifier of wave-in device number device (UTF-8), as the
-// driver reports it; empty when it reports none.
-std::string WaveInEndpointId(UINT device);

@@ -2,7 +2,7 @@
 // The per-buffer steps of capture: what happens to one buffer that the device
 // has handed back. Windows code only.
 
-#include "capture/CaptureRun.h"
+#include "capture/RunFlags.h"
 
 #include <windows.h>
 #include <mmsystem.h>

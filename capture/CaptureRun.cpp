@@ -41,8 +41,6 @@ void CCaptureRun::RequestStop() {
     SetEvent(StopEvent.get());
 }
 
-void CCaptureRun::DevicesChanged() { SetEvent(DevicesEvent.get()); }
-
 SourceChoice CCaptureRun::TakeChoice() const {
     const std::lock_guard<std::mutex> lock(ChoiceLock);
     return Choice;

@@ -1,8 +1,8 @@
 #pragma once
 // One run of the capture thread, from OpenCapture to CloseCapture: everything
 // that thread shares with the main thread, and the rules by which they share
-// it. The sources are handed only the run's flags (CRunFlags), which is all
-// they need of it. Windows code only.
+// it. The sources are handed only the run's flags (capture/RunFlags.h), which
+// is all they need of it. Windows code only.
 //
 // Lifetime: the main thread makes the run before the thread starts and keeps
 // it after the thread has ended, until the next run is made, so that what the
@@ -31,15 +31,17 @@
 //   PublishFound, which then wakes the frame loop; taken and cleared by the main
 //   thread in TakeFound.
 // - The devices event (auto reset): set by the system's notification thread
-//   when a device comes, goes or changes (DevicesChanged); the capture thread
-//   wakes on it and lists again. That thread does nothing else with the run.
+//   when a device comes, goes or changes (capture/DeviceChangeWatch.h); the
+//   capture thread wakes on it and lists again. That thread touches nothing
+//   else of the run.
 // - The progress counters: written by the capture thread (relaxed), read by the
 //   main thread as a snapshot in ReadProgress.
 // - The thread handle: the main thread's alone.
 
 #include "capture/Capture.h"
+#include "capture/RunFlags.h"
+#include "capture/KernelHandle.h"
 #include "state/SourceChoice.h"
-#include "state/UniqueHandle.h"
 
 #include <windows.h>
 
@@ -47,26 +49,6 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
-
-// An event or thread handle, closed by its owner.
-using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
-
-// The two flags of a run that every source and the per-buffer steps look at.
-// A test may make its own and raise them as the main thread would.
-class CRunFlags {
-public:
-    // Any thread.
-    bool Closing() const { return CaptureClosing.load(std::memory_order_acquire) != 0; }
-    bool Abandoned() const { return AbandonedFlag.load(std::memory_order_acquire) != 0; }
-
-    // Main thread.
-    void RaiseClosing() { CaptureClosing.store(1, std::memory_order_release); }
-    void Abandon() { AbandonedFlag.store(1, std::memory_order_release); }
-
-private:
-    std::atomic<int32_t> CaptureClosing{0};
-    std::atomic<int32_t> AbandonedFlag{0};
-};
 
 class CCaptureRun : public CRunFlags {
 public:
@@ -85,9 +67,6 @@ public:
     void RequestStop();
     void AdoptThread(HANDLE thread) { Thread.reset(thread); }
     HANDLE ThreadHandle() const { return Thread.get(); }
-
-    // The system's notification thread.
-    void DevicesChanged();
 
     // The capture thread.
     HANDLE StopHandle() const { return StopEvent.get(); }

@@ -179,7 +179,7 @@ private:
 }  // namespace
 
 void SuperviseCapture(CCaptureRun& run) {
-    const CDeviceChangeRegistration devices(run);
+    const CDeviceChangeRegistration devices(run, run.DevicesHandle());
     CSupervisor supervisor(run);
     while (supervisor.Step()) {
     }

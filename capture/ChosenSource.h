@@ -10,7 +10,7 @@
 // device today (the choice itself for the default input). Capture thread, COM
 // initialised there. Windows code only.
 
-#include "capture/CaptureRun.h"
+#include "capture/RunFlags.h"
 #include "capture/CaptureSource.h"
 #include "capture/SourceList.h"
 

@@ -31,37 +31,37 @@ ULONG CDeviceChangeWatch::Release() {
     return left;
 }
 
+HRESULT CDeviceChangeWatch::Signal() {
+    SetEvent(DevicesEvent);
+    return S_OK;
+}
+
 // Whether the playback can be captured follows the default playback device.
 HRESULT CDeviceChangeWatch::OnDefaultDeviceChanged(EDataFlow, ERole, LPCWSTR) {
-    Run.DevicesChanged();
-    return S_OK;
+    return Signal();
 }
 
 HRESULT CDeviceChangeWatch::OnDeviceStateChanged(LPCWSTR, DWORD) {
-    Run.DevicesChanged();
-    return S_OK;
+    return Signal();
 }
 
 HRESULT CDeviceChangeWatch::OnDeviceAdded(LPCWSTR) {
-    Run.DevicesChanged();
-    return S_OK;
+    return Signal();
 }
 
 HRESULT CDeviceChangeWatch::OnDeviceRemoved(LPCWSTR) {
-    Run.DevicesChanged();
-    return S_OK;
+    return Signal();
 }
 
 // Other properties (volumes, formats) change often and leave the list as it is.
 HRESULT CDeviceChangeWatch::OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY key) {
-    if (SameKey(key, FriendlyNameKey)) Run.DevicesChanged();
-    return S_OK;
+    return SameKey(key, FriendlyNameKey) ? Signal() : S_OK;
 }
 
-CDeviceChangeRegistration::CDeviceChangeRegistration(CCaptureRun& run) : Run(run) {
+CDeviceChangeRegistration::CDeviceChangeRegistration(const CRunFlags& run, HANDLE devicesEvent) : Run(run) {
     if (FAILED(EnginePort().CreateEnumerator(Enumerator.Receive())) || Run.Abandoned() || !Enumerator) return;
     // Made with the one reference the owner takes over.
-    Watch.Attach(new CDeviceChangeWatch(run));
+    Watch.Attach(new CDeviceChangeWatch(devicesEvent));
     const HRESULT registered = EnginePort().RegisterNotifications(Enumerator.get(), Watch.Get());
     if (Run.Abandoned() || SUCCEEDED(registered)) return;
     Watch.Reset();

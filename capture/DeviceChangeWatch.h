@@ -2,12 +2,12 @@
 // Told by the MMDevice enumerator when a device comes, goes, changes state or
 // is renamed, or a default changes, so that the capture thread lists the
 // sources again at once, while the open source goes on delivering. The
-// enumerator calls it on a thread of its own; there it only signals the run
-// (CCaptureRun::DevicesChanged): the listing itself is the capture thread's,
-// through the watched calls. Windows code only.
+// enumerator calls it on a thread of its own; there it only sets the run's
+// devices event: the listing itself is the capture thread's, through the
+// watched calls. Windows code only.
 
-#include "capture/CaptureRun.h"
 #include "capture/EngineRef.h"
+#include "capture/RunFlags.h"
 
 #include <windows.h>
 #include <mmdeviceapi.h>
@@ -18,9 +18,9 @@
 
 class CDeviceChangeWatch final : public IMMNotificationClient {
 public:
-    // Made with one reference, for its owner to release. The run outlives
+    // Made with one reference, for its owner to release. The event outlives
     // the registration.
-    explicit CDeviceChangeWatch(CCaptureRun& run) : Run(run) {}
+    explicit CDeviceChangeWatch(HANDLE devicesEvent) : DevicesEvent(devicesEvent) {}
     CDeviceChangeWatch(const CDeviceChangeWatch&) = delete;
     CDeviceChangeWatch& operator=(const CDeviceChangeWatch&) = delete;
 
@@ -36,9 +36,10 @@ public:
 
 private:
     ~CDeviceChangeWatch() = default;
+    HRESULT Signal();
 
     std::atomic<ULONG> References{1};
-    CCaptureRun& Run;
+    const HANDLE DevicesEvent;
 };
 
 // The watch registered with an enumerator of its own for as long as the owner
@@ -49,13 +50,13 @@ private:
 // call the watch.
 class CDeviceChangeRegistration {
 public:
-    explicit CDeviceChangeRegistration(CCaptureRun& run);
+    CDeviceChangeRegistration(const CRunFlags& run, HANDLE devicesEvent);
     ~CDeviceChangeRegistration();
     CDeviceChangeRegistration(const CDeviceChangeRegistration&) = delete;
     CDeviceChangeRegistration& operator=(const CDeviceChangeRegistration&) = delete;
 
 private:
-    const CCaptureRun& Run;
+    const CRunFlags& Run;
     CEngineRef<IMMDeviceEnumerator> Enumerator;
     // Registered with Enumerator while not null; our one reference.
     Microsoft::WRL::ComPtr<CDeviceChangeWatch> Watch;

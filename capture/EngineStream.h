@@ -5,7 +5,7 @@
 // IAudioCaptureClient that reads it. Windows code only; the caller's thread
 // has COM initialised.
 
-#include "capture/CaptureRun.h"
+#include "capture/RunFlags.h"
 #include "capture/EngineRef.h"
 #include "capture/SampleConversion.h"
 

@@ -1,6 +1,7 @@
 #include "capture/SourceList.h"
 
 #include "capture/AudioEndpoints.h"
+#include "capture/WaveInEndpoint.h"
 #include "capture/WaveInPort.h"
 #include "capture/WideText.h"
 

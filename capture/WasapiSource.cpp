@@ -4,11 +4,11 @@
 #include "capture/DefaultPlaybackWatch.h"
 #include "capture/EngineRef.h"
 #include "capture/EngineStream.h"
+#include "capture/KernelHandle.h"
 #include "capture/SampleConversion.h"
 #include "capture/WideText.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
-#include "state/UniqueHandle.h"
 
 #include <wrl/client.h>
 

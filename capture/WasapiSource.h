@@ -20,7 +20,7 @@
 // released after the call under way returns. Allocation happens at Open only.
 // Capture thread only, COM initialised there; Windows code only.
 
-#include "capture/CaptureRun.h"
+#include "capture/RunFlags.h"
 #include "capture/CaptureSource.h"
 
 #include <memory>

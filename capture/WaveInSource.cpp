@@ -1,6 +1,7 @@
 #include "capture/WaveInSource.h"
 
 #include "capture/CaptureCallback.h"
+#include "capture/KernelHandle.h"
 #include "capture/WaveInPort.h"
 #include "state/AppState.h"
 

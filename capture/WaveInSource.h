@@ -26,7 +26,7 @@
 // end. Once the run is abandoned (the main thread stopped waiting for a driver
 // call that did not return) nothing is touched after the call under way returns.
 
-#include "capture/CaptureRun.h"
+#include "capture/RunFlags.h"
 #include "capture/CaptureSource.h"
 
 #include <windows.h>

@@ -8,6 +8,7 @@
 
 #include "analysis/SampleStream.h"
 #include "capture/AudioEndpoints.h"
+#include "capture/WaveInEndpoint.h"
 #include "capture/ComScope.h"
 #include "capture/DriverCallWatch.h"
 #include "capture/EngineStream.h"

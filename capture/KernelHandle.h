@@ -1,0 +1,8 @@
+#pragma once
+// An event, timer or thread handle, closed by its owner. Windows code only.
+
+#include "state/UniqueHandle.h"
+
+#include <windows.h>
+
+using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
