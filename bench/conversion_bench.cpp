@@ -4,7 +4,7 @@
 // audio seconds converted per second of CPU, and the share of one core that a
 // live stream of that format takes.
 
-#include "capture/SampleConversion.h"
+#include "capture/core/SampleConversion.h"
 
 #include <benchmark/benchmark.h>
 

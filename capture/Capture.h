@@ -21,7 +21,7 @@ void OpenCapture();
 void ChangeCaptureSource();
 bool CloseCapture();
 // Main thread: the sources the capture thread listed at its latest open, in the
-// input key's cycle order (capture/SourceCycle.h); empty before its first
+// input key's cycle order (capture/core/SourceCycle.h); empty before its first
 // listing. The capture thread lists them, where COM and the watch over driver
 // calls are, so that a driver or audio server that does not answer can hold up
 // that thread only, never the window's.

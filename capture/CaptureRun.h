@@ -1,7 +1,7 @@
 #pragma once
 // One run of the capture thread, from OpenCapture to CloseCapture: everything
 // that thread shares with the main thread, and the rules by which they share
-// it. The sources are handed only the run's flags (capture/RunFlags.h), which
+// it. The sources are handed only the run's flags (capture/core/RunFlags.h), which
 // is all they need of it. Windows code only.
 //
 // Lifetime: the main thread makes the run before the thread starts and keeps
@@ -31,7 +31,7 @@
 //   PublishFound, which then wakes the frame loop; taken and cleared by the main
 //   thread in TakeFound.
 // - The devices event (auto reset): set by the system's notification thread
-//   when a device comes, goes or changes (capture/DeviceChangeWatch.h); the
+//   when a device comes, goes or changes (capture/engine/DeviceChangeWatch.h); the
 //   capture thread wakes on it and lists again. That thread touches nothing
 //   else of the run.
 // - The progress counters: written by the capture thread (relaxed), read by the
@@ -39,8 +39,8 @@
 // - The thread handle: the main thread's alone.
 
 #include "capture/Capture.h"
-#include "capture/RunFlags.h"
-#include "capture/KernelHandle.h"
+#include "capture/core/RunFlags.h"
+#include "capture/base/KernelHandle.h"
 #include "state/SourceChoice.h"
 
 #include <windows.h>

@@ -1,10 +1,10 @@
 #include "capture/CaptureSupervisor.h"
 
 #include "analysis/SampleStream.h"
-#include "capture/CaptureSource.h"
-#include "capture/CaptureSupervision.h"
+#include "capture/base/CaptureSource.h"
+#include "capture/core/CaptureSupervision.h"
 #include "capture/ChosenSource.h"
-#include "capture/DeviceChangeWatch.h"
+#include "capture/engine/DeviceChangeWatch.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"

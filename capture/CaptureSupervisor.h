@@ -4,7 +4,7 @@
 // the back-off of CaptureSupervision. It sleeps on its events throughout: the
 // stop, a new choice of source, a change among the system's devices (which
 // it lists again, to publish), and the open source's wake handle. The
-// decisions are the same for every kind of source (capture/CaptureSource.h).
+// decisions are the same for every kind of source (capture/base/CaptureSource.h).
 // A new choice closes the source open and opens the chosen one at once. Which
 // source a choice means is found at every open (capture/ChosenSource.h).
 // Windows code only.

@@ -1,10 +1,10 @@
 #include "capture/CaptureThread.h"
 
 #include "capture/CaptureRun.h"
-#include "capture/CaptureSupervision.h"
+#include "capture/core/CaptureSupervision.h"
 #include "capture/CaptureSupervisor.h"
-#include "capture/ComScope.h"
-#include "capture/DriverCallWatch.h"
+#include "capture/base/ComScope.h"
+#include "capture/base/DriverCallWatch.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "capture/ChosenSource.h"
 
-#include "capture/SourceCycle.h"
+#include "capture/core/SourceCycle.h"
 #include "capture/SourceList.h"
-#include "capture/WasapiSource.h"
-#include "capture/WaveInSource.h"
+#include "capture/engine/WasapiSource.h"
+#include "capture/wavein/WaveInSource.h"
 
 #include <mmsystem.h>
 

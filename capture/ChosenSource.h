@@ -10,8 +10,8 @@
 // device today (the choice itself for the default input). Capture thread, COM
 // initialised there. Windows code only.
 
-#include "capture/RunFlags.h"
-#include "capture/CaptureSource.h"
+#include "capture/core/RunFlags.h"
+#include "capture/base/CaptureSource.h"
 #include "capture/SourceList.h"
 
 #include <memory>

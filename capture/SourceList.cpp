@@ -1,9 +1,9 @@
 #include "capture/SourceList.h"
 
-#include "capture/AudioEndpoints.h"
-#include "capture/WaveInEndpoint.h"
-#include "capture/WaveInPort.h"
-#include "capture/WideText.h"
+#include "capture/engine/AudioEndpoints.h"
+#include "capture/wavein/WaveInEndpoint.h"
+#include "capture/wavein/WaveInPort.h"
+#include "capture/base/WideText.h"
 
 #include <mmsystem.h>
 

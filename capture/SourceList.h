@@ -8,7 +8,7 @@
 // for names needs COM initialised on the calling thread, in either apartment.
 // Windows code only.
 
-#include "capture/RunFlags.h"
+#include "capture/core/RunFlags.h"
 #include "state/SourceChoice.h"
 
 #include <windows.h>

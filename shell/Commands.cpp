@@ -1,7 +1,7 @@
 #include "shell/Commands.h"
 
 #include "capture/Capture.h"
-#include "capture/SourceCycle.h"
+#include "capture/core/SourceCycle.h"
 #include "state/AppState.h"
 
 #include <windows.h>

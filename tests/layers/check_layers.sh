@@ -4,6 +4,9 @@
 # beside it. From the bottom up:
 #   state, resources | analysis, settings | capture, render, about | shell | analyser, saver
 # (resources holds only the resource ids and the .rc, and includes nothing.)
+# Inside capture/ the sub-folders are layers of their own, from the bottom up:
+#   capture/core (portable) | capture/base (what every source is given) |
+#   capture/wavein, capture/engine (the sources) | capture (the run and its thread)
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 layer() {
   case $1 in
@@ -15,20 +18,49 @@ layer() {
     *) echo "" ;;
   esac
 }
+# The layer of a part of capture/: its sub-folder, or "" for the top.
+inner_layer() {
+  case $1 in
+    core) echo 0 ;;
+    base) echo 1 ;;
+    wavein|engine) echo 2 ;;
+    "") echo 3 ;;
+    *) echo "" ;;
+  esac
+}
+# The sub-folder a path inside capture/ names ("core" for capture/core/X.h), or "".
+sub_folder() {
+  case $1 in
+    */*) printf '%s' "${1%%/*}" ;;
+    *) printf '' ;;
+  esac
+}
 status=0
 for folder in state resources analysis settings capture render about shell analyser saver; do
   [ -d "$root/$folder" ] || continue
   own=$(layer "$folder")
-  # Every '#include "folder/..."' line of the folder's sources.
-  hits=$(grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[A-Za-z_]+/' "$root/$folder" \
+  # Every '#include "folder/..."' line of the folder's sources, with the path it names.
+  hits=$(grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[A-Za-z_]+/[A-Za-z_/.]*' "$root/$folder" \
            --include='*.h' --include='*.cpp' --include='*.rc' 2>/dev/null)
   [ -n "$hits" ] || continue
   printf '%s\n' "$hits" | {
     bad=0
     while IFS= read -r hit; do
       file=${hit%%:*}
-      target=$(printf '%s' "${hit#*:}" | sed -E 's/.*"([A-Za-z_]+)\/$/\1/')
-      [ "$target" = "$folder" ] && continue
+      path=$(printf '%s' "${hit#*:}" | sed -E 's/^[^"]*"//')
+      target=${path%%/*}
+      if [ "$target" = "$folder" ]; then
+        [ "$folder" = capture ] || continue
+        from=$(sub_folder "${file#$root/capture/}")
+        to=$(sub_folder "${path#capture/}")
+        [ "$from" = "$to" ] && continue
+        mine=$(inner_layer "$from") theirs=$(inner_layer "$to")
+        if [ -z "$mine" ] || [ -z "$theirs" ] || [ "$theirs" -ge "$mine" ]; then
+          echo "${file#$root/}: includes capture/${to:+$to/}, which is not below capture/${from:+$from/}" >&2
+          bad=1
+        fi
+        continue
+      fi
       theirs=$(layer "$target")
       if [ -z "$theirs" ] || [ "$theirs" -ge "$own" ]; then
         echo "${file#$root/}: includes $target/, which is not below $folder/" >&2

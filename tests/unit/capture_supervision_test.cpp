@@ -1,4 +1,4 @@
-#include "capture/CaptureSupervision.h"
+#include "capture/core/CaptureSupervision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "capture/SourceCycle.h"
+#include "capture/core/SourceCycle.h"
 
 #include <gtest/gtest.h>
 

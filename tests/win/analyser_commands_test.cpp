@@ -1,6 +1,6 @@
 #include "shell/Commands.h"
 #include "shell/FrameLoop.h"
-#include "capture/CaptureSource.h"
+#include "capture/base/CaptureSource.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
 

@@ -5,7 +5,7 @@
 // process that had to leave a driver behind.
 
 #include "capture/Capture.h"
-#include "capture/WaveInSource.h"
+#include "capture/wavein/WaveInSource.h"
 
 #include "fake_wave_in.h"
 

@@ -6,8 +6,8 @@
 
 #include "capture/Capture.h"
 
-#include "capture/CaptureSupervision.h"
-#include "capture/WaveInSource.h"
+#include "capture/core/CaptureSupervision.h"
+#include "capture/wavein/WaveInSource.h"
 #include "fake_wave_in.h"
 #include "state/AppState.h"
 

@@ -8,7 +8,7 @@
 
 #include "capture/Capture.h"
 
-#include "capture/CaptureSupervision.h"
+#include "capture/core/CaptureSupervision.h"
 #include "engine_seam.h"
 #include "fake_wave_in.h"
 #include "state/AppState.h"

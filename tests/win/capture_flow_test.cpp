@@ -6,7 +6,7 @@
 #include "capture/Capture.h"
 #include "capture/CaptureThread.h"
 
-#include "capture/CaptureCallback.h"
+#include "capture/wavein/ReturnedBuffer.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

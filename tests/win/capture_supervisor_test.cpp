@@ -7,9 +7,9 @@
 #include "capture/Capture.h"
 #include "capture/CaptureThread.h"
 
-#include "capture/CaptureSupervision.h"
-#include "capture/WaveInSource.h"
-#include "capture/AudioEndpoints.h"
+#include "capture/core/CaptureSupervision.h"
+#include "capture/wavein/WaveInSource.h"
+#include "capture/engine/AudioEndpoints.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"

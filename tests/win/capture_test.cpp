@@ -6,7 +6,7 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "analysis/SampleStream.h"
-#include "capture/CaptureCallback.h"
+#include "capture/wavein/ReturnedBuffer.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
 

@@ -1,6 +1,6 @@
 #include "tests/win/default_capture_id.h"
 
-#include "capture/WideText.h"
+#include "capture/base/WideText.h"
 
 #include <windows.h>
 #include <mmdeviceapi.h>

@@ -3,7 +3,7 @@
 // devices on the main thread) neither passes for the capture thread's call nor
 // hides it when it ends.
 
-#include "capture/DriverCallWatch.h"
+#include "capture/base/DriverCallWatch.h"
 
 #include <gtest/gtest.h>
 

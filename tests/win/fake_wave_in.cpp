@@ -1,7 +1,7 @@
 #include "fake_wave_in.h"
 
-#include "capture/CaptureCallback.h"
-#include "capture/WaveInPort.h"
+#include "capture/wavein/ReturnedBuffer.h"
+#include "capture/wavein/WaveInPort.h"
 
 #include <algorithm>
 #include <atomic>

@@ -19,9 +19,9 @@
 // The reading thread's processor time over 30 s, for example:
 //   scripts/with-winenv sh -c 'wine build/windows/bin/wasapi_probe.exe Z:/tmp/st & sleep 32; touch /tmp/st.stop; wait'
 
-#include "capture/AudioEnginePort.h"
-#include "capture/ComScope.h"
-#include "capture/WasapiSource.h"
+#include "capture/engine/AudioEnginePort.h"
+#include "capture/base/ComScope.h"
+#include "capture/engine/WasapiSource.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 #include "tests/win/default_capture_id.h"

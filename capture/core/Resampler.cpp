@@ -1,4 +1,4 @@
-#include "capture/Resampler.h"
+#include "capture/core/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

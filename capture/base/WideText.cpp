@@ -1,4 +1,4 @@
-#include "capture/WideText.h"
+#include "capture/base/WideText.h"
 
 #include "settings/Utf16Text.h"
 

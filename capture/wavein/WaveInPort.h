@@ -4,7 +4,7 @@
 // Every call made through CapturePort() is watched (DriverCallWatch.h), so a
 // stop can give up on any of them. Windows code only.
 
-#include "capture/DriverCallWatch.h"
+#include "capture/base/DriverCallWatch.h"
 
 #include <windows.h>
 #include <mmsystem.h>

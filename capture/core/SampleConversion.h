@@ -6,7 +6,7 @@
 // 48000 Hz is resampled by a band-limited interpolator that streams across
 // Feed calls. Portable; one thread at a time (the capture thread).
 
-#include "capture/Resampler.h"
+#include "capture/core/Resampler.h"
 
 #include <cstdint>
 #include <vector>

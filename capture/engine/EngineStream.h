@@ -5,9 +5,9 @@
 // IAudioCaptureClient that reads it. Windows code only; the caller's thread
 // has COM initialised.
 
-#include "capture/RunFlags.h"
-#include "capture/EngineRef.h"
-#include "capture/SampleConversion.h"
+#include "capture/core/RunFlags.h"
+#include "capture/engine/EngineRef.h"
+#include "capture/core/SampleConversion.h"
 
 #include <cstdint>
 

@@ -6,27 +6,19 @@
 // devices event: the listing itself is the capture thread's, through the
 // watched calls. Windows code only.
 
-#include "capture/EngineRef.h"
-#include "capture/RunFlags.h"
+#include "capture/engine/EngineRef.h"
+#include "capture/engine/NotificationClient.h"
+#include "capture/core/RunFlags.h"
 
 #include <windows.h>
-#include <mmdeviceapi.h>
 
 #include <wrl/client.h>
 
-#include <atomic>
 
-class CDeviceChangeWatch final : public IMMNotificationClient {
+class CDeviceChangeWatch final : public CNotificationClient {
 public:
-    // Made with one reference, for its owner to release. The event outlives
-    // the registration.
+    // The event outlives the registration.
     explicit CDeviceChangeWatch(HANDLE devicesEvent) : DevicesEvent(devicesEvent) {}
-    CDeviceChangeWatch(const CDeviceChangeWatch&) = delete;
-    CDeviceChangeWatch& operator=(const CDeviceChangeWatch&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR id) override;
     HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR id, DWORD state) override;
@@ -35,10 +27,9 @@ public:
     HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR id, const PROPERTYKEY key) override;
 
 private:
-    ~CDeviceChangeWatch() = default;
+    ~CDeviceChangeWatch() override = default;
     HRESULT Signal();
 
-    std::atomic<ULONG> References{1};
     const HANDLE DevicesEvent;
 };
 

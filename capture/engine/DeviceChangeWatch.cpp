@@ -1,35 +1,13 @@
-#include "capture/DeviceChangeWatch.h"
+#include "capture/engine/DeviceChangeWatch.h"
 
-#include "capture/AudioEnginePort.h"
+#include "capture/engine/AudioEndpoints.h"
+#include "capture/engine/AudioEnginePort.h"
 
 namespace {
-
-// PKEY_Device_FriendlyName: a renamed device is listed under its new name.
-constexpr PROPERTYKEY FriendlyNameKey = {
-    {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
 
 bool SameKey(const PROPERTYKEY& a, const PROPERTYKEY& b) { return a.fmtid == b.fmtid && a.pid == b.pid; }
 
 }  // namespace
-
-HRESULT CDeviceChangeWatch::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IMMNotificationClient)) {
-        *object = static_cast<IMMNotificationClient*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CDeviceChangeWatch::AddRef() { return References.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-ULONG CDeviceChangeWatch::Release() {
-    const ULONG left = References.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
 
 HRESULT CDeviceChangeWatch::Signal() {
     SetEvent(DevicesEvent);
@@ -55,6 +33,7 @@ HRESULT CDeviceChangeWatch::OnDeviceRemoved(LPCWSTR) {
 
 // Other properties (volumes, formats) change often and leave the list as it is.
 HRESULT CDeviceChangeWatch::OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY key) {
+    // A renamed device is listed under its new name.
     return SameKey(key, FriendlyNameKey) ? Signal() : S_OK;
 }
 

@@ -1,4 +1,4 @@
-#include "capture/SampleConversion.h"
+#include "capture/core/SampleConversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "capture/EngineStream.h"
+#include "capture/engine/EngineStream.h"
 
 #include <mmreg.h>
 #include <objbase.h>

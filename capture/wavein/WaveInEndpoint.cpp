@@ -1,7 +1,7 @@
-#include "capture/WaveInEndpoint.h"
+#include "capture/wavein/WaveInEndpoint.h"
 
-#include "capture/WaveInPort.h"
-#include "capture/WideText.h"
+#include "capture/wavein/WaveInPort.h"
+#include "capture/base/WideText.h"
 
 #include <mmddk.h>
 #include <mmsystem.h>

@@ -1,4 +1,4 @@
-#include "capture/AudioEnginePort.h"
+#include "capture/engine/AudioEnginePort.h"
 
 namespace {
 

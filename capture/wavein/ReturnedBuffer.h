@@ -2,7 +2,7 @@
 // The per-buffer steps of capture: what happens to one buffer that the device
 // has handed back. Windows code only.
 
-#include "capture/RunFlags.h"
+#include "capture/core/RunFlags.h"
 
 #include <windows.h>
 #include <mmsystem.h>

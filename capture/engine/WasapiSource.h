@@ -20,8 +20,8 @@
 // released after the call under way returns. Allocation happens at Open only.
 // Capture thread only, COM initialised there; Windows code only.
 
-#include "capture/RunFlags.h"
-#include "capture/CaptureSource.h"
+#include "capture/core/RunFlags.h"
+#include "capture/base/CaptureSource.h"
 
 #include <memory>
 #include <string>

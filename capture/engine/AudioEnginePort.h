@@ -6,7 +6,7 @@
 // watched (DriverCallWatch.h). The caller's thread has COM initialised.
 // Windows code only.
 
-#include "capture/DriverCallWatch.h"
+#include "capture/base/DriverCallWatch.h"
 
 #include <windows.h>
 #include <audioclient.h>

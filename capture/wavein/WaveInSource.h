@@ -26,8 +26,8 @@
 // end. Once the run is abandoned (the main thread stopped waiting for a driver
 // call that did not return) nothing is touched after the call under way returns.
 
-#include "capture/RunFlags.h"
-#include "capture/CaptureSource.h"
+#include "capture/core/RunFlags.h"
+#include "capture/base/CaptureSource.h"
 
 #include <windows.h>
 

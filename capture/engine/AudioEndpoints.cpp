@@ -1,16 +1,12 @@
-#include "capture/AudioEndpoints.h"
+#include "capture/engine/AudioEndpoints.h"
 
-#include "capture/EngineRef.h"
-#include "capture/EngineStream.h"
-#include "capture/WideText.h"
+#include "capture/engine/EngineRef.h"
+#include "capture/engine/EngineStream.h"
+#include "capture/base/WideText.h"
 
 #include <cstdint>
 
 namespace {
-
-// PKEY_Device_FriendlyName, spelt out here so that no GUID library is linked for it.
-constexpr PROPERTYKEY FriendlyNameKey = {
-    {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
 
 CEngineRef<IMMDeviceEnumerator> OpenEnumerator() {
     CEngineRef<IMMDeviceEnumerator> enumerator;

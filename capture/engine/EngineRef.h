@@ -4,7 +4,7 @@
 // that a release is watched and a test can see it like any other engine call.
 // Owned and used by one thread. Windows code only.
 
-#include "capture/AudioEnginePort.h"
+#include "capture/engine/AudioEnginePort.h"
 
 #include <utility>
 

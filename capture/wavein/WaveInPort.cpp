@@ -1,6 +1,6 @@
-#include "capture/WaveInPort.h"
+#include "capture/wavein/WaveInPort.h"
 
-#include "capture/DriverCallWatch.h"
+#include "capture/base/DriverCallWatch.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "capture/WaveInSource.h"
+#include "capture/wavein/WaveInSource.h"
 
-#include "capture/CaptureCallback.h"
-#include "capture/KernelHandle.h"
-#include "capture/WaveInPort.h"
+#include "capture/wavein/ReturnedBuffer.h"
+#include "capture/base/KernelHandle.h"
+#include "capture/wavein/WaveInPort.h"
 #include "state/AppState.h"
 
 #include <mmsystem.h>

@@ -1,4 +1,4 @@
-#include "capture/DriverCallWatch.h"
+#include "capture/base/DriverCallWatch.h"
 
 #include <windows.h>
 

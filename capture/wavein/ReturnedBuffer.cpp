@@ -1,7 +1,7 @@
-#include "capture/CaptureCallback.h"
+#include "capture/wavein/ReturnedBuffer.h"
 
 #include "analysis/SampleStream.h"
-#include "capture/WaveInPort.h"
+#include "capture/wavein/WaveInPort.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 
