@@ -9,10 +9,16 @@ read in 10 ms pieces) marks when each onset arrives (bench/latency_judge.py).
 Each onset follows at least 1.5 s of silence and falls at a random point of an
 8,192-sample block. The screen is read in a small box where the mode first shows
 the tone (the newest curve's rise at the 1 kHz column, the spectrogram's row 0 at
-that column, the oscilloscope's trace off its baseline) through one X connection
-kept open; the achieved interval between reads is printed.
+that column, the oscilloscope's trace off its baseline; detector() says how much
+counts) through one X connection kept open; the achieved interval between reads
+is printed.
+
+With --capture it measures instead how soon Wine's wave-in hands a program each onset
+(wavein_onsets.exe with 16 buffers of 1,024 samples and with 4 of 8,192), the audio
+server's and Wine's share of the latency, with and without the buffer's own filling.
 
 Run: /usr/bin/python3 bench/measure_latency.py [--onsets N] [--before DIR] [--only WORD...] [--label L]
+       [--capture]
 (VARNELSCOPE_BIN, default build/windows/bin, holds the programs measured "after", or L;
 with --before DIR each size runs first with DIR's programs.) Pin it under the bench
 lock, e.g. flock /work/bench.lock taskset -c 9-14 ..., and say how many cores.
@@ -143,27 +149,31 @@ def solid(part):
 
 def detector(mode, img):
     """(box relative to the client, shows(box pixels)) for a mode, placed from a
-    client picture taken while the steady tone plays."""
+    client picture taken while the steady tone plays. What counts as showing the
+    tone: the waterfall's newest curve risen 6 px or more within 8 columns of the
+    tone's; the spectrogram's row 0 at the tone's column at least a quarter as
+    bright (green) as the steady tone makes it; the oscilloscope's trace 5 px or
+    more off its baseline anywhere along it."""
     h, w, _ = img.shape
     if mode == "waterfall":
         flat = solid_row(img, GREEN)
-        box = (COLUMN - 8, flat - 30, 17, 22)    # the curve's rise at the tone's column
-        return box, lambda part: int(solid(part).sum()) >= 3
+        box = (COLUMN - 8, flat - 30, 17, 25)
+        return box, lambda part: int(solid(part).sum()) >= 2
     if mode == "spectrogram":
         column, _ = spectrogram_tone(img)
         band = img[:h - 10, column - 2:column + 3].astype(int)
         lit = np.nonzero((band[..., GREEN] >= 100).any(axis=1))[0]
         row0 = int(lit.max())                    # the lowest lit row is the newest
+        steady = int(band[row0, :, GREEN].max())
         box = (column - 4, row0, 9, 1)
-
-        return box, lambda part: bool((part[..., GREEN] >= 100).any())
+        return box, lambda part: bool((part[..., GREEN] >= steady // 4).any())
     base = scope_baseline_row(h)
-    box = (10, base - 24, 200, 49)               # the trace leaving its baseline
+    box = (10, base - 24, w - 20, 49)
 
     def shows(part):
         mask = solid(part)
         mask[20:29] = False
-        return int(mask.sum()) >= 3
+        return int(mask.sum()) >= 2
     return box, shows
 
 
@@ -265,13 +275,75 @@ def measure_size(template, bin_dir, client, screen, modes, onsets):
     return results
 
 
+class LineReader(threading.Thread):
+    """A program's output lines, each stamped with the clock as it is read."""
+
+    def __init__(self, stream):
+        super().__init__(daemon=True)
+        self.stream = stream
+        self.lines = []
+
+    def run(self):
+        for line in self.stream:
+            self.lines.append((time.monotonic(), line.decode(errors="replace").split()))
+
+
+def measure_capture(template, samples, count, onsets):
+    """wavein_onsets.exe's report of each onset against the native recorder's:
+    (arrival to the buffer's return, the same less the buffer's filling after the
+    onset), in seconds, per onset."""
+    with harness.WinEnv(template) as env:
+        player = Player(env)
+        player.steady = False
+        player.start()
+        recorder = Recorder(env)
+        recorder.start()
+        probe = subprocess.Popen(["wine", str(harness.BIN / "wavein_onsets.exe"), str(samples), str(count)],
+                                 env=env.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        env.procs.append(probe)
+        lines = LineReader(probe.stdout)
+        lines.start()
+        harness.wait_until(lambda: lines.lines, 120, message="wavein_onsets to start")
+        time.sleep(3)   # past the device's own start
+        end = player.plan(onsets)
+        harness.wait_until(lambda: player.written > end + RATE, 120 + 3 * onsets, message="the bursts")
+        time.sleep(1)
+        reports = [(t, int(words[1])) for t, words in lines.lines if words[:1] == ["onset"]]
+        results = []
+        for a in recorder.arrivals():
+            later = [(t, after) for t, after in reports if a <= t <= a + 1.0]
+            if later:
+                t, after = later[0]
+                results.append((t - a, t - a - after / RATE))
+        player.stop()
+        recorder.stop()
+        return results
+
+
+def report_capture(onsets):
+    print(f"wave-in's return of each onset against the native recorder ({onsets} onsets a case):")
+    with harness.TemplatePrefix() as template:
+        for samples, count in ((1024, 16), (8192, 4)):
+            results = measure_capture(template, samples, count, onsets)
+            whole = spread([r[0] for r in results])
+            alone = spread([r[1] for r in results])
+            print(f"  {count} buffers of {samples} samples: {len(results)} onsets; to the buffer's return "
+                  f"{'/'.join(f'{1000 * v:.0f}' for v in whole)} ms (min/median/max), less the buffer's "
+                  f"filling after the onset {'/'.join(f'{1000 * v:.0f}' for v in alone)} ms", flush=True)
+
+
 def main():
-    parser = argparse.ArgumentParser(usage=__doc__.splitlines()[-4])
+    parser = argparse.ArgumentParser(usage=__doc__.split("Run: ")[1].split("(VARNELSCOPE")[0])
     parser.add_argument("--onsets", type=int, default=12)
     parser.add_argument("--before", type=Path)
     parser.add_argument("--only", nargs="+", default=[])
     parser.add_argument("--label", default="after", help="what to call VARNELSCOPE_BIN's programs")
+    parser.add_argument("--capture", action="store_true",
+                        help="only wave-in's own delay (wavein_onsets.exe), no analyser")
     args = parser.parse_args()
+    if args.capture:
+        report_capture(args.onsets)
+        return
     builds = ([("before", args.before)] if args.before else []) + [(args.label, harness.BIN)]
     print(f"measure_latency: {args.onsets} onsets a case, {len(os.sched_getaffinity(0))} of "
           f"{os.cpu_count()} cores", flush=True)
