@@ -72,11 +72,12 @@ def first_showing(reads, arrival, horizon=2.0):
 
 
 def read_intervals(times):
-    """(median, maximum) gap between consecutive screen reads, in seconds."""
+    """(median, share over 15 ms, maximum) of the gaps between consecutive screen
+    reads, in seconds (the share as a fraction)."""
     gaps = np.diff(np.asarray(times))
     if len(gaps) == 0:
-        return float("nan"), float("nan")
-    return float(np.median(gaps)), float(gaps.max())
+        return float("nan"), float("nan"), float("nan")
+    return float(np.median(gaps)), float(np.mean(gaps > 0.015)), float(gaps.max())
 
 
 def spread(values):

@@ -360,15 +360,16 @@ def main():
                     rows.append((size, label, r))
     print()
     print(f"{'size':<10} {'mode':<13} {'build':<7} {'onsets':>6} {'missed':>6} {'min':>7} {'median':>7} "
-          f"{'max':>7} {'read every':>14} {'frames/s':>9}")
+          f"{'max':>7} {'read every':>22} {'frames/s':>9}")
     for size, label, r in rows:
         lo, mid, hi = (1000 * v for v in spread(r["latencies"]))
-        typical, worst = (1000 * v for v in r["interval"])
+        typical, over, worst = r["interval"]
         print(f"{size:<10} {r['mode']:<13} {label:<7} {r['onsets']:>6} {r['missed']:>6} {lo:>5.0f}ms "
-              f"{mid:>5.0f}ms {hi:>5.0f}ms {typical:>5.1f} (max {worst:>4.0f}) {r['fps']:>9.1f}")
+              f"{mid:>5.0f}ms {hi:>5.0f}ms {1000 * typical:>5.1f} ({100 * over:.2f}% > 15, "
+              f"max {1000 * worst:>3.0f}) {r['fps']:>9.1f}")
     print("Latency: arrival at the recording device (native recorder) to the first screen read showing "
-          "the tone; read every: median (max) ms between screen reads; frames/s: the frame log while "
-          "the tone plays. missed: onsets with no showing read within 2 s.")
+          "the tone; read every: median ms between screen reads (the share of gaps over 15 ms, the "
+          "longest); frames/s: the frame log while the tone plays. missed: onsets with no showing read within 2 s.")
 
 
 if __name__ == "__main__":
