@@ -7,10 +7,12 @@ Direct3D, csmt = 0, set in the test's own prefix), at 800 x 600, 1920 x 1080 and
 --repeat times, interleaved; medians are printed. A figure, not a test.
 
 The session is every process Wine runs for the test's own prefix (bench/session_cpu.py);
-the X server and the audio server are printed apart. The reference presents the whole
-frame, or with --rows N a band of N rows (by default ending 20 rows above the bottom,
-where the newest row lies; --top T puts its top at client row T), as a frame that
-changed only there would.
+the X server's share is printed apart. The reference presents what the analyser's frame
+log says it presented over the same stretch: where the log gives frame sizes and some
+frames were bands under the client's height, bands of their median height (ending 20
+rows above the bottom, where the newest row lies) with every K-th frame whole, K the
+frames per whole frame; otherwise whole frames. --rows N forces bands of N rows (--top T
+puts their top at client row T).
 
 Run: flock /work/bench.lock taskset -c 9-14 /usr/bin/python3 bench/measure_session_cpu.py
        [SECONDS] [--repeat N] [--rows N [--top T]] [--only WORD...] [--label L]
@@ -20,6 +22,7 @@ Run: flock /work/bench.lock taskset -c 9-14 /usr/bin/python3 bench/measure_sessi
 
 import argparse
 import os
+import re
 import statistics
 import sys
 import time
@@ -38,15 +41,29 @@ WIDE_1K = tone_column(1000, wide=True)
 SIZES = [((800, 600), (1280, 1024)), ((1920, 1080), (2000, 1200)), ((3840, 2160), (4000, 2300))]
 CSMT_KEY = r"HKCU\Software\Wine\Direct3D"
 SETTLE = 3.0
+FRAME_HEIGHT = re.compile(r"\bheight (\d+)")
 # Goals: the analyser's session over the reference's, in points of one core.
 ALLOWANCE = {(800, 600): 30, (1920, 1080): 40, (3840, 2160): 60}
 
 
 def logged_frames(path):
+    """The frame log's lines so far (one per presented frame)."""
     try:
-        return path.read_bytes().count(b"\n")
+        return path.read_text().splitlines()
     except OSError:
-        return 0
+        return []
+
+
+def presented_shape(lines, client):
+    """(rows of a partial present, whole frames every K) from the frame log's lines
+    over the stretch: a frame whose logged height is under the client's presented a
+    band; (0, 0) when every frame was whole (or the log gives no sizes)."""
+    heights = [int(m.group(1)) for m in (FRAME_HEIGHT.search(line) for line in lines) if m]
+    partial = sorted(h for h in heights if h < client[1])
+    if not partial:
+        return 0, 0
+    whole = len(heights) - len(partial)
+    return partial[len(partial) // 2], (round(len(heights) / whole) if whole else 0)
 
 
 def environment(template, screen, csmt, audio=True):
@@ -72,22 +89,27 @@ def measure_analyser(template, bin_dir, client, screen, csmt, seconds, tone=True
         app.wait_for(lambda img: img.shape[1] == client[0] and ready(img), 120, "the picture at its size")
         time.sleep(SETTLE)
         clock = SessionClock(env.prefix, [env.xvfb.pid] + ([env.pulse.pid] if tone else []))
-        frames0 = logged_frames(log)
+        frames0 = len(logged_frames(log))
         t0 = time.monotonic()
         session, extra = clock.run_for(seconds)
-        fps = (logged_frames(log) - frames0) / (time.monotonic() - t0)
+        lines = logged_frames(log)[frames0:]
+        fps = len(lines) / (time.monotonic() - t0)
+        rows, whole_every = presented_shape(lines, client)
         app.close(timeout=120)
-        return {"session": session, "fps": fps, "xvfb": extra[env.xvfb.pid]}
+        return {"session": session, "fps": fps, "xvfb": extra[env.xvfb.pid], "rows": rows,
+                "whole_every": whole_every}
     finally:
         env.close()
 
 
-def measure_reference(template, client, screen, csmt, seconds, rate, rows, top):
+def measure_reference(template, client, screen, csmt, seconds, rate, rows, top, whole_every):
     env = environment(template, screen, csmt, audio=False)
     try:
         args = [str(client[0]), str(client[1]), f"{rate:.3f}"]
         if rows:
             args += [str(rows)] + ([str(top)] if top is not None else [])
+            if whole_every:
+                args.append(f"whole={whole_every}")
         proc = env.start(REFERENCE, *args)
         env.find_window("Present reference")
         time.sleep(SETTLE)
@@ -129,12 +151,14 @@ def main():
             analyser, reference = [], []
             for _ in range(args.repeat):
                 a = measure_analyser(template, harness.BIN, client, screen, csmt, args.seconds)
+                rows, whole_every = (args.rows, 0) if args.rows else (a["rows"], a["whole_every"])
                 r = measure_reference(template, client, screen, csmt, args.seconds, max(a["fps"], 0.5),
-                                      args.rows, args.top)
+                                      rows, args.top, whole_every)
                 analyser.append(a)
                 reference.append(r)
+                shape = f"{rows}-row bands, whole every {whole_every}" if rows else "whole frames"
                 print(f"  {name}: analyser {a['session']:.1f}% at {a['fps']:.2f} fps, reference "
-                      f"{r['session']:.1f}% (Xvfb {a['xvfb']:.1f}% / {r['xvfb']:.1f}%)", flush=True)
+                      f"{r['session']:.1f}% ({shape}; Xvfb {a['xvfb']:.1f}% / {r['xvfb']:.1f}%)", flush=True)
             table.append((name, client, analyser, reference))
         idle_name = "800x600 idle, no audio server"
         if not args.only or any(w in idle_name for w in args.only):
@@ -155,7 +179,7 @@ def main():
         print(f"{'800x600 idle, no audio':<26} {median(idle, 'session'):>8.2f}% {median(idle, 'fps'):>6.2f} "
               f"{'':>10} {'':>11} {'1.5%':>6}")
     print("Whole Wine session (wineserver, the program, Wine's helpers) in % of one core; medians of the "
-          "runs; the reference at the analyser's frame rate of the same run.")
+          "runs; the reference at the analyser's frame rate and present sizes of the same run.")
 
 
 if __name__ == "__main__":

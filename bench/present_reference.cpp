@@ -1,4 +1,4 @@
-// present_reference WIDTH HEIGHT RATE [ROWS [TOP]] [discard] [immediate]:
+// present_reference WIDTH HEIGHT RATE [ROWS [TOP]] [whole=K] [discard] [immediate]:
 // the floor under a Direct3D 9 program's frames, for telling the analyser's own
 // cost from Wine's and Mesa's (bench/measure_session_cpu.py drives it).
 //
@@ -7,8 +7,9 @@
 // presents only the ROWS rows from client row TOP down (TOP defaults to the rows
 // just above the bottom 20, where the newest row of a picture lies), as a frame
 // that changed only there would: copy swap, the same rectangle as source and
-// destination, and only that rectangle cleared. ROWS 0 or absent: the whole
-// frame. "discard" takes the discard swap for whole frames; "immediate" presents
+// destination, and only that rectangle cleared; with whole=K every K-th frame is
+// whole instead, as a picture whose history moves on now and then presents.
+// ROWS 0 or absent: the whole frame. "discard" takes the discard swap for whole frames; "immediate" presents
 // without waiting for the display's refresh. Frames are paced against the clock
 // from the first one, so a slow frame does not slow the rate that follows.
 //
@@ -31,6 +32,7 @@ struct Options {
     double Rate = 6.0;
     int Rows = 0;
     int Top = -1;
+    int WholeEvery = 0;
     bool Discard = false;
     bool Immediate = false;
 };
@@ -43,6 +45,8 @@ Options ReadOptions(int argc, char** argv) {
             o.Discard = true;
         } else if (std::strcmp(argv[i], "immediate") == 0) {
             o.Immediate = true;
+        } else if (std::strncmp(argv[i], "whole=", 6) == 0) {
+            o.WholeEvery = std::atoi(argv[i] + 6);
         } else {
             switch (position++) {
             case 0: o.Width = std::atoi(argv[i]); break;
@@ -109,7 +113,8 @@ D3DCOLOR FrameColour(unsigned frame) {
 }
 
 HRESULT DrawFrame(IDirect3DDevice9* device, const Options& o, unsigned frame) {
-    if (o.Rows <= 0) {
+    const bool whole = o.Rows <= 0 || (o.WholeEvery > 0 && frame % static_cast<unsigned>(o.WholeEvery) == 0);
+    if (whole) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, FrameColour(frame), 1.0f, 0);
         return device->Present(nullptr, nullptr, nullptr, nullptr);
     }
