@@ -13,12 +13,14 @@ that column, the oscilloscope's trace off its baseline; detector() says how much
 counts) through one X connection kept open; the achieved interval between reads
 is printed.
 
+--csmt-off turns Wine's Direct3D command-stream thread off in the test's own prefix
+(HKCU\Software\Wine\Direct3D, csmt = 0), to tell the present's share.
 With --capture it measures instead how soon Wine's wave-in hands a program each onset
 (wavein_onsets.exe with 16 buffers of 1,024 samples and with 4 of 8,192), the audio
 server's and Wine's share of the latency, with and without the buffer's own filling.
 
 Run: /usr/bin/python3 bench/measure_latency.py [--onsets N] [--before DIR] [--only WORD...] [--label L]
-       [--capture]
+       [--csmt-off] [--capture]
 (VARNELSCOPE_BIN, default build/windows/bin, holds the programs measured "after", or L;
 with --before DIR each size runs first with DIR's programs.) Pin it under the bench
 lock, e.g. flock /work/bench.lock taskset -c 9-14 ..., and say how many cores.
@@ -56,6 +58,7 @@ QUIET_SAMPLES = RATE * 3 // 2
 COLUMN = tone_column(TONE_HZ, wide=True)
 MODES = ["waterfall", "spectrogram", "oscilloscope"]   # space steps through them in this order
 SIZES = [((800, 600), (1280, 1024)), ((1920, 1080), (2000, 1200))]
+CSMT_KEY = r"HKCU\Software\Wine\Direct3D"
 
 
 class Player(threading.Thread):
@@ -228,9 +231,11 @@ def frame_rate_while_playing(frames, arrivals):
     return total / span if span else float("nan")
 
 
-def measure_size(template, bin_dir, client, screen, modes, onsets):
+def measure_size(template, bin_dir, client, screen, modes, onsets, csmt=True):
     results = []
     with harness.WinEnv(template, screen=screen) as env:
+        if not csmt:
+            env.reg_add("csmt", 0, key=CSMT_KEY)
         log = env.root / "frames.log"
         env.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
         player = Player(env)
@@ -338,6 +343,8 @@ def main():
     parser.add_argument("--before", type=Path)
     parser.add_argument("--only", nargs="+", default=[])
     parser.add_argument("--label", default="after", help="what to call VARNELSCOPE_BIN's programs")
+    parser.add_argument("--csmt-off", action="store_true",
+                        help="with Wine's command-stream thread off (csmt = 0 in the test's prefix)")
     parser.add_argument("--capture", action="store_true",
                         help="only wave-in's own delay (wavein_onsets.exe), no analyser")
     args = parser.parse_args()
@@ -346,7 +353,7 @@ def main():
         return
     builds = ([("before", args.before)] if args.before else []) + [(args.label, harness.BIN)]
     print(f"measure_latency: {args.onsets} onsets a case, {len(os.sched_getaffinity(0))} of "
-          f"{os.cpu_count()} cores", flush=True)
+          f"{os.cpu_count()} cores, Wine's csmt {'off' if args.csmt_off else 'on'}", flush=True)
     rows = []
     with harness.TemplatePrefix() as template:
         for client, screen in SIZES:
@@ -356,7 +363,8 @@ def main():
                 continue
             for label, bin_dir in builds:
                 print(f"  {size}, {label} ({bin_dir})", flush=True)
-                for r in measure_size(template, bin_dir, client, screen, modes, args.onsets):
+                for r in measure_size(template, bin_dir, client, screen, modes, args.onsets,
+                                      csmt=not args.csmt_off):
                     rows.append((size, label, r))
     print()
     print(f"{'size':<10} {'mode':<13} {'build':<7} {'onsets':>6} {'missed':>6} {'min':>7} {'median':>7} "
