@@ -14,7 +14,7 @@ counts) through one X connection kept open; the achieved interval between reads
 is printed.
 
 --csmt-off turns Wine's Direct3D command-stream thread off in the test's own prefix
-(HKCU\Software\Wine\Direct3D, csmt = 0), to tell the present's share.
+(HKCU\\Software\\Wine\\Direct3D, csmt = 0), to tell the present's share.
 With --capture it measures instead how soon Wine's wave-in hands a program each onset
 (wavein_onsets.exe with 16 buffers of 1,024 samples and with 4 of 8,192), the audio
 server's and Wine's share of the latency, with and without the buffer's own filling.
