@@ -1,9 +1,9 @@
 #pragma once
 // Owning pointers for objects whose type the record sees only as a declaration
-// (the Direct3D objects, the text renderer). The release is bound when the
-// pointer is handed over, in code where the type is complete, and travels with
-// the pointer, so that the owner's destructor gives the object back without
-// knowing its type. Portable: no Windows header.
+// (the Direct3D objects, the text renderer, the GDI font). The release is bound
+// when the pointer is handed over, in code where the type is complete, and
+// travels with the pointer, so that the owner's destructor gives the object back
+// without knowing its type. Portable: no Windows header.
 
 #include <memory>
 
