@@ -1,13 +1,16 @@
 #include "saver/SaverPointer.h"
 #include "saver/SaverWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/ModalLoops.h"
 #include "state/AppState.h"
 #include "tests/win/main_window_test.h"
 #include "tests/win/saver_fakes_test.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -146,6 +149,22 @@ TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
     EXPECT_TRUE(Quits(WM_CLOSE, 0));
     EXPECT_TRUE(IsWindow(window)) << "closing must not destroy the window";
     EXPECT_TRUE(Quits(WM_DESTROY, 0));
+}
+
+// The window shares the analyser's procedure: a system modal loop on it (its
+// menu, a move) keeps the display going by the same timer, and ends nothing.
+TEST_F(SaverWindow, AModalLoopRunsTheIdleStepByTheTimer) {
+    App.Device = FakeDevice();
+    EXPECT_FALSE(Quits(WM_ENTERMENULOOP, FALSE));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    MSG message;
+    while (CallCount("IdleStep") == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageA(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(CallCount("IdleStep"), 1) << "no idle step under the menu";
+    EXPECT_FALSE(Quits(WM_EXITMENULOOP, FALSE));
+    App.Device.reset();
 }
 
 TEST_F(SaverWindow, OtherMessagesTakeTheDefaultProcessing) {
