@@ -19,6 +19,8 @@ struct KeptStream {
     int32_t SinceRow = 0;  // samples taken since the last history row
     bool SinceLatest = false;  // samples came in since the last live row
     int32_t Taken = 0;         // samples since the start, up to FftSize
+    // The wide spectrum's live window: the latest half of the samples, then zeros.
+    std::vector<int16_t> WideLive;
 };
 KeptStream Stream;
 
@@ -35,11 +37,28 @@ void Append(const int16_t* samples, int32_t count) {
     Stream.End += count;
 }
 
+// The wide spectrum transforms only the first half of its window, the older
+// one; over the latest samples as they stand, the newest half-window of sound
+// would never be shown live. Its live row is made over a window whose first
+// half holds the latest samples instead, so that it follows the sound as the
+// narrow one does. The oscilloscope and the narrow spectrum take the latest
+// FftSize samples as they are.
+const int16_t* LiveWindow() {
+    const int16_t* latest = Stream.Samples.data() + (Stream.End - App.FftSize);
+    const bool wide = App.LargeSpectrum.load(std::memory_order_relaxed) != 0 &&
+                      App.WorkMode.load(std::memory_order_relaxed) != OscilloscopeMode;
+    if (!wide) return latest;
+    const int32_t half = App.FftSize / 2;
+    std::copy(latest + (App.FftSize - half), latest + App.FftSize, Stream.WideLive.begin());
+    return Stream.WideLive.data();
+}
+
 }  // namespace
 
 void StartSampleStream() {
     const auto size = static_cast<size_t>(2 * Keep());
     if (Stream.Samples.size() != size) Stream.Samples.assign(size, 0);
+    Stream.WideLive.assign(static_cast<size_t>(App.FftSize), 0);
     std::fill(Stream.Samples.begin(), Stream.Samples.end(), int16_t{0});
     Stream.End = Keep();
     Stream.SinceRow = 0;
@@ -70,5 +89,5 @@ bool AnalyseLatest() {
     // silence before it; the live row starts with the first history row.
     if (!Stream.SinceLatest || Stream.Taken < App.FftSize) return false;
     Stream.SinceLatest = false;
-    return AnalyseLive(Stream.Samples.data() + (Stream.End - App.FftSize), App.FftSize);
+    return AnalyseLive(LiveWindow(), App.FftSize);
 }

@@ -25,7 +25,9 @@ void StartSampleStream();
 void AnalyseSamples(const int16_t* samples, int32_t count);
 
 // Capture thread, once a source has taken everything that came in: the live
-// row over the latest FftSize samples (AnalyseLive), unless no sample came in
+// row over the latest FftSize samples (AnalyseLive; the wide spectrum, which
+// transforms the first half of its window, gets the latest half there and
+// zeros after it), unless no sample came in
 // since the last one or fewer than FftSize have come since the stream started. True when a live row or trace was published, for the
 // caller to wake the frame loop.
 bool AnalyseLatest();

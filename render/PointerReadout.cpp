@@ -27,7 +27,7 @@ ReadoutSource CurrentReadoutSource() {
     if (scope.size() >= rowLength) {
         source.ScopeSamples = scope.data();
         const ScopeLayout layout = ScopeLayoutOf(App.ClientRect);
-        source.TriggerStart = FindTrigger(scope.data(), App.FftSize, source.Layout.Vertices, layout.Scale);
+        source.TriggerStart = TraceStart(scope.data(), App.FftSize, source.Layout.Vertices, layout.Scale);
     }
     return source;
 }

@@ -128,6 +128,21 @@ int32_t FindTrigger(const int32_t* samples, int32_t sampleCount, int32_t count, 
     return 0;
 }
 
+int32_t TraceStart(const int32_t* samples, int32_t sampleCount, int32_t count, int32_t scale) {
+    // The latest start whose trace still ends inside the samples; with fewer
+    // samples than a trace the search from the first one stands.
+    const int64_t latest = (int64_t{sampleCount} - 2 * int64_t{count}) & ~int64_t{1};
+    if (count <= 0 || latest < 2) return FindTrigger(samples, sampleCount, count, scale);
+    const int64_t earliest = std::max<int64_t>(0, latest - 2 * int64_t{count});
+    for (int64_t at = latest - 2; at >= earliest; at -= 2) {
+        const auto j = static_cast<int32_t>(at);
+        const bool here = OffsetAt(samples, sampleCount, j, scale) >= 0;
+        const bool next = OffsetAt(samples, sampleCount, j + 2, scale) >= 0;
+        if (here != next) return j;
+    }
+    return static_cast<int32_t>(latest);
+}
+
 void WriteBaseline(LineVertex* out, int32_t count, int32_t baseline) {
     const float y = static_cast<float>(baseline);
     for (int32_t k = 0; k < count; ++k)
@@ -168,7 +183,7 @@ ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, Row
         WriteBaseline(out, n, layout.Baseline);
     });
     written.Trace = WriteBuffer(store, traceSlot, [&](LineVertex* out) {
-        const int32_t start = FindTrigger(scope, setup.FftSize, n, layout.Scale);
+        const int32_t start = TraceStart(scope, setup.FftSize, n, layout.Scale);
         WriteTrace(out, scope, setup.FftSize, n, layout, start, SchemeOf(setup.ColorMode));
     });
     return written;

@@ -63,6 +63,12 @@ int32_t ScopeOffset(int32_t sample, int32_t scale);
 // First even j < 2 x count at which s(j) and s(j + 2) lie on different sides of
 // zero (an offset of 0 counts as non-negative); 0 when there is none.
 int32_t FindTrigger(const int32_t* samples, int32_t sampleCount, int32_t count, int32_t scale);
+// Where the trace of count vertices starts: the latest even j whose trace of
+// 2 x count samples still fits, at which s(j) and s(j + 2) lie on different
+// sides of zero, searched back over 2 x count samples; the latest start itself
+// when there is none. So the trace ends among the newest samples, not at the
+// oldest end of the window. With fewer samples than a trace: FindTrigger's start.
+int32_t TraceStart(const int32_t* samples, int32_t sampleCount, int32_t count, int32_t scale);
 void WriteBaseline(LineVertex* out, int32_t count, int32_t baseline);
 void WriteTrace(LineVertex* out, const int32_t* samples, int32_t sampleCount, int32_t count,
                 const ScopeLayout& layout, int32_t start, int32_t scheme);

@@ -244,8 +244,10 @@ TEST(Scope, BuildWritesBaselineAndTraceOnly) {
     std::vector<int32_t> history(6 * Fft, 0);
     history[3 * Fft + 5] = 42;
     const std::vector<int32_t> before = history;
+    // The trigger is searched back from the latest start whose trace fits, 8192 - 780.
+    const int32_t from = Fft - 4 * 390;
     std::vector<int32_t> scope(Fft, 0);
-    for (int32_t j = 0; j < Fft; ++j) scope[j] = j < 6 ? 16334 : -16334;   // falls at j = 4
+    for (int32_t j = 0; j < Fft; ++j) scope[j] = j < from + 6 ? 16334 : -16334;   // falls at from + 4
     BuildRowsStraight(setup, nullptr, scope.data(), history, store);
 
     EXPECT_EQ(history, before);
@@ -254,7 +256,7 @@ TEST(Scope, BuildWritesBaselineAndTraceOnly) {
         EXPECT_EQ(store.Row(0)[k].x, 10.0f + 2.0f * static_cast<float>(k));
         EXPECT_EQ(store.Row(0)[k].y, 320.0f);
         EXPECT_EQ(store.Row(0)[k].diffuse, 0xFF7F7F7F);
-        const float expected = k == 0 ? 40.0f : 600.0f;   // sample 4 + 2k
+        const float expected = k == 0 ? 40.0f : 600.0f;   // sample from + 4 + 2k
         EXPECT_EQ(store.Row(1)[k].y, expected) << k;
         EXPECT_EQ(store.Row(1)[k].diffuse, 0xFF00B200);
     }
@@ -440,3 +442,33 @@ TEST(RowDrawOrder, OldestFirstAndTraceBeforeBaseline) {
 }
 
 }  // namespace
+
+TEST(Scope, TheTraceEndsAmongTheNewestSamples) {
+    // A trace of 4 vertices reads 8 samples; from 40 the latest start is 32 and
+    // the search goes back to 24.
+    struct Case {
+        const char* what;
+        std::vector<int32_t> crossingsAt;   // samples at which the sign turns
+        int32_t sampleCount;
+        int32_t count;
+        int32_t start;
+    };
+    const Case cases[] = {
+        {"a crossing only in the oldest part is passed over", {4}, 40, 4, 32},
+        {"the latest crossing that leaves room is taken", {4, 27, 29, 35}, 40, 4, 28},
+        {"no crossing: the latest start", {}, 40, 4, 32},
+        {"an odd count keeps the start even", {}, 41, 4, 32},
+        {"too few samples for a trace: from the first", {4}, 9, 4, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> samples(static_cast<size_t>(c.sampleCount), 5000);
+        bool negative = false;
+        for (int32_t k = 0; k < c.sampleCount; ++k) {
+            for (int32_t at : c.crossingsAt) negative = negative != (k == at);
+            samples[static_cast<size_t>(k)] = negative ? -5000 : 5000;
+        }
+        const int32_t start = TraceStart(samples.data(), c.sampleCount, c.count, 32668);
+        EXPECT_EQ(start, c.start) << c.what;
+        if (c.sampleCount >= 2 * c.count) EXPECT_LE(start + 2 * (c.count - 1), c.sampleCount - 1) << c.what;
+    }
+}

@@ -136,33 +136,40 @@ TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
     EXPECT_EQ(row.Spectrum, expected.Spectrum);
 }
 
-// The live row is the row of the latest FftSize samples, whatever the cut,
-// and none is made before a whole window has come in since the start.
+// The live row is the row of the latest FftSize samples, whatever the cut; the
+// wide spectrum, which transforms the first half of its window, has the latest
+// half there. None is made before a whole window has come in since the start.
 TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
-    App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
-    App.ScopeSamples.assign(size_t(App.FftSize), 0);
-    App.LiveLine.assign(size_t(App.FftSize), 0.0f);
-    App.WorkMode = WaterfallMode;
-    App.LargeSpectrum = 1;
-    const int32_t size = App.FftSize;
-    const std::vector<int16_t> sound = Recording(3 * size, 11);
+    for (const int32_t wide : {1, 0}) {
+        App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
+        App.ScopeSamples.assign(size_t(App.FftSize), 0);
+        App.LiveLine.assign(size_t(App.FftSize), 0.0f);
+        App.WorkMode = WaterfallMode;
+        App.LargeSpectrum = wide;
+        const int32_t size = App.FftSize;
+        const std::vector<int16_t> sound = Recording(3 * size, 11);
 
-    StartSampleStream();
-    AnalyseSamples(sound.data(), size - 1);
-    EXPECT_FALSE(AnalyseLatest()) << "a live row over the silence before the start";
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int32_t> length(1, 1024);
-    for (size_t at = size_t(size - 1); at < sound.size();) {
-        const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
-        AnalyseSamples(sound.data() + at, count);
-        at += size_t(count);
-        App.LiveDirty = 0;
-        ASSERT_TRUE(AnalyseLatest()) << at;
-        const std::vector<float> live = App.LiveLine;
-        EXPECT_FALSE(AnalyseLatest()) << "a live row with no new sample";
-        AnalyseBlock(sound.data() + at - size_t(size), size);
-        ASSERT_EQ(live, App.SpectrumLine) << at;
+        StartSampleStream();
+        AnalyseSamples(sound.data(), size - 1);
+        EXPECT_FALSE(AnalyseLatest()) << "a live row over the silence before the start";
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int32_t> length(1, 1024);
+        for (size_t at = size_t(size - 1); at < sound.size();) {
+            const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
+            AnalyseSamples(sound.data() + at, count);
+            at += size_t(count);
+            App.LiveDirty = 0;
+            ASSERT_TRUE(AnalyseLatest()) << at << " wide " << wide;
+            const std::vector<float> live = App.LiveLine;
+            EXPECT_FALSE(AnalyseLatest()) << "a live row with no new sample";
+            const size_t shown = wide ? size_t(size / 2) : size_t(size);
+            std::vector<int16_t> window(size_t(size), 0);
+            std::copy(sound.begin() + ptrdiff_t(at - shown), sound.begin() + ptrdiff_t(at), window.begin());
+            AnalyseBlock(window.data(), size);
+            ASSERT_EQ(live, App.SpectrumLine) << at << " wide " << wide;
+        }
     }
+    App.LargeSpectrum = 1;
     App.GeometryDirty = 0;
     App.LiveDirty = 0;
 }
