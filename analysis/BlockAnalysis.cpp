@@ -1,8 +1,8 @@
 #include "analysis/BlockAnalysis.h"
 
 #include "analysis/AnalysisOutput.h"
-#include "analysis/Fft.h"
-#include "analysis/FftTables.h"
+#include "analysis/fft/Fft.h"
+#include "analysis/fft/FftTables.h"
 #include "analysis/PeakFrequency.h"
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"

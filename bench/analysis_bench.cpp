@@ -3,8 +3,8 @@
 // analysis, against the time one block of sound lasts.
 
 #include "analysis/BlockAnalysis.h"
-#include "analysis/Fft.h"
-#include "analysis/FftTables.h"
+#include "analysis/fft/Fft.h"
+#include "analysis/fft/FftTables.h"
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"

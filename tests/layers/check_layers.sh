@@ -4,9 +4,11 @@
 # beside it. From the bottom up:
 #   state, resources | analysis, settings | capture, render, about | shell | analyser, saver
 # (resources holds only the resource ids and the .rc, and includes nothing.)
-# Inside capture/ the sub-folders are layers of their own, from the bottom up:
+# Inside capture/ and analysis/ the sub-folders are layers of their own, from
+# the bottom up:
 #   capture/core (portable) | capture/base (what every source is given) |
 #   capture/wavein, capture/engine (the sources) | capture (the run and its thread)
+#   analysis/fft (the transform) | analysis (the analysis over it)
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 layer() {
   case $1 in
@@ -18,17 +20,26 @@ layer() {
     *) echo "" ;;
   esac
 }
-# The layer of a part of capture/: its sub-folder, or "" for the top.
+# The layer of a part of a layered folder: its sub-folder, or "" for the top.
 inner_layer() {
-  case $1 in
-    core) echo 0 ;;
-    base) echo 1 ;;
-    wavein|engine) echo 2 ;;
-    "") echo 3 ;;
+  case $1/$2 in
+    capture/core) echo 0 ;;
+    capture/base) echo 1 ;;
+    capture/wavein|capture/engine) echo 2 ;;
+    capture/) echo 3 ;;
+    analysis/fft) echo 0 ;;
+    analysis/) echo 1 ;;
     *) echo "" ;;
   esac
 }
-# The sub-folder a path inside capture/ names ("core" for capture/core/X.h), or "".
+# The folders whose sub-folders are layers.
+layered() {
+  case $1 in
+    capture|analysis) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+# The sub-folder a path inside a layered folder names ("core" for capture/core/X.h), or "".
 sub_folder() {
   case $1 in
     */*) printf '%s' "${1%%/*}" ;;
@@ -50,13 +61,13 @@ for folder in state resources analysis settings capture render about shell analy
       path=$(printf '%s' "${hit#*:}" | sed -E 's/^[^"]*"//')
       target=${path%%/*}
       if [ "$target" = "$folder" ]; then
-        [ "$folder" = capture ] || continue
-        from=$(sub_folder "${file#$root/capture/}")
-        to=$(sub_folder "${path#capture/}")
+        layered "$folder" || continue
+        from=$(sub_folder "${file#$root/$folder/}")
+        to=$(sub_folder "${path#$folder/}")
         [ "$from" = "$to" ] && continue
-        mine=$(inner_layer "$from") theirs=$(inner_layer "$to")
+        mine=$(inner_layer "$folder" "$from") theirs=$(inner_layer "$folder" "$to")
         if [ -z "$mine" ] || [ -z "$theirs" ] || [ "$theirs" -ge "$mine" ]; then
-          echo "${file#$root/}: includes capture/${to:+$to/}, which is not below capture/${from:+$from/}" >&2
+          echo "${file#$root/}: includes $folder/${to:+$to/}, which is not below $folder/${from:+$from/}" >&2
           bad=1
         fi
         continue

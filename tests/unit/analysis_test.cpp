@@ -1,6 +1,6 @@
 #include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
-#include "analysis/Fft.h"
+#include "analysis/fft/Fft.h"
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 

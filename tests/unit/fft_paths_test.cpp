@@ -2,8 +2,8 @@
 // transform: load, in-place bit-reversal by exchanges, and stages whose
 // twiddles are advanced by the float recurrence inside the butterfly loop.
 
-#include "analysis/Fft.h"
-#include "analysis/FftTables.h"
+#include "analysis/fft/Fft.h"
+#include "analysis/fft/FftTables.h"
 #include "tests/unit/fft_inputs.h"
 
 #include <gtest/gtest.h>

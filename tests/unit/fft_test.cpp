@@ -1,4 +1,4 @@
-#include "analysis/Fft.h"
+#include "analysis/fft/Fft.h"
 #include "tests/unit/fft_inputs.h"
 
 #include <gtest/gtest.h>

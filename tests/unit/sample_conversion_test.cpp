@@ -1,6 +1,6 @@
 #include "capture/core/SampleConversion.h"
 
-#include "analysis/Fft.h"
+#include "analysis/fft/Fft.h"
 
 #include <gtest/gtest.h>
 

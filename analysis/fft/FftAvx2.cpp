@@ -1,6 +1,6 @@
-#include "analysis/FftAvx2.h"
+#include "analysis/fft/FftAvx2.h"
 
-#include "analysis/FftPortable.h"
+#include "analysis/fft/FftPortable.h"
 
 #include <cstdint>
 

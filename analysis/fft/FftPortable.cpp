@@ -1,6 +1,6 @@
-#include "analysis/FftPortable.h"
+#include "analysis/fft/FftPortable.h"
 
-#include "analysis/FftButterfly.h"
+#include "analysis/fft/FftButterfly.h"
 
 void LoadReversed(float* buffer, const float* values, uint32_t received, const FftTables& tables) {
     const uint32_t* reversed = tables.Reversed.get();

@@ -1,8 +1,8 @@
-#include "analysis/Fft.h"
+#include "analysis/fft/Fft.h"
 
-#include "analysis/FftAvx2.h"
-#include "analysis/FftPortable.h"
-#include "analysis/FftTables.h"
+#include "analysis/fft/FftAvx2.h"
+#include "analysis/fft/FftPortable.h"
+#include "analysis/fft/FftTables.h"
 
 #include <new>
 

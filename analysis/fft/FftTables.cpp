@@ -1,6 +1,6 @@
-#include "analysis/FftTables.h"
+#include "analysis/fft/FftTables.h"
 
-#include "analysis/FftTwiddle.h"
+#include "analysis/fft/FftTwiddle.h"
 
 #include <new>
 

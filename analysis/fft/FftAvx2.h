@@ -3,7 +3,7 @@
 // program is built for plain x86-64; only these functions use the
 // instructions, and only after Avx2Supported has said yes.
 
-#include "analysis/FftTables.h"
+#include "analysis/fft/FftTables.h"
 
 #include <cstdint>
 

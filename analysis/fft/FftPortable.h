@@ -2,7 +2,7 @@
 // The transform in plain C++, for every CPU: the tables' order and factors,
 // stage by stage.
 
-#include "analysis/FftTables.h"
+#include "analysis/fft/FftTables.h"
 
 #include <cstdint>
 
