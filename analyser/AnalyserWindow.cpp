@@ -6,7 +6,7 @@ namespace {
 
 // The windowed analyser: the About key, the pointer's readout, the monitor's DPI
 // followed; no input ends it but a close.
-constexpr MainWindowRole AnalyserRole{true, true, true, nullptr};
+constexpr MainWindowRole AnalyserRole{CommandKeys::Analyser, true, true, nullptr};
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 // steps, the frames presented, the blocks rebuilt against those published and
 // the messages handled, each per second. A figure, not a test.
 //
-// The stand-ins include nothing of the loop's tree but the record, so that the
-// program builds against either tree's loop (and that tree's record).
+// The stand-ins include nothing of the loop's tree but the record and the
+// loop's own header, so that the program builds against either tree's loop (and
+// that tree's record).
 
 #include "about/AboutBox.h"
+#include "shell/FrameLoop.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 #include "state/HelpTexts.h"
@@ -20,13 +22,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 
 const char* const ProgramHelpText = AnalyserHelpText;
-int32_t RunFrameLoop(bool aboutAllowed);
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The loop as the saver runs it, with no About box to open. A tree from before
+// the loop named what it does with an About request took false for it.
+template <typename Requests>
+int32_t RunSaverLoop(int32_t (*loop)(Requests)) {
+    if constexpr (std::is_same_v<Requests, bool>) return loop(false);
+    else return loop(Requests::Leave);
+}
 
 std::atomic<long> Steps{0}, Frames{0}, Rebuilds{0}, Handled{0};
 std::atomic<bool> Stopping{false};
@@ -121,7 +131,7 @@ int main(int argc, char** argv) {
             run = false;
             Stopping = true;
         });
-        RunFrameLoop(false);
+        RunSaverLoop(&RunFrameLoop);
         timer.join();
         stream.join();
         blocks.join();

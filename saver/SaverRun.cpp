@@ -1,32 +1,17 @@
 #include "saver/SaverRun.h"
 
 #include "about/AboutBox.h"
-#include "capture/Capture.h"
-#include "render/Device.h"
-#include "render/Geometry.h"
 #include "saver/SaverCommand.h"
 #include "saver/SaverDevice.h"
 #include "saver/SaverMonitors.h"
 #include "saver/SaverPreview.h"
 #include "saver/SaverWindow.h"
-#include "settings/Settings.h"
-#include "shell/FrameLoop.h"
-#include "shell/MainWindow.h"
-#include "shell/ProcessEnd.h"
-#include "shell/Session.h"
-#include "shell/WindowDpi.h"
+#include "shell/ProgramRun.h"
 #include "state/AppState.h"
 
 #include <string>
 
 namespace {
-
-// False when the capture thread had to be left inside a driver call.
-bool Shutdown(HINSTANCE instance) {
-    const bool captureStopped = SaveSettingsAndStop();
-    UnregisterMainClass(instance);
-    return captureStopped;
-}
 
 // A preview ends only when its parent goes away. A root window (the desktop, or
 // the root of the message-only windows) never does, and nothing drawn in it can
@@ -38,44 +23,42 @@ HWND PreviewParent(int64_t handle) {
     return GetAncestor(parent, GA_PARENT) != nullptr ? parent : nullptr;
 }
 
-}  // namespace
+class FullScreenRun final : public ProgramRun {
+public:
+    FullScreenRun() : ProgramRun(SaverWindowProc, AboutRequests::Leave) {}
 
-int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
-    if (!RegisterMainClass(instance, SaverWindowProc)) return StartFailedExitCode;
-
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    App.MainWindow = CreateMainWindow(instance, width, height);
-    if (App.MainWindow == nullptr) return StartFailedExitCode;
-
-    ShowWindow(App.MainWindow, showCommand);
-    UpdateWindow(App.MainWindow);
-    // The device covers the whole screen, whatever client area the window's
-    // frame leaves.
-    App.ClientRect = IntRect{0, 0, width, height};
+private:
     // The screen's size is in its physical pixels (the program is DPI aware),
     // and the text is scaled to that monitor.
-    App.Dpi = WindowDpi(App.MainWindow);
+    SIZE WindowSize() const override { return SIZE{Width, Height}; }
 
-    InitSaverDevice();
-    if (App.Device == nullptr) {
-        UnregisterMainClass(instance);
-        return 0;
+    // The device covers the whole screen, whatever client area the window's
+    // frame leaves.
+    IntRect DeviceArea(HWND) const override { return IntRect{0, 0, Width, Height}; }
+
+    bool OpenDevice() override {
+        InitSaverDevice();
+        return App.Device != nullptr;
     }
+
+    int32_t EndWithoutDevice() override { return 0; }
 
     // The display takes the primary monitor; nothing of the desktop may show on
     // the others either.
-    CoverOtherMonitors(instance);
-    // The stored source is the one capture opens first.
-    LoadSettings();
-    OpenCapture();
-    ShowCursor(FALSE);
-    BuildGeometry();
+    void DeviceOpened(HINSTANCE instance) override { CoverOtherMonitors(instance); }
 
-    const int32_t exitCode = RunFrameLoop(false);
-    ShowCursor(TRUE);
-    if (!Shutdown(instance)) EndProcessLeavingCapture(exitCode);
-    return exitCode;
+    void LoopStarting() override { ShowCursor(FALSE); }
+    void LoopEnded() override { ShowCursor(TRUE); }
+
+    const int Width = GetSystemMetrics(SM_CXSCREEN);
+    const int Height = GetSystemMetrics(SM_CYSCREEN);
+};
+
+}  // namespace
+
+int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
+    FullScreenRun run;
+    return run.Run(instance, showCommand);
 }
 
 void RunSaverCommand(HINSTANCE instance, const char* lowered) {

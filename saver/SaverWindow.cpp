@@ -15,7 +15,7 @@ bool MoveEndsRun(LPARAM position) {
 // The full-screen run has no About key and no readout, and keeps the size of
 // the monitor it started on; ending it only posts the quit message, and the
 // exit steps follow the frame loop.
-constexpr MainWindowRole SaverRole{false, false, false, MoveEndsRun};
+constexpr MainWindowRole SaverRole{CommandKeys::Saver, false, false, MoveEndsRun};
 
 }  // namespace
 

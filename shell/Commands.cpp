@@ -59,7 +59,7 @@ void ToggleHold() {
 
 }  // namespace
 
-bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
+bool HandleCommandKey(uint32_t virtualKey, bool repeated, CommandKeys keys) {
     switch (virtualKey) {
     case VK_SPACE:
         // The keyboard's repeats of a held bar are the same press.
@@ -105,12 +105,11 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed) {
         NextInput();
         return true;
     case KeyA:
-        if (!aboutAllowed) return false;
+        if (keys != CommandKeys::Analyser) return false;
         App.AboutRequested = 1;
         return true;
-    // The saver has no hold: there P ends the run, as every other key does.
     case KeyP:
-        if (!aboutAllowed) return false;
+        if (keys != CommandKeys::Analyser) return false;
         ToggleHold();
         return true;
     default:

@@ -3,10 +3,16 @@
 
 #include <cstdint>
 
-// Returns true when virtualKey is one of the command keys (space, C, W, H, S,
-// L, I, and A and P when aboutAllowed: the analyser's) and its command was applied. repeated is the
-// key-down message's previous-state bit: the keyboard repeating a held key.
-bool HandleCommandKey(uint32_t virtualKey, bool repeated, bool aboutAllowed);
+// Whose command keys a window serves. The display's keys (space, C, W, H, S, L,
+// I) are both programs'; A (the About box) and P (hold) are the analyser's
+// alone. The saver has neither the box nor a hold, so there A and P end the run
+// as every other key does.
+enum class CommandKeys { Analyser, Saver };
+
+// Returns true when virtualKey is one of keys' command keys and its command was
+// applied. repeated is the key-down message's previous-state bit: the keyboard
+// repeating a held key.
+bool HandleCommandKey(uint32_t virtualKey, bool repeated, CommandKeys keys);
 
 // True when a key-down message's key data (its LPARAM) says the key was already
 // down: a repeat of a held key.

@@ -62,9 +62,9 @@ bool FrameStep() {
 }
 
 // Work that the next idle step would do at once: nothing to wait for.
-bool WorkPending(bool aboutAllowed) {
+bool WorkPending(AboutRequests about) {
     return App.ResizePending || App.ModeChangePending || App.AxisChangePending ||
-           (aboutAllowed && App.AboutRequested) ||
+           (about == AboutRequests::Open && App.AboutRequested) ||
            App.GeometryDirty.load(std::memory_order_acquire) != 0 || App.LiveDirty.load(std::memory_order_acquire) != 0;
 }
 
@@ -95,13 +95,13 @@ bool HandleMessages(MSG& message) {
 
 }  // namespace
 
-uint32_t FrameLoopWaitMilliseconds(bool aboutAllowed, bool retry) {
-    if (WorkPending(aboutAllowed)) return 0;
+uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
+    if (WorkPending(about)) return 0;
     if (retry) return FrameRetryMilliseconds;
     return App.FrameNeeded || App.LiveFrameNeeded ? 0 : WaitEndlessly;
 }
 
-bool IdleStep(bool aboutAllowed) {
+bool IdleStep(AboutRequests about) {
     // The capture side only wakes the loop when its source starts or stops
     // delivering, or is found under a new name; the line that says so is owed
     // a frame here.
@@ -135,18 +135,18 @@ bool IdleStep(bool aboutAllowed) {
     // that changes nothing on screen owes no frame.
     if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && TakeLiveRow()) App.LiveFrameNeeded = 1;
 
-    if (aboutAllowed && App.AboutRequested) {
+    if (about == AboutRequests::Open && App.AboutRequested) {
         App.AboutRequested = 0;
         ShowAboutBox();
     }
     return retry;
 }
 
-int32_t RunFrameLoop(bool aboutAllowed) {
+int32_t RunFrameLoop(AboutRequests about) {
     MSG message{};
     while (HandleMessages(message)) {
-        const bool retry = IdleStep(aboutAllowed);
-        WaitForWork(FrameLoopWaitMilliseconds(aboutAllowed, retry));
+        const bool retry = IdleStep(about);
+        WaitForWork(FrameLoopWaitMilliseconds(about, retry));
     }
     return static_cast<int32_t>(message.wParam);
 }

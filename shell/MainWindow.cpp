@@ -15,7 +15,7 @@ namespace {
 bool EndsOnInput(const MainWindowRole& role) { return role.PointerMoveEndsRun != nullptr; }
 
 void HandleKeyDown(const MainWindowRole& role, WPARAM key, LPARAM keyData) {
-    const bool command = HandleCommandKey(static_cast<uint32_t>(key), KeyDownRepeats(keyData), role.AboutKey);
+    const bool command = HandleCommandKey(static_cast<uint32_t>(key), KeyDownRepeats(keyData), role.Keys);
     if (!command && EndsOnInput(role)) PostQuitMessage(0);
 }
 

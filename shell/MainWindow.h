@@ -3,6 +3,8 @@
 // saver's full-screen run, which differ in size and in the role given to the
 // procedure only.
 
+#include "shell/Commands.h"
+
 #include <windows.h>
 
 // "TOLMIRA_CLASS" with the given procedure; false when registration fails.
@@ -13,8 +15,8 @@ HWND CreateMainWindow(HINSTANCE instance, int width, int height);
 
 // What the analyser's window and the saver's full-screen run do differently.
 struct MainWindowRole {
-    // Key A opens the About box (HandleCommandKey's aboutAllowed).
-    bool AboutKey;
+    // The command keys the window serves.
+    CommandKeys Keys;
     // A pointer over the client area feeds the readout (shell/PointerTracking.h).
     bool ReadsPointer;
     // A change of the monitor's DPI moves the window to the system's suggested

@@ -25,5 +25,5 @@ void LeaveModalLoop() {
 void ModalLoopTick() {
     // A loop before the device exists or after it is gone has no display under it.
     if (App.Device == nullptr) return;
-    IdleStep(false);
+    IdleStep(AboutRequests::Leave);
 }

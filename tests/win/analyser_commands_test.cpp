@@ -63,7 +63,7 @@ CommandState Current() {
 struct CommandCase {
     const char* Name;
     uint32_t Key;
-    bool AboutAllowed;
+    CommandKeys Keys;
     CommandState Before;
     bool Handled;
     CommandState After;
@@ -71,56 +71,58 @@ struct CommandCase {
 
 std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.Name; }
 
+using enum CommandKeys;
+
 const CommandCase CommandCases[] = {
-    {"SpaceFromWaterfallAsksSpectrogram", VK_SPACE, true, {}, true,
+    {"SpaceFromWaterfallAsksSpectrogram", VK_SPACE, Analyser, {}, true,
      {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"SpaceFromSpectrogramAsksScope", VK_SPACE, true, {.WorkMode = 0, .RequestedMode = 0}, true,
+    {"SpaceFromSpectrogramAsksScope", VK_SPACE, Analyser, {.WorkMode = 0, .RequestedMode = 0}, true,
      {.WorkMode = 0, .RequestedMode = 2, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"SpaceFromScopeAsksWaterfall", VK_SPACE, true, {.WorkMode = 2, .RequestedMode = 2}, true,
+    {"SpaceFromScopeAsksWaterfall", VK_SPACE, Analyser, {.WorkMode = 2, .RequestedMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 1, .ModeChangePending = 1, .FrameNeeded = 1}},
     // A second press before the idle step has installed the first goes on from it.
-    {"SpaceGoesOnFromAPendingSwitch", VK_SPACE, true, {.RequestedMode = 0, .ModeChangePending = 1},
+    {"SpaceGoesOnFromAPendingSwitch", VK_SPACE, Analyser, {.RequestedMode = 0, .ModeChangePending = 1},
      true, {.RequestedMode = 2, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"SpaceWorksInTheSaver", VK_SPACE, false, {}, true,
+    {"SpaceWorksInTheSaver", VK_SPACE, Saver, {}, true,
      {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1}},
-    {"ClearKeepsTheScope", 'C', true, {.WorkMode = 2, .RequestedMode = 2}, true,
+    {"ClearKeepsTheScope", 'C', Analyser, {.WorkMode = 2, .RequestedMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1, .GeometryDirty = 1}},
-    {"ClearKeepsAPendingSwitch", 'C', true, {.RequestedMode = 0, .ModeChangePending = 1}, true,
+    {"ClearKeepsAPendingSwitch", 'C', Analyser, {.RequestedMode = 0, .ModeChangePending = 1}, true,
      {.RequestedMode = 0, .ModeChangePending = 1, .GeometryDirty = 1}},
     // The labels and the text show at the next frame, so these ask for one; the
     // scheme shows with the next rebuild, which asks for its own.
-    {"WideOff", 'W', true, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
-    {"WideOn", 'W', false, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1}},
-    {"TextZeroToOne", 'H', true, {}, true, {.TextLevel = 1, .FrameNeeded = 1}},
-    {"TextOneToTwo", 'H', true, {.TextLevel = 1}, true, {.TextLevel = 2, .FrameNeeded = 1}},
-    {"TextTwoToZero", 'H', false, {.TextLevel = 2}, true, {.FrameNeeded = 1}},
-    {"SkinRedToGreen", 'S', true, {}, true, {.ColorMode = 1}},
-    {"SkinGreenToBlue", 'S', true, {.ColorMode = 1}, true, {.ColorMode = 2}},
-    {"SkinBlueToRed", 'S', false, {.ColorMode = 2}, true, {}},
+    {"WideOff", 'W', Analyser, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"WideOn", 'W', Saver, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1}},
+    {"TextZeroToOne", 'H', Analyser, {}, true, {.TextLevel = 1, .FrameNeeded = 1}},
+    {"TextOneToTwo", 'H', Analyser, {.TextLevel = 1}, true, {.TextLevel = 2, .FrameNeeded = 1}},
+    {"TextTwoToZero", 'H', Saver, {.TextLevel = 2}, true, {.FrameNeeded = 1}},
+    {"SkinRedToGreen", 'S', Analyser, {}, true, {.ColorMode = 1}},
+    {"SkinGreenToBlue", 'S', Analyser, {.ColorMode = 1}, true, {.ColorMode = 2}},
+    {"SkinBlueToRed", 'S', Saver, {.ColorMode = 2}, true, {}},
     // The history is drawn again at the other axis, in the saver too.
-    {"LogAxis", 'L', true, {}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
-    {"LinearAxisInTheSaver", 'L', false, {.FrequencyScale = 1}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
+    {"LogAxis", 'L', Analyser, {}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
+    {"LinearAxisInTheSaver", 'L', Saver, {.FrequencyScale = 1}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
     // The new source's first block lands on an empty display, as after a mode switch.
-    {"InputRestartsTheDisplayEmpty", 'I', true, {.WorkMode = 2, .RequestedMode = 2}, true,
+    {"InputRestartsTheDisplayEmpty", 'I', Analyser, {.WorkMode = 2, .RequestedMode = 2}, true,
      {.WorkMode = 2, .RequestedMode = 2, .ModeChangePending = 1}},
-    {"InputKeepsAPendingSwitch", 'I', true, {.RequestedMode = 2, .ModeChangePending = 1}, true,
+    {"InputKeepsAPendingSwitch", 'I', Analyser, {.RequestedMode = 2, .ModeChangePending = 1}, true,
      {.RequestedMode = 2, .ModeChangePending = 1}},
-    {"InputWorksInTheSaver", 'I', false, {}, true, {.ModeChangePending = 1}},
-    {"AboutAsksTheDialog", 'A', true, {}, true, {.AboutRequested = 1}},
-    {"AboutIsNoCommandInTheSaver", 'A', false, {}, false, {}},
+    {"InputWorksInTheSaver", 'I', Saver, {}, true, {.ModeChangePending = 1}},
+    {"AboutAsksTheDialog", 'A', Analyser, {}, true, {.AboutRequested = 1}},
+    {"AboutIsNoCommandInTheSaver", 'A', Saver, {}, false, {}},
     // Going on takes the newest block at once.
-    {"HoldHoldsThePicture", 'P', true, {}, true, {.FrameNeeded = 1, .Held = 1}},
-    {"HoldAgainGoesOn", 'P', true, {.Held = 1}, true, {.GeometryDirty = 1, .FrameNeeded = 1}},
-    {"HoldIsNoCommandInTheSaver", 'P', false, {}, false, {}},
-    {"WideEndsTheHold", 'W', true, {.Held = 1}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
-    {"LogAxisEndsTheHold", 'L', true, {.Held = 1}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
-    {"TextKeepsTheHold", 'H', true, {.Held = 1}, true, {.TextLevel = 1, .FrameNeeded = 1, .Held = 1}},
-    {"LetterX", 'X', true, {}, false, {}},
-    {"F1", VK_F1, true, {}, false, {}},
-    {"Escape", VK_ESCAPE, true, {}, false, {}},
-    {"Shift", VK_SHIFT, true, {}, false, {}},
-    {"KeypadOneIsNotLowerCaseA", VK_NUMPAD1, true, {}, false, {}},
-    {"KeypadSubtractIsNotLowerCaseM", VK_SUBTRACT, true, {}, false, {}},
+    {"HoldHoldsThePicture", 'P', Analyser, {}, true, {.FrameNeeded = 1, .Held = 1}},
+    {"HoldAgainGoesOn", 'P', Analyser, {.Held = 1}, true, {.GeometryDirty = 1, .FrameNeeded = 1}},
+    {"HoldIsNoCommandInTheSaver", 'P', Saver, {}, false, {}},
+    {"WideEndsTheHold", 'W', Analyser, {.Held = 1}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"LogAxisEndsTheHold", 'L', Analyser, {.Held = 1}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
+    {"TextKeepsTheHold", 'H', Analyser, {.Held = 1}, true, {.TextLevel = 1, .FrameNeeded = 1, .Held = 1}},
+    {"LetterX", 'X', Analyser, {}, false, {}},
+    {"F1", VK_F1, Analyser, {}, false, {}},
+    {"Escape", VK_ESCAPE, Analyser, {}, false, {}},
+    {"Shift", VK_SHIFT, Analyser, {}, false, {}},
+    {"KeypadOneIsNotLowerCaseA", VK_NUMPAD1, Analyser, {}, false, {}},
+    {"KeypadSubtractIsNotLowerCaseM", VK_SUBTRACT, Analyser, {}, false, {}},
 };
 
 class CommandKey : public testing::TestWithParam<CommandCase> {
@@ -131,7 +133,7 @@ protected:
 TEST_P(CommandKey, ChangesOnlyItsOwnSetting) {
     const CommandCase& c = GetParam();
     Install(c.Before);
-    EXPECT_EQ(HandleCommandKey(c.Key, false, c.AboutAllowed), c.Handled);
+    EXPECT_EQ(HandleCommandKey(c.Key, false, c.Keys), c.Handled);
     EXPECT_EQ(Current(), c.After);
 }
 
@@ -142,7 +144,7 @@ TEST(CommandKeys, SpaceCycleComesBackAfterThreeModeChanges) {
     ResetShellState();
     int32_t seen[3];
     for (int32_t& mode : seen) {
-        HandleCommandKey(VK_SPACE, false, true);
+        HandleCommandKey(VK_SPACE, false, CommandKeys::Analyser);
         mode = App.RequestedMode;
         App.WorkMode = App.RequestedMode;  // what the next idle step does
     }
@@ -155,10 +157,10 @@ TEST(CommandKeys, SpaceCycleComesBackAfterThreeModeChanges) {
 // press, while a new press before the idle step goes one mode further.
 TEST(CommandKeys, AHeldBarIsOnePressAndANewPressIsAnother) {
     ResetShellState();
-    EXPECT_TRUE(HandleCommandKey(VK_SPACE, false, true));
-    for (int repeat = 0; repeat < 5; ++repeat) EXPECT_TRUE(HandleCommandKey(VK_SPACE, true, false));
+    EXPECT_TRUE(HandleCommandKey(VK_SPACE, false, CommandKeys::Analyser));
+    for (int repeat = 0; repeat < 5; ++repeat) EXPECT_TRUE(HandleCommandKey(VK_SPACE, true, CommandKeys::Saver));
     EXPECT_EQ(App.RequestedMode, 0);
-    HandleCommandKey(VK_SPACE, false, true);
+    HandleCommandKey(VK_SPACE, false, CommandKeys::Analyser);
     EXPECT_EQ(App.RequestedMode, 2);
     EXPECT_EQ(App.WorkMode, 1) << "nothing is installed before the idle step";
 }
@@ -176,7 +178,7 @@ TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
     Fakes.Listed = {ListedSource{}, ListedSource{a, 0}, ListedSource{b, 1}};
     std::vector<SourceChoice> handed;
     Fakes.Hooks["ChangeCaptureSource"] = [&] { handed.push_back(App.Source); };
-    for (int press = 0; press < 3; ++press) HandleCommandKey('I', false, true);
+    for (int press = 0; press < 3; ++press) HandleCommandKey('I', false, CommandKeys::Analyser);
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(handed[0].Name, "Monitor of A");
     EXPECT_EQ(handed[0].EndpointId, "{a}");
@@ -186,7 +188,7 @@ TEST(CommandKeys, InputGoesThroughTheListedSourcesAndHandsEachToCapture) {
 
     App.Source = b;
     Fakes.Listed = {ListedSource{}, ListedSource{a, 0}};
-    HandleCommandKey('I', false, false);
+    HandleCommandKey('I', false, CommandKeys::Saver);
     EXPECT_EQ(App.Source.Kind, SourceKind::DefaultInput);
 }
 
@@ -212,7 +214,7 @@ TEST(CommandKeys, SpaceWaitsForTheBarToComeUp) {
         releasing = true;
         SendSpace(false);
     });
-    HandleCommandKey(VK_SPACE, false, true);
+    HandleCommandKey(VK_SPACE, false, CommandKeys::Analyser);
     const bool releasedFirst = releasing;
     releaser.join();
     EXPECT_TRUE(releasedFirst);

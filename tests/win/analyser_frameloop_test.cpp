@@ -18,11 +18,12 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+using enum AboutRequests;
 
 struct IdleCase {
     const char* Name;
     int32_t Frame, Resize, ModeChange, Dirty, About;
-    bool AboutAllowed;
+    AboutRequests Requests;
     Calls Expected;
     int32_t AboutLeft;
     int32_t FrameLeft;   // FrameNeeded after the step: the work done asks for the next frame
@@ -31,19 +32,19 @@ struct IdleCase {
 std::ostream& operator<<(std::ostream& out, const IdleCase& c) { return out << c.Name; }
 
 const IdleCase IdleCases[] = {
-    {"NothingPendingDrawsNothing", 0, 0, 0, 0, 0, true, {}, 0, 0},
-    {"ANeededFrameIsDrawnOnce", 1, 0, 0, 0, 0, true, {"RenderFrame"}, 0, 0},
-    {"NewDataRebuildsAndAsksForAFrame", 0, 0, 0, 1, 0, true, {"BuildGeometry"}, 0, 1},
-    {"ModeChangeClearsRebuildsAndAsksForAFrame", 0, 0, 1, 0, 0, true,
+    {"NothingPendingDrawsNothing", 0, 0, 0, 0, 0, Open, {}, 0, 0},
+    {"ANeededFrameIsDrawnOnce", 1, 0, 0, 0, 0, Open, {"RenderFrame"}, 0, 0},
+    {"NewDataRebuildsAndAsksForAFrame", 0, 0, 0, 1, 0, Open, {"BuildGeometry"}, 0, 1},
+    {"ModeChangeClearsRebuildsAndAsksForAFrame", 0, 0, 1, 0, 0, Open,
      {"ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
-    {"ClearCommandClearsThenRebuilds", 0, 0, 1, 1, 0, true, {"ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
-    {"ResizeResetsClearsAndRebuilds", 0, 1, 0, 0, 0, true,
+    {"ClearCommandClearsThenRebuilds", 0, 0, 1, 1, 0, Open, {"ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
+    {"ResizeResetsClearsAndRebuilds", 0, 1, 0, 0, 0, Open,
      {"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
-    {"ResizeAndModeChangeShareOneClear", 0, 1, 1, 1, 0, true,
+    {"ResizeAndModeChangeShareOneClear", 0, 1, 1, 1, 0, Open,
      {"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}, 0, 1},
-    {"AboutComesLastAndAsksForAFrame", 0, 0, 0, 0, 1, true, {"AboutBox"}, 0, 1},
-    {"AboutIgnoredInTheSaver", 0, 0, 0, 0, 1, false, {}, 1, 0},
-    {"FrameComesBeforeEverythingElse", 1, 1, 1, 1, 1, true,
+    {"AboutComesLastAndAsksForAFrame", 0, 0, 0, 0, 1, Open, {"AboutBox"}, 0, 1},
+    {"AboutIgnoredInTheSaver", 0, 0, 0, 0, 1, Leave, {}, 1, 0},
+    {"FrameComesBeforeEverythingElse", 1, 1, 1, 1, 1, Open,
      {"RenderFrame", "ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry", "AboutBox"}, 0, 1},
 };
 
@@ -73,7 +74,7 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
     Fakes.Hooks["BuildGeometry"] = [] { EXPECT_EQ(App.GeometryDirty.load(), 0); };
     Fakes.Hooks["AboutBox"] = [] { EXPECT_EQ(App.AboutRequested, 0); };
 
-    IdleStep(c.AboutAllowed);
+    IdleStep(c.Requests);
 
     EXPECT_EQ(CallNames(), c.Expected);
     EXPECT_EQ(Fakes.DeviceChecks, 1);
@@ -97,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Flags, IdleStepOrder, testing::ValuesIn(IdleCases),
 TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
     ResetShellState();
     App.AxisChangePending = 1;
-    IdleStep(true);
+    IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RedrawRows"}));
     EXPECT_EQ(App.AxisChangePending, 0);
     EXPECT_EQ(App.FrameNeeded, 1);
     ResetShellState();
     App.AxisChangePending = 1;
     App.GeometryDirty = 1;
-    IdleStep(true);
+    IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RedrawRows", "BuildGeometry"}));
 }
 
@@ -113,7 +114,7 @@ TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
 TEST(IdleStep, ABlockGivesExactlyOneFrame) {
     ResetShellState();
     App.GeometryDirty = 1;
-    for (int i = 0; i < 5; ++i) IdleStep(true);
+    for (int i = 0; i < 5; ++i) IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"BuildGeometry", "RenderFrame"}));
     EXPECT_EQ(Fakes.DeviceChecks, 5);
 }
@@ -124,10 +125,10 @@ TEST(IdleStep, BlockArrivingDuringARebuildGivesOneMoreRebuild) {
     Fakes.Hooks["BuildGeometry"] = [] {
         if (CallCount("BuildGeometry") == 1) App.GeometryDirty = 1;
     };
-    IdleStep(true);
+    IdleStep(Open);
     EXPECT_EQ(App.GeometryDirty.load(), 1);
-    IdleStep(true);
-    IdleStep(true);
+    IdleStep(Open);
+    IdleStep(Open);
     EXPECT_EQ(CallCount("BuildGeometry"), 2);
     EXPECT_EQ(CallCount("RenderFrame"), 2);
 }
@@ -138,13 +139,13 @@ TEST(IdleStep, AFrameWaitsForTheDeviceAndTheDeviceIsWatchedMeanwhile) {
     ResetShellState();
     App.FrameNeeded = 1;
     Fakes.DeviceReady = false;
-    for (int i = 0; i < 3; ++i) IdleStep(true);
+    for (int i = 0; i < 3; ++i) IdleStep(Open);
     EXPECT_EQ(Fakes.DeviceChecks, 3);
     EXPECT_EQ(CallCount("RenderFrame"), 0);
     EXPECT_EQ(App.FrameNeeded, 1);
     Fakes.DeviceReady = true;
-    IdleStep(true);
-    IdleStep(true);
+    IdleStep(Open);
+    IdleStep(Open);
     EXPECT_EQ(CallCount("RenderFrame"), 1);
     EXPECT_EQ(App.FrameNeeded, 0);
 }
@@ -155,7 +156,7 @@ TEST(IdleStep, ModeChangeAfterAFailedResetStillRebuilds) {
     ResetShellState();
     App.ResizePending = 1;
     Fakes.Hooks["ResetDevice"] = [] { App.GeometryDirty = 0; };
-    IdleStep(true);
+    IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
 }
 
@@ -166,7 +167,7 @@ TEST(IdleStep, ResizeInstallsTheRequestedMode) {
     App.WorkMode = 2;
     App.RequestedMode = 1;
     App.ResizePending = 1;
-    IdleStep(true);
+    IdleStep(Open);
     EXPECT_EQ(App.WorkMode.load(), 1);
 }
 
@@ -177,12 +178,12 @@ TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
     App.Held = 1;
     for (int i = 0; i < 3; ++i) {
         App.GeometryDirty = 1;
-        IdleStep(true);
+        IdleStep(Open);
         EXPECT_EQ(App.GeometryDirty.load(), 0);
     }
     EXPECT_EQ(CallCount("BuildGeometry"), 0);
     App.ModeChangePending = 1;
-    IdleStep(true);
+    IdleStep(Open);
     EXPECT_EQ(App.Held, 0);
     EXPECT_EQ(CallNames(), (Calls{"ClearAnalysis", "ClearHistory", "BuildGeometry"}));
 }
@@ -228,14 +229,14 @@ TEST_F(FrameLoopTest, WaitingMessagesComeBeforeAnyFrame) {
     for (int i = 1; i <= 3; ++i) PostMessageA(recorderWindow, WM_APP, i, 0);
     App.FrameNeeded = 1;
     QuitAtStep(2);
-    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_EQ(RunFrameLoop(Open), 0);
     EXPECT_EQ(CallNames(), (Calls{"message 1", "message 2", "message 3", "RenderFrame"}));
     EXPECT_EQ(Fakes.DeviceChecks, 2);
 }
 
 TEST_F(FrameLoopTest, QuitAlreadyWaitingEndsTheLoopWithItsCode) {
     PostQuitMessage(7);
-    EXPECT_EQ(RunFrameLoop(true), 7);
+    EXPECT_EQ(RunFrameLoop(Open), 7);
     EXPECT_TRUE(Fakes.Calls.empty());
     EXPECT_EQ(Fakes.DeviceChecks, 0);
 }
@@ -244,7 +245,7 @@ TEST_F(FrameLoopTest, QuitPostedDuringAStepEndsTheLoopAfterThatStep) {
     App.FrameNeeded = 1;
     App.GeometryDirty = 1;
     QuitAtStep(1, 3);
-    EXPECT_EQ(RunFrameLoop(true), 3);
+    EXPECT_EQ(RunFrameLoop(Open), 3);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
 }
 
@@ -260,7 +261,7 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     Fakes.Hooks["DeviceReadyToDraw"] = [window] {
         if (Fakes.DeviceChecks == 2) PostMessageA(window, WM_CLOSE, 0, 0);
     };
-    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_EQ(RunFrameLoop(Open), 0);
     EXPECT_EQ(App.ColorMode, 1);
     EXPECT_EQ(App.TextLevel, 1);
     // H asked for a frame; the clear's own rebuild asks for the next one.
@@ -282,12 +283,12 @@ TEST(IdleStep, PointerMovesCostOneFrameAndNoneWithoutText) {
         ResetShellState();
         App.TextLevel = c.TextLevel;
         for (int i = 0; i < 20; ++i) HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
-        for (int i = 0; i < 3; ++i) IdleStep(true);
+        for (int i = 0; i < 3; ++i) IdleStep(Open);
         EXPECT_EQ(App.PointerInside, 1);
         EXPECT_EQ(App.PointerX, 69);
         EXPECT_EQ(App.PointerY, 60);
         HandlePointerLeave();
-        for (int i = 0; i < 3; ++i) IdleStep(true);
+        for (int i = 0; i < 3; ++i) IdleStep(Open);
         EXPECT_EQ(App.PointerInside, 0);
         EXPECT_EQ(CallCount("RenderFrame"), c.Frames);
     }
@@ -310,13 +311,13 @@ TEST_F(FrameLoopTest, PaintMessageDrawsThePictureAgain) {
     ShowWindow(window, SW_SHOWNORMAL);
     // Whatever showing it asked for is served first.
     QuitAtStep(3);
-    RunFrameLoop(true);
+    RunFrameLoop(Open);
     ResetShellState();
     PaintMessages = 0;
 
     InvalidateRect(window, nullptr, FALSE);
     QuitAtStep(4);
-    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_EQ(RunFrameLoop(Open), 0);
     EXPECT_GE(PaintMessages, 1);
     const int frames = CallCount("RenderFrame");
     EXPECT_GE(frames, 1);
@@ -332,28 +333,31 @@ TEST_F(FrameLoopTest, PaintMessageDrawsThePictureAgain) {
 
 namespace {
 
+using enum AboutRequests;
+
 // The wait after a step, case by case: nothing owed sleeps until an event, work
 // or a drawable frame does not sleep, a retry sleeps briefly, and work outweighs
 // a retry.
 struct WaitCase {
     const char* Name;
     int32_t Frame, Resize, ModeChange, Dirty, About;
-    bool AboutAllowed, Retry;
+    AboutRequests Requests;
+    bool Retry;
     uint32_t Expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const WaitCase& c) { return out << c.Name; }
 
 const WaitCase WaitCases[] = {
-    {"NothingOwedWaitsForAnEvent", 0, 0, 0, 0, 0, true, false, WaitEndlessly},
-    {"AnOwedFrameIsDrawnAtOnce", 1, 0, 0, 0, 0, true, false, 0},
-    {"AFrameThatFailedIsTriedAgainSoon", 1, 0, 0, 0, 0, true, true, FrameRetryMilliseconds},
-    {"ALostDeviceIsAskedAgainSoon", 0, 0, 0, 0, 0, true, true, FrameRetryMilliseconds},
-    {"NewDataIsRebuiltAtOnce", 0, 0, 0, 1, 0, true, true, 0},
-    {"AResizeIsServedAtOnce", 0, 1, 0, 0, 0, true, true, 0},
-    {"AModeChangeIsServedAtOnce", 0, 0, 1, 0, 0, true, false, 0},
-    {"TheAboutBoxOpensAtOnce", 0, 0, 0, 0, 1, true, false, 0},
-    {"AnAboutRequestTheSaverIgnoresIsNoWork", 0, 0, 0, 0, 1, false, false, WaitEndlessly},
+    {"NothingOwedWaitsForAnEvent", 0, 0, 0, 0, 0, Open, false, WaitEndlessly},
+    {"AnOwedFrameIsDrawnAtOnce", 1, 0, 0, 0, 0, Open, false, 0},
+    {"AFrameThatFailedIsTriedAgainSoon", 1, 0, 0, 0, 0, Open, true, FrameRetryMilliseconds},
+    {"ALostDeviceIsAskedAgainSoon", 0, 0, 0, 0, 0, Open, true, FrameRetryMilliseconds},
+    {"NewDataIsRebuiltAtOnce", 0, 0, 0, 1, 0, Open, true, 0},
+    {"AResizeIsServedAtOnce", 0, 1, 0, 0, 0, Open, true, 0},
+    {"AModeChangeIsServedAtOnce", 0, 0, 1, 0, 0, Open, false, 0},
+    {"TheAboutBoxOpensAtOnce", 0, 0, 0, 0, 1, Open, false, 0},
+    {"AnAboutRequestTheSaverIgnoresIsNoWork", 0, 0, 0, 0, 1, Leave, false, WaitEndlessly},
 };
 
 class LoopWait : public testing::TestWithParam<WaitCase> {
@@ -368,7 +372,7 @@ TEST_P(LoopWait, SleepsOnlyWhileNothingIsOwed) {
     App.ModeChangePending = c.ModeChange;
     App.GeometryDirty = c.Dirty;
     App.AboutRequested = c.About;
-    EXPECT_EQ(FrameLoopWaitMilliseconds(c.AboutAllowed, c.Retry), c.Expected);
+    EXPECT_EQ(FrameLoopWaitMilliseconds(c.Requests, c.Retry), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owed, LoopWait, testing::ValuesIn(WaitCases),
@@ -380,13 +384,13 @@ TEST(IdleStep, AFailedFrameStaysOwedUntilItIsPresented) {
     ResetShellState();
     App.FrameNeeded = 1;
     Fakes.FramePresents = false;
-    EXPECT_TRUE(IdleStep(true));
+    EXPECT_TRUE(IdleStep(Open));
     EXPECT_EQ(App.FrameNeeded, 1);
-    EXPECT_TRUE(IdleStep(true));
+    EXPECT_TRUE(IdleStep(Open));
     Fakes.FramePresents = true;
-    EXPECT_FALSE(IdleStep(true));
+    EXPECT_FALSE(IdleStep(Open));
     EXPECT_EQ(App.FrameNeeded, 0);
-    EXPECT_FALSE(IdleStep(true));
+    EXPECT_FALSE(IdleStep(Open));
     EXPECT_EQ(CallCount("RenderFrame"), 3);
 }
 
@@ -433,7 +437,7 @@ TEST_F(FrameLoopTest, AnIdleLoopStepsOnlyWhenWoken) {
             return woken == Wakes && steps == Wakes + 1;
         },
         std::chrono::seconds(60));
-    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_EQ(RunFrameLoop(Open), 0);
     EXPECT_TRUE(guard.Met()) << steps << " steps for " << woken << " wakes";
     EXPECT_EQ(steps, Wakes + 1);
     EXPECT_TRUE(Fakes.Calls.empty());
@@ -452,7 +456,7 @@ TEST_F(FrameLoopTest, AFailedFrameIsTriedAgainWithoutAnEvent) {
     Fakes.Hooks["DeviceReadyToDraw"] = [&steps] { ++steps; };
     // Ends once a few steps have passed after the frame was presented.
     LoopGuard guard([&] { return frames >= 3 && steps >= 3; }, std::chrono::seconds(60));
-    EXPECT_EQ(RunFrameLoop(true), 0);
+    EXPECT_EQ(RunFrameLoop(Open), 0);
     EXPECT_TRUE(guard.Met());
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(App.FrameNeeded, 0);
@@ -514,7 +518,7 @@ TEST_F(FrameLoopTest, AStreamOfMessagesStarvesNoBlock) {
             return done;
         },
         std::chrono::seconds(120));
-    const int32_t code = RunFrameLoop(true);
+    const int32_t code = RunFrameLoop(Open);
     streaming = false;
     stream.join();
     EXPECT_EQ(code, 0);

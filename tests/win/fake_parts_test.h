@@ -11,6 +11,7 @@
 // analyser_fakes_test.cpp and saver_fakes_test.cpp.
 
 #include "capture/SourceList.h"
+#include "shell/FrameLoop.h"
 
 #include <windows.h>
 
@@ -51,7 +52,7 @@ struct FakeParts {
     std::vector<ListedSource> Listed = {ListedSource{}};
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
-    bool FrameLoopAboutAllowed = true;
+    AboutRequests FrameLoopAbout = AboutRequests::Open;
 };
 
 extern FakeParts Fakes;

@@ -122,7 +122,7 @@ void LoopPass() {
     // A frame is owed on every pass, as each block of sound owes one in a run
     // that hears something: a loss shows when a frame is presented.
     App.FrameNeeded = 1;
-    IdleStep(false);
+    IdleStep(AboutRequests::Leave);
     Sleep(1);
 }
 

@@ -23,14 +23,14 @@ void InitSaverDevice() {
     if (Fakes.DeviceCreates) App.Device = FakeDevice();
 }
 
-int32_t RunFrameLoop(bool aboutAllowed) {
-    Fakes.FrameLoopAboutAllowed = aboutAllowed;
+int32_t RunFrameLoop(AboutRequests about) {
+    Fakes.FrameLoopAbout = about;
     RecordCall("RunFrameLoop");
     return Fakes.FrameLoopResult;
 }
 
 // The window procedure's modal-loop timer runs the idle step.
-bool IdleStep(bool) {
+bool IdleStep(AboutRequests) {
     RecordCall("IdleStep");
     return true;
 }

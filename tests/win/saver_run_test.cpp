@@ -150,7 +150,7 @@ TEST_F(SaverEntry, FullScreenRunStartsAndEndsInOrderWithTheCursorHidden) {
     EXPECT_EQ(RunSaver(Instance(), line.data(), SW_SHOWNORMAL), 7);
     EXPECT_EQ(CallNames(), FullScreenOrder);
     EXPECT_EQ(Fakes.ProcessEndCode, -1) << "a capture that stopped leaves the exit to WinMain's return";
-    EXPECT_FALSE(Fakes.FrameLoopAboutAllowed) << "the saver has no About key";
+    EXPECT_EQ(Fakes.FrameLoopAbout, AboutRequests::Leave) << "the saver has no About key";
 
     // Hidden from just after the settings load until just after the loop.
     for (const FakeCall& call : Fakes.Calls) {

@@ -1,0 +1,52 @@
+#include "shell/ProgramRun.h"
+
+#include "capture/Capture.h"
+#include "render/Geometry.h"
+#include "settings/Settings.h"
+#include "shell/MainWindow.h"
+#include "shell/ProcessEnd.h"
+#include "shell/Session.h"
+#include "shell/WindowDpi.h"
+#include "state/AppState.h"
+
+int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
+    if (!RegisterMainClass(instance, WindowProc)) return StartFailedExitCode;
+
+    const SIZE outer = WindowSize();
+    App.MainWindow = CreateMainWindow(instance, outer.cx, outer.cy);
+    if (App.MainWindow == nullptr) return StartFailedExitCode;
+
+    PlaceWindow(App.MainWindow);
+    ShowWindow(App.MainWindow, showCommand);
+    UpdateWindow(App.MainWindow);
+    // The device, the geometry and the frame all read ClientRect; it is taken
+    // once here and afterwards by every device reset.
+    App.ClientRect = DeviceArea(App.MainWindow);
+    // On the monitor the window was put on, before the text is made.
+    App.Dpi = WindowDpi(App.MainWindow);
+
+    if (!OpenDevice()) {
+        const int32_t exitCode = EndWithoutDevice();
+        UnregisterMainClass(instance);
+        return exitCode;
+    }
+    DeviceOpened(instance);
+
+    // The stored source is the one capture opens first.
+    LoadSettings();
+    OpenCapture();
+    LoopStarting();
+    BuildGeometry();
+
+    const int32_t exitCode = RunFrameLoop(About);
+    LoopEnded();
+    if (!Shutdown(instance)) EndProcessLeavingCapture(exitCode);
+    return exitCode;
+}
+
+bool ProgramRun::Shutdown(HINSTANCE instance) {
+    const bool captureStopped = SaveSettingsAndStop();
+    Stopped(App.MainWindow);
+    UnregisterMainClass(instance);
+    return captureStopped;
+}
