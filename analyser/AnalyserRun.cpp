@@ -2,7 +2,7 @@
 
 #include "analyser/AnalyserWindow.h"
 #include "analyser/DeviceFailureNotice.h"
-#include "render/Device.h"
+#include "render/device/Device.h"
 #include "settings/WindowPlacement.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramRun.h"

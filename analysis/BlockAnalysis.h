@@ -28,6 +28,6 @@ void AnalyseBlock(const int16_t* samples, int32_t count);
 bool AnalyseLive(const int16_t* samples, int32_t count);
 
 // Main thread: zeroes SpectrumLine and ScopeSamples, whatever their sizes (the
-// rows' History is the display's: render/RowHistory.h). Does not raise
+// rows' History is the display's: render/rows/RowHistory.h). Does not raise
 // GeometryDirty.
 void ClearAnalysis();

@@ -6,11 +6,11 @@
 // step runs on both frequency axes: on the log one each strip's levels are mapped
 // from the row's bins through the width's table.
 
-#include "render/DeviceSizes.h"
-#include "render/RowGeometry.h"
+#include "render/core/DeviceSizes.h"
+#include "render/core/RowGeometry.h"
 #include "tests/support/RowsStraight.h"
-#include "render/RowRing.h"
-#include "render/VertexBins.h"
+#include "render/rows/RowRing.h"
+#include "render/rows/VertexBins.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 #include "tests/unit/geometry_memory_store.h"

@@ -6,7 +6,7 @@
 // Draws and presents one frame, when the device can draw. False when no frame
 // was presented (the device cannot draw, or the scene or the present failed).
 bool RenderFrame();
-// A frame whose only change is the live row (render/LiveRow.h): only the
+// A frame whose only change is the live row (render/rows/LiveRow.h): only the
 // rectangle the old and the new row 0 cover is drawn again, from the picture
 // cache, and presented. A whole frame (RenderFrame) where that cannot be done:
 // no cache, a swap effect that cannot present a rectangle (the full-screen

@@ -1,11 +1,11 @@
 #include "render/PointerReadout.h"
 
-#include "render/DeviceSizes.h"
+#include "render/core/DeviceSizes.h"
 #include "render/Frame.h"
-#include "render/Geometry.h"
-#include "render/Readout.h"
-#include "render/RowGeometry.h"
-#include "render/TextFont.h"
+#include "render/RowScene.h"
+#include "render/overlay/Readout.h"
+#include "render/core/RowGeometry.h"
+#include "render/device/TextFont.h"
 #include "state/AppState.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "render/StatusLine.h"
 
 #include "render/Frame.h"
-#include "render/TextFont.h"
+#include "render/device/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"
 

@@ -3,20 +3,21 @@
 # The portable part: sizes, label layout, lost-device decisions (Matrix.cpp is
 # listed by the folder).
 target_sources(varnelscope_render_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceSizes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceLoss.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Labels.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HelpLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Readout.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/core/DeviceSizes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/DeviceLoss.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlay/Labels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlay/HelpLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlay/Readout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlay/NoteNames.cpp)
 
 if(WIN32)
   add_library(varnelscope_render STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/Device.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/TextFont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PointerReadout.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FrameLog.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/device/FrameLog.cpp)
   target_include_directories(varnelscope_render PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_settings_core varnelscope_platform d3d9 gdi32 user32)
 endif()

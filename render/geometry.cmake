@@ -1,19 +1,19 @@
 # Display geometry: row arithmetic, the ring over History and the picture cache's layout in the
 # portable core; BuildGeometry, DrawRows, the row stream and the picture cache on Windows.
 target_sources(varnelscope_render_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/RowGeometry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FrequencyAxis.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VertexBins.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RowRing.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RowHistory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LiveRow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CacheLayout.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/core/RowGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/FrequencyAxis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/VertexBins.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/RowRing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/RowHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/LiveRow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/CacheLayout.cpp)
 
 if(WIN32)
   target_sources(varnelscope_render PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RowStream.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PictureCache.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/RowScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/RowStream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/PictureCache.cpp)
 endif()
 
 varnelscope_core_test(geometry_rows_test SOURCES ../tests/unit/geometry_rows_test.cpp ../tests/support/RowsStraight.cpp LIBS varnelscope_render_core)

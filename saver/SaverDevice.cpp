@@ -1,6 +1,6 @@
 #include "saver/SaverDevice.h"
 
-#include "render/Device.h"
+#include "render/device/Device.h"
 #include "saver/ModeCheck.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"

@@ -1,7 +1,7 @@
 #include "shell/ProgramRun.h"
 
 #include "capture/Capture.h"
-#include "render/Geometry.h"
+#include "render/RowScene.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessEnd.h"

@@ -1,7 +1,7 @@
 #include "shell/Session.h"
 
 #include "capture/Capture.h"
-#include "render/Device.h"
+#include "render/device/Device.h"
 #include "settings/Settings.h"
 
 // No pause is owed between the capture stop and the device's release: blocks

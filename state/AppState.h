@@ -118,7 +118,7 @@ struct AppState {
     // drawn, so a change made by the steps after the frame asks for the next one.
     int32_t FrameNeeded = 0;
     // Main thread only: raised when a live row changed row 0 and nothing else
-    // changed (render/Geometry.h TakeLiveRow); the idle step then draws and
+    // changed (render/RowScene.h TakeLiveRow); the idle step then draws and
     // presents only the rectangle the live row covers, where the device allows
     // it, and a whole frame otherwise. FrameNeeded wins over it.
     int32_t LiveFrameNeeded = 0;
@@ -128,7 +128,7 @@ struct AppState {
     std::mutex AnalysisLock;
 
     // Handles and device objects (main thread). Direct3D, Device, Font and
-    // GdiFont are released by their owner, render/Device.h, or by the record's
+    // GdiFont are released by their owner, render/device/Device.h, or by the record's
     // destructor at the process's end. GdiFont, the overlay's GDI font, is made
     // again when the DPI has changed, and the text renderer is rasterised from it.
     HWND__* MainWindow = nullptr;
@@ -164,7 +164,7 @@ struct AppState {
     // Whether LiveLine is newer than the newest history row: lowered when a
     // history row or a clear is published, raised with each live row.
     int32_t LiveCurrent = 0;
-    // The rows' levels (main thread), sized and zeroed only by render/RowHistory.h
+    // The rows' levels (main thread), sized and zeroed only by render/rows/RowHistory.h
     // and scrolled by the geometry's ring.
     std::vector<int32_t> History;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """measure_live_frames.py [SECONDS]
-Prints, from the analyser's frame log (render/FrameLog.h), how often the live
+Prints, from the analyser's frame log (render/device/FrameLog.h), how often the live
 row is drawn while a 1000 Hz tone plays, in the waterfall, the spectrogram and
 the oscilloscope at 800 x 600: frames, live updates and history rows a second,
 the presented rectangle's median height, and the whole session's processor

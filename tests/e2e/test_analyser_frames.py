@@ -9,7 +9,7 @@ import pytest
 from harness import wait_until
 from analyser_helpers import HELP_GREEN, colour_mask, help_shown, labels_shown, start_analyser
 
-# The frame log's variable (render/FrameLog.h).
+# The frame log's variable (render/device/FrameLog.h).
 FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
 
 

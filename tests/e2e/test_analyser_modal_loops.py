@@ -9,7 +9,7 @@ import pytest
 from harness import wait_until
 from analyser_helpers import start_analyser, tone_at, tone_column
 
-# The frame log's variable (render/FrameLog.h).
+# The frame log's variable (render/device/FrameLog.h).
 FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
 # Blocks come about six times a second with the tone playing, each shown in a
 # frame of its own: ten frames are a couple of seconds of a live display.

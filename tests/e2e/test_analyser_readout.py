@@ -1,7 +1,7 @@
 """Reading the picture: the strongest peak named under the status line, the
 readout beside the pointer, the held picture, and the help text on screen
 whole. What a frame's text says is read from the program's text log (every
-presented frame's lines, render/FrameLog.h); where it stands and that the
+presented frame's lines, render/device/FrameLog.h); where it stands and that the
 picture holds still are read from the screenshots."""
 
 import re

@@ -2,7 +2,7 @@
 latest samples between two history rows, in the waterfall, the spectrogram and
 the oscilloscope, and each still shows the tone where it belongs; a frame that
 only redraws the live row presents its rectangle alone. Counted in the frame log
-(render/FrameLog.h), never timed."""
+(render/device/FrameLog.h), never timed."""
 
 import pytest
 

@@ -1,85 +1,61 @@
 #!/bin/sh
-# check_layers.sh [ROOT]
-# Fails when a source folder includes a folder above its own layer, or one
-# beside it. From the bottom up:
-#   state, resources | analysis, settings | capture, render, about | shell | analyser, saver
-# (resources holds only the resource ids and the .rc, and includes nothing.)
-# Inside capture/ and analysis/ the sub-folders are layers of their own, from
-# the bottom up:
-#   capture/core (portable) | capture/base (what every source is given) |
-#   capture/wavein, capture/engine (the sources) | capture (the run and its thread)
-#   analysis/fft (the transform) | analysis (the analysis over it)
-root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
-layer() {
-  case $1 in
-    state|resources) echo 0 ;;
-    analysis|settings) echo 1 ;;
-    capture|render|about) echo 2 ;;
-    shell) echo 3 ;;
-    analyser|saver) echo 4 ;;
-    *) echo "" ;;
-  esac
-}
-# The layer of a part of a layered folder: its sub-folder, or "" for the top.
-inner_layer() {
-  case $1/$2 in
-    capture/core) echo 0 ;;
-    capture/base) echo 1 ;;
-    capture/wavein|capture/engine) echo 2 ;;
-    capture/) echo 3 ;;
-    analysis/fft) echo 0 ;;
-    analysis/) echo 1 ;;
-    *) echo "" ;;
-  esac
-}
-# The folders whose sub-folders are layers.
-layered() {
-  case $1 in
-    capture|analysis) return 0 ;;
-    *) return 1 ;;
-  esac
-}
-# The sub-folder a path inside a layered folder names ("core" for capture/core/X.h), or "".
-sub_folder() {
-  case $1 in
-    */*) printf '%s' "${1%%/*}" ;;
-    *) printf '' ;;
-  esac
-}
+# check_layers.sh [ROOT [TABLE]]
+# Fails when a source file includes a part of the tree that is not below its own,
+# by the layers of TABLE (tests/layers/layers.txt): a part above it, beside it,
+# or one the table does not name. Two paths are compared where they first part:
+# render/Frame.cpp may include render/core/ (below render/. inside render/) and
+# state/ (below render/), but not capture/core/, which lies inside capture/,
+# beside render/.
+here=$(cd "$(dirname "$0")" && pwd)
+root=${1:-$(cd "$here/../.." && pwd)}
+table=${2:-$here/layers.txt}
+[ -r "$table" ] || { echo "check_layers.sh: no table $table" >&2; exit 2; }
+# The folders to read: the table's top-level rows.
+folders=$(awk '!/^[[:space:]]*(#|$)/ && $1 !~ /\// { print $1 }' "$table")
 status=0
-for folder in state resources analysis settings capture render about shell analyser saver; do
+for folder in $folders; do
   [ -d "$root/$folder" ] || continue
-  own=$(layer "$folder")
-  # Every '#include "folder/..."' line of the folder's sources, with the path it names.
-  hits=$(grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[A-Za-z_]+/[A-Za-z_/.]*' "$root/$folder" \
-           --include='*.h' --include='*.cpp' --include='*.rc' 2>/dev/null)
-  [ -n "$hits" ] || continue
-  printf '%s\n' "$hits" | {
-    bad=0
-    while IFS= read -r hit; do
-      file=${hit%%:*}
-      path=$(printf '%s' "${hit#*:}" | sed -E 's/^[^"]*"//')
-      target=${path%%/*}
-      if [ "$target" = "$folder" ]; then
-        layered "$folder" || continue
-        from=$(sub_folder "${file#$root/$folder/}")
-        to=$(sub_folder "${path#$folder/}")
-        [ "$from" = "$to" ] && continue
-        mine=$(inner_layer "$folder" "$from") theirs=$(inner_layer "$folder" "$to")
-        if [ -z "$mine" ] || [ -z "$theirs" ] || [ "$theirs" -ge "$mine" ]; then
-          echo "${file#$root/}: includes $folder/${to:+$to/}, which is not below $folder/${from:+$from/}" >&2
-          bad=1
-        fi
-        continue
-      fi
-      theirs=$(layer "$target")
-      if [ -z "$theirs" ] || [ "$theirs" -ge "$own" ]; then
-        echo "${file#$root/}: includes $target/, which is not below $folder/" >&2
-        bad=1
-      fi
-    done
-    exit $bad
-  } || status=1
-done
+  # Every '#include "folder/..."' line of the folder's sources, with the file it is in.
+  grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[A-Za-z_]+/[A-Za-z_/.]*' "$root/$folder" \
+       --include='*.h' --include='*.cpp' --include='*.rc' 2>/dev/null
+done | awk -v root="$root/" -v table="$table" '
+  BEGIN {
+    while ((getline line < table) > 0) {
+      if (line ~ /^[[:space:]]*(#|$)/) continue
+      n = split(line, f, /[[:space:]]+/)
+      if (f[1] == "") { name = f[2]; layer = f[3] } else { name = f[1]; layer = f[2] }
+      if (layer !~ /^[0-9]+$/) { print "check_layers.sh: " table ": bad row: " line > "/dev/stderr"; bad = 1; exit 2 }
+      layers[name] = layer
+      if (name ~ /\//) { parent = name; sub(/\/[^\/]*$/, "", parent); divided[parent] = 1 }
+    }
+  }
+  # The parts a path lies in, outermost first, into chain[1..]; returns how many.
+  # "render/core/Matrix.h" gives render, render/core; "capture/CaptureRun.h"
+  # gives capture, capture/. (capture is divided); an undivided folder ends the chain.
+  function parts(path, chain,    dirs, d, n, k, part) {
+    n = split(path, d, "/") - 1
+    part = d[1]; chain[1] = part; k = 1
+    while (part in divided) {
+      part = (k < n) ? part "/" d[k + 1] : part "/."
+      chain[++k] = part
+      if (part ~ /\/\.$/) break
+    }
+    return k
+  }
+  function shown(part) { sub(/\/\.$/, "", part); return part "/" }
+  {
+    file = substr($0, length(root) + 1); sub(/:.*/, "", file)
+    path = $0; sub(/^[^"]*"/, "", path)
+    delete mine; delete theirs
+    a = parts(file, mine); b = parts(path, theirs)
+    for (i = 1; i <= a && i <= b && mine[i] == theirs[i]; i++) ;
+    if (i > a || i > b) next   # the same part
+    if (!(mine[i] in layers) || !(theirs[i] in layers) || layers[theirs[i]] + 0 >= layers[mine[i]] + 0) {
+      printf "%s: includes %s, which is not below %s\n", file, shown(theirs[i]), shown(mine[i]) > "/dev/stderr"
+      bad = 1
+    }
+  }
+  END { exit bad }
+' || status=1
 [ $status -eq 0 ] && echo "check_layers.sh: every include points down"
 exit $status

@@ -21,7 +21,7 @@ expect pass system    state/AppState.h    '#include <atomic>'
 expect pass spaced    saver/Run.cpp       '#  include  "shell/FrameLoop.h"'
 expect fail up        state/AppState.h    '#include "render/Frame.h"'
 expect fail up-two    analysis/fft/Fft.cpp '#include "shell/FrameLoop.h"'
-expect fail sideways  capture/Capture.cpp '#include "render/Geometry.h"'
+expect fail sideways  capture/Capture.cpp '#include "render/RowScene.h"'
 expect fail sibling   saver/Run.cpp       '#include "analyser/AnalyserRun.h"'
 expect fail unknown   render/Frame.cpp    '#include "app/AppState.h"'
 expect fail header    render/Frame.h      '#include "shell/Commands.h"'
@@ -39,6 +39,33 @@ expect pass analysis-own-sub analysis/fft/Fft.cpp              '#include "analys
 expect pass fft-below        analysis/fft/Fft.cpp              '#include "state/AppState.h"'
 expect fail fft-up           analysis/fft/Fft.cpp              '#include "analysis/SpectrumSteps.h"'
 expect fail analysis-unknown analysis/BlockAnalysis.cpp        '#include "analysis/other/Thing.h"'
-expect pass fft-from-above   render/Geometry.cpp               '#include "analysis/fft/Fft.h"'
+expect pass fft-from-above   render/RowScene.cpp               '#include "analysis/fft/Fft.h"'
+expect pass render-down      render/Frame.cpp                  '#include "render/device/TextFont.h"'
+expect pass render-core      render/overlay/Labels.cpp         '#include "render/core/DeviceSizes.h"'
+expect pass render-rows      render/device/PictureCache.h      '#include "render/rows/RowRing.h"'
+expect pass render-own-sub   render/rows/RowRing.h             '#include "render/rows/VertexBins.h"'
+expect pass render-below     render/core/Matrix.cpp            '#include "state/IntRect.h"'
+expect fail render-up        render/core/FrequencyAxis.cpp     '#include "render/rows/VertexBins.h"'
+expect fail render-to-top    render/device/Device.cpp          '#include "render/Frame.h"'
+expect fail render-sideways  render/overlay/Readout.cpp        '#include "render/rows/LiveRow.h"'
+expect fail render-device    render/rows/LiveRow.cpp           '#include "render/device/FrameLog.h"'
+expect fail render-unknown   render/Frame.cpp                  '#include "render/Geometry/Rows.h"'
+expect fail render-unlisted  render/extra/Thing.cpp            '#include "render/core/Matrix.h"'
+expect fail into-render-sub  capture/Capture.cpp               '#include "render/core/Matrix.h"'
+expect pass shell-render-sub shell/FrameLoop.cpp               '#include "render/core/DeviceSizes.h"'
+# The layers come from the table: one that puts render/ below capture/ lets
+# capture/ include it, and a row without a layer fails the check.
+expect_table() {  # expect_table pass|fail NAME TABLE-TEXT
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree/capture" "$work/tree/render"
+  printf '#include "render/Frame.h"\n' > "$work/tree/capture/Capture.cpp"
+  printf '%s\n' "$3" > "$work/table"
+  if sh "$here/check_layers.sh" "$work/tree" "$work/table" >/dev/null 2>&1; then got=pass; else got=fail; fi
+  if [ "$got" != "$1" ]; then echo "$2: expected $1, got $got"; failures=$((failures + 1)); fi
+}
+expect_table fail table-beside  "$(printf 'render 2\ncapture 2')"
+expect_table pass table-below   "$(printf '# a comment\n\nrender 1\ncapture 2')"
+expect_table fail table-missing "$(printf 'capture 2')"
+expect_table fail table-bad-row "$(printf 'render\ncapture 2')"
 [ $failures -eq 0 ] && echo "check_layers.sh: all cases as expected"
 exit $failures

@@ -1,6 +1,6 @@
 #include "tests/support/RowsStraight.h"
 
-#include "render/VertexBins.h"
+#include "render/rows/VertexBins.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // scrolled and every row's buffer rewritten per block. The tests compare the
 // cache against it and the geometry benchmark measures what the cache saves.
 
-#include "render/RowGeometry.h"
+#include "render/core/RowGeometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,8 +6,8 @@
 // are sets of pixels as at row 0, each drawn at its place. Also: the ring over
 // History, the places of serials and the depths.
 
-#include "render/CacheLayout.h"
-#include "render/RowRing.h"
+#include "render/core/CacheLayout.h"
+#include "render/rows/RowRing.h"
 
 #include <gtest/gtest.h>
 

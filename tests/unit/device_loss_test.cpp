@@ -1,4 +1,4 @@
-#include "render/DeviceLoss.h"
+#include "render/core/DeviceLoss.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/DeviceSizes.h"
+#include "render/core/DeviceSizes.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

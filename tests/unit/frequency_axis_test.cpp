@@ -1,4 +1,4 @@
-#include "render/FrequencyAxis.h"
+#include "render/core/FrequencyAxis.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Row buffers in plain memory for the geometry tests: every slot can be made
 // missing (no buffer) or unlockable, and counts how often it was written.
 
-#include "render/RowGeometry.h"
+#include "render/core/RowGeometry.h"
 
 #include <algorithm>
 #include <memory>

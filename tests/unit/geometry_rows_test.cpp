@@ -2,7 +2,7 @@
 // oscilloscope trigger, scrolling, and the bounds that keep reads and writes inside
 // their arrays.
 
-#include "render/RowGeometry.h"
+#include "render/core/RowGeometry.h"
 #include "tests/support/RowsStraight.h"
 #include "state/DisplayModes.h"
 #include "tests/unit/geometry_memory_store.h"

@@ -1,4 +1,4 @@
-#include "render/Labels.h"
+#include "render/overlay/Labels.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

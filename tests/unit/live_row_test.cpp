@@ -2,10 +2,10 @@
 // history row, shows the levels that row would show from the same line on
 // either axis, and owes a frame only when those levels change.
 
-#include "render/LiveRow.h"
+#include "render/rows/LiveRow.h"
 
 #include "analysis/AnalysisOutput.h"
-#include "render/VertexBins.h"
+#include "render/rows/VertexBins.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

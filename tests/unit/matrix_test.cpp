@@ -1,4 +1,4 @@
-#include "render/Matrix.h"
+#include "render/core/Matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
-#include "analysis/NoteNames.h"
+#include "render/overlay/NoteNames.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

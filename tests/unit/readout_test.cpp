@@ -1,8 +1,8 @@
 // The overlay's readouts and lines: the pointer's readout in each mode, the peak
 // line, where the readout goes, and the help text wrapped to the client width.
 
-#include "render/HelpLayout.h"
-#include "render/Readout.h"
+#include "render/overlay/HelpLayout.h"
+#include "render/overlay/Readout.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 

@@ -1,7 +1,7 @@
 // History is sized, zeroed and released only together with a new epoch, so rows
 // kept from before can never be drawn over levels they no longer match.
 
-#include "render/RowHistory.h"
+#include "render/rows/RowHistory.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "render/FrequencyAxis.h"
-#include "render/VertexBins.h"
-#include "render/DeviceSizes.h"
+#include "render/core/FrequencyAxis.h"
+#include "render/rows/VertexBins.h"
+#include "render/core/DeviceSizes.h"
 #include "state/DisplayModes.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "analyser/DeviceFailureNotice.h"
 #include "analysis/BlockAnalysis.h"
-#include "render/Device.h"
+#include "render/device/Device.h"
 #include "render/Frame.h"
-#include "render/RowHistory.h"
+#include "render/rows/RowHistory.h"
 #include "render/StatusLine.h"
 #include "settings/WindowPlacement.h"
 #include "state/AppState.h"

@@ -1,16 +1,16 @@
 // The device on the real d3d9.dll: creation, the rows' objects, transforms, reset to
 // new sizes, the bounds of very tall and very narrow client areas, shutdown.
 
-#include "render/Device.h"
+#include "render/device/Device.h"
 
-#include "render/DeviceLoss.h"
-#include "render/DeviceSizes.h"
+#include "render/core/DeviceLoss.h"
+#include "render/core/DeviceSizes.h"
 #include "render/Frame.h"
-#include "render/Geometry.h"
-#include "render/Matrix.h"
-#include "render/PictureCache.h"
-#include "render/RowStream.h"
-#include "render/TextFont.h"
+#include "render/RowScene.h"
+#include "render/core/Matrix.h"
+#include "render/device/PictureCache.h"
+#include "render/device/RowStream.h"
+#include "render/device/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"

@@ -5,11 +5,11 @@
 // the straightforward drawing: picture_cache_test.)
 
 #include "analysis/BlockAnalysis.h"
-#include "render/Device.h"
-#include "render/DeviceSizes.h"
-#include "render/Geometry.h"
-#include "render/RowGeometry.h"
-#include "render/RowHistory.h"
+#include "render/device/Device.h"
+#include "render/core/DeviceSizes.h"
+#include "render/RowScene.h"
+#include "render/core/RowGeometry.h"
+#include "render/rows/RowHistory.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "tests/unit/geometry_memory_store.h"

@@ -7,12 +7,12 @@
 // second run puts the frame back before each reset: the reset must still be
 // made at the screen's size, the display mode the device was made in.
 
-#include "render/Device.h"
+#include "render/device/Device.h"
 
-#include "render/DeviceLoss.h"
-#include "render/DeviceSizes.h"
-#include "render/Geometry.h"
-#include "render/PictureCache.h"
+#include "render/core/DeviceLoss.h"
+#include "render/core/DeviceSizes.h"
+#include "render/RowScene.h"
+#include "render/device/PictureCache.h"
 #include "saver/SaverDevice.h"
 #include "saver/SaverWindow.h"
 #include "shell/FrameLoop.h"

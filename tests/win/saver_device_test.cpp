@@ -2,10 +2,10 @@
 
 #include "saver/SaverDevice.h"
 
-#include "render/Device.h"
-#include "render/DeviceSizes.h"
-#include "render/PictureCache.h"
-#include "render/RowStream.h"
+#include "render/device/Device.h"
+#include "render/core/DeviceSizes.h"
+#include "render/device/PictureCache.h"
+#include "render/device/RowStream.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"

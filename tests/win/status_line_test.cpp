@@ -5,7 +5,7 @@
 #include "render/StatusLine.h"
 
 #include "render/Frame.h"
-#include "render/TextFont.h"
+#include "render/device/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/text_device_fixture.h"
 

@@ -1,0 +1,35 @@
+#include "render/core/DeviceLoss.h"
+
+namespace {
+bool Lost = false;
+}
+
+FrameAction DecideFrame(bool lost, int32_t cooperativeLevel) {
+    if (!lost) return FrameAction::Draw;
+    switch (cooperativeLevel) {
+    case ResultOk:
+        // The loss passed without a reset (the device objects are still valid).
+        return FrameAction::Draw;
+    case ResultDeviceNotReset:
+        return FrameAction::RequestReset;
+    default:
+        // Still lost, or an error that a reset cannot mend now: ask again next frame.
+        return FrameAction::Skip;
+    }
+}
+
+bool LosesDevice(int32_t result) {
+    return result == ResultDeviceLost;
+}
+
+bool DeviceMarkedLost() {
+    return Lost;
+}
+
+void MarkDeviceLost() {
+    Lost = true;
+}
+
+void ClearDeviceLost() {
+    Lost = false;
+}

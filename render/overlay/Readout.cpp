@@ -1,0 +1,117 @@
+#include "render/overlay/Readout.h"
+
+#include "render/overlay/NoteNames.h"
+#include "render/core/RowGeometry.h"
+#include "state/AppState.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+template <typename... Values>
+std::string Formatted(const char* format, Values... values) {
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, format, values...);
+    return length > 0 ? std::string(text) : std::string();
+}
+
+// Frequency and note, two spaces apart; the note is left out where there is none.
+std::string WithNote(const std::string& frequency, double hertz) {
+    const std::string note = NoteText(hertz);
+    return note.empty() ? frequency : frequency + "  " + note;
+}
+
+int32_t Held(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
+
+// Pointer offsets from its hot spot: clear of the arrow below and right of it,
+// and a little gap on the other sides.
+constexpr int32_t RightOffset = 14;
+constexpr int32_t BelowOffset = 20;
+constexpr int32_t OtherSideGap = 6;
+
+}  // namespace
+
+std::string ReadoutFrequencyText(double hertz) {
+    if (hertz < 100.0) return Formatted("%.1f Hz", hertz);
+    if (hertz < 10000.0) return Formatted("%.0f Hz", hertz);
+    return Formatted("%.2f kHz", hertz / 1000.0);
+}
+
+std::string LevelText(int32_t level) {
+    if (level <= 0) return "-inf dB";
+    const double decibels = 20.0 * std::log10(level / LevelFullScale);
+    return Formatted(decibels >= 0.05 ? "%+.1f dB" : "%.1f dB", decibels);
+}
+
+std::string PeakLineText(float hertz) {
+    if (!(hertz > 0.0f)) return "Peak: -";
+    return "Peak: " + WithNote(Formatted("%.1f Hz", double{hertz}), hertz);
+}
+
+std::string SpectrumReadoutText(const SpectrumReading& reading) {
+    std::string text = WithNote(ReadoutFrequencyText(reading.Hertz), reading.Hertz) + "  " + LevelText(reading.Level);
+    if (reading.SecondsAgo >= 0.0) text += Formatted("  %.1f s ago", reading.SecondsAgo);
+    return text;
+}
+
+std::string ScopeReadoutText(const ScopeReading& reading) {
+    const double percent = 100.0 * reading.Sample / SampleFullScale;
+    return Formatted("%.2f ms  %+.0f %%", reading.Milliseconds, percent);
+}
+
+double PointerVertex(const ReadoutLayout& layout, int32_t x) {
+    if (layout.Vertices <= 0 || layout.XStep <= 0) return 0.0;
+    const double vertex = (x - layout.ClientRect.left - double{RowLeft}) / layout.XStep;
+    return vertex < 0.0 ? 0.0 : (vertex > layout.Vertices - 1 ? layout.Vertices - 1 : vertex);
+}
+
+int32_t SpectrogramRowAt(const ReadoutLayout& layout, int32_t y) {
+    const int32_t row = layout.ClientRect.bottom - static_cast<int32_t>(RowBottom) - y;
+    return row >= 0 && row < layout.RowCount ? row : -1;
+}
+
+int32_t ScopeSampleOffset(const ReadoutLayout& layout, int32_t x) {
+    // Two samples a vertex, one a pixel.
+    const int32_t last = layout.Vertices > 0 ? 2 * (layout.Vertices - 1) : 0;
+    return Held(x - layout.ClientRect.left - static_cast<int32_t>(RowLeft), 0, last);
+}
+
+double ScopeMilliseconds(const ReadoutLayout& layout, int32_t offset) {
+    return layout.SampleRate > 0 ? 1000.0 * offset / layout.SampleRate : 0.0;
+}
+
+IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const IntRect& client,
+                     int32_t dpi) {
+    const int32_t gap = DpiScaled(OtherSideGap, dpi);
+    int32_t left = x + DpiScaled(RightOffset, dpi);
+    if (left + width > client.right) left = x - gap - width;
+    int32_t top = y + DpiScaled(BelowOffset, dpi);
+    if (top + height > client.bottom) top = y - gap - height;
+    left = Held(left, client.left, client.right - width);
+    top = Held(top, client.top, client.bottom - height);
+    // A client narrower than the text keeps its start in view.
+    if (left < client.left) left = client.left;
+    if (top < client.top) top = client.top;
+    return {left, top, left + width, top + height};
+}
+
+std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y) {
+    const ReadoutLayout& layout = source.Layout;
+    if (RowModeOf(source.WorkMode) == RowMode::Scope) {
+        const int32_t offset = ScopeSampleOffset(layout, x);
+        const int32_t at = source.TriggerStart + offset;
+        const bool inside = source.ScopeSamples != nullptr && at >= 0 && at < source.FftSize;
+        return ScopeReadoutText({ScopeMilliseconds(layout, offset), inside ? source.ScopeSamples[at] : 0});
+    }
+    const double vertex = PointerVertex(layout, x);
+    SpectrumReading reading;
+    reading.Hertz = FrequencyAtVertex(source.Axis, vertex);
+    const auto nearest = static_cast<int32_t>(std::lround(vertex));
+    if (source.NewestLevels != nullptr && nearest < layout.Vertices) reading.Level = source.NewestLevels[nearest];
+    if (RowModeOf(source.WorkMode) == RowMode::Spectrogram && source.SecondsAgo) {
+        const int32_t row = SpectrogramRowAt(layout, y);
+        if (row >= 0) reading.SecondsAgo = source.SecondsAgo(row);
+    }
+    return SpectrumReadoutText(reading);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// What the overlay reads out: the pointer's readout next to the pointer, and
+// the peak and hold lines under the status line. Texts and places only, as
+// arithmetic over the display's layout (render/core/RowGeometry.h places the rows
+// the same way). Portable.
+//
+// Formats: "1000 Hz  B5 +21 cents  -12.3 dB" over the spectrum, with
+// "  4.1 s ago" in the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
+// "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -".
+
+#include "render/core/FrequencyAxis.h"
+#include "state/Dpi.h"
+#include "state/IntRect.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+inline constexpr char HoldLineText[] = "Held - 'p' to go on";
+// The display's full scale, 0 dB: the ceiling of the gain normalisation.
+inline constexpr double LevelFullScale = 254000.0;
+inline constexpr double SampleFullScale = 32768.0;
+
+// One decimal below 100 Hz, whole hertz below 10 kHz, kHz with two decimals above.
+std::string ReadoutFrequencyText(double hertz);
+// dB below full scale with one decimal ("-12.3 dB", "+0.2 dB"); "-inf dB" for 0.
+std::string LevelText(int32_t level);
+// "Peak: 1000.0 Hz  B5 +21 cents"; "Peak: -" for NoPeak.
+std::string PeakLineText(float hertz);
+
+struct SpectrumReading {
+    double Hertz = 0.0;        // at the pointer's x on the current axis
+    int32_t Level = 0;         // the newest row's level there
+    double SecondsAgo = -1.0;  // of the row under the pointer; negative: not read
+};
+std::string SpectrumReadoutText(const SpectrumReading& reading);
+
+struct ScopeReading {
+    double Milliseconds = 0.0;   // after the trigger
+    int32_t Sample = 0;
+};
+std::string ScopeReadoutText(const ScopeReading& reading);
+
+// The layout the pointer is read against.
+struct ReadoutLayout {
+    IntRect ClientRect;
+    int32_t Vertices = 0;    // of a row
+    int32_t RowCount = 0;
+    int32_t XStep = 2;
+    int32_t SampleRate = 48000;
+};
+
+// The vertex of the newest row under client x, between vertices, held to the row.
+double PointerVertex(const ReadoutLayout& layout, int32_t x);
+// The row (0 the newest) of the spectrogram under client y, or -1 off the rows.
+int32_t SpectrogramRowAt(const ReadoutLayout& layout, int32_t y);
+// Samples after the trigger under client x (one a pixel), held to the trace.
+int32_t ScopeSampleOffset(const ReadoutLayout& layout, int32_t x);
+double ScopeMilliseconds(const ReadoutLayout& layout, int32_t offset);
+
+// What the pointer is read from: the display's layout and settings and what the
+// picture shows.
+struct ReadoutSource {
+    ReadoutLayout Layout;
+    int32_t WorkMode = 1;
+    FrequencyAxis Axis;   // the newest row's
+    int32_t FftSize = 8192;
+    const int32_t* NewestLevels = nullptr;   // Vertices levels of row 0
+    // Seconds since row r was recorded, negative for a row that holds no record.
+    std::function<double(int32_t)> SecondsAgo;
+    const int32_t* ScopeSamples = nullptr;   // FftSize samples
+    int32_t TriggerStart = 0;
+};
+
+// The readout for the pointer at client (x, y).
+std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y);
+
+// Where a readout of width x height goes for the pointer at (x, y): below and
+// right of it, on its other side near the right or bottom edge, and inside the
+// client area whatever the size.
+// The offsets from the pointer are given at 96 DPI and scaled by dpi.
+IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const IntRect& client,
+                     int32_t dpi = BaseDpi);

@@ -1,0 +1,51 @@
+#include "render/rows/RowRing.h"
+
+#include "state/DisplayModes.h"
+
+#include <algorithm>
+#include <cstddef>
+
+bool RingMatches(const RowRing& ring, const RowSetup& setup) {
+    return ring.RowCount == setup.RowCount && ring.FftSize == setup.FftSize && ring.Epoch == setup.Epoch;
+}
+
+void AlignRing(RowRing& ring, const RowSetup& setup) {
+    if (RingMatches(ring, setup)) return;
+    ring.RowCount = setup.RowCount;
+    ring.FftSize = setup.FftSize;
+    ring.Epoch = setup.Epoch;
+    ring.Head = 0;
+    ring.Lengths.assign(static_cast<size_t>(std::max(setup.RowCount, 0)), setup.TransformLength);
+}
+
+void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history) {
+    AlignRing(ring, setup);
+    if (ring.RowCount <= 0) return;
+    ring.Head = (ring.Head + ring.RowCount - 1) % ring.RowCount;
+    int32_t* newest = history.data() + static_cast<size_t>(ring.Head) * ring.FftSize;
+    const int32_t kept = std::min(std::max(setup.Bins, setup.Vertices), setup.FftSize);
+    for (int32_t i = 0; i < kept; ++i) newest[i] = LevelOf(spectrum[i]);
+    ring.Lengths[static_cast<size_t>(ring.Head)] = setup.TransformLength;
+    ++ring.Newest;
+}
+
+int32_t HistoryRowOf(const RowRing& ring, int32_t row) {
+    return ring.RowCount > 0 ? (ring.Head + row) % ring.RowCount : row;
+}
+
+const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& history, int32_t row) {
+    return history.data() + static_cast<size_t>(HistoryRowOf(ring, row)) * ring.FftSize;
+}
+
+const int32_t* ShownLevels(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history,
+                           int32_t row) {
+    const int32_t* bins = RowLevels(ring, history, row);
+    if (setup.FrequencyScale != LogScale) return bins;
+    AlignVertexMap(ring.Map, setup.Vertices, setup.FftSize, setup.SampleRate, setup.Bins);
+    const size_t index = static_cast<size_t>(HistoryRowOf(ring, row));
+    const int32_t length = index < ring.Lengths.size() ? ring.Lengths[index] : setup.TransformLength;
+    const std::vector<VertexBins>& table = TableFor(ring.Map, length);
+    ring.Shown.assign(static_cast<size_t>(setup.Vertices), 0);
+    if (table.size() == ring.Shown.size()) MapLevels(table, bins, ring.Shown.data());
+    return ring.Shown.data();
+}
