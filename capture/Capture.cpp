@@ -1,29 +1,35 @@
 #include "capture/Capture.h"
 
 #include "analysis/AnalysisOutput.h"
-#include "capture/CaptureThread.h"
+#include "capture/CaptureService.h"
 #include "state/AppState.h"
 
+CProgramCapture::CProgramCapture() : Service(OwnNew(new CCaptureService)) { App.Capture = Service.get(); }
+
+CProgramCapture::~CProgramCapture() { App.Capture = nullptr; }
+
 void OpenCapture() {
-    if (CaptureThreadRunning()) return;
+    if (App.Capture == nullptr || App.Capture->Running()) return;
     App.SourceDelivering.store(0, std::memory_order_release);
-    StartCaptureThread(App.Source);
+    App.Capture->Start(App.Source);
 }
 
-void ChangeCaptureSource() { ChangeCaptureThreadSource(App.Source); }
+void ChangeCaptureSource() {
+    if (App.Capture != nullptr) App.Capture->ChangeSource(App.Source);
+}
 
 bool CloseCapture() {
-    if (!CaptureThreadRunning()) return true;
+    if (App.Capture == nullptr || !App.Capture->Running()) return true;
     // A thread left inside a driver call may still be on its way through a
     // buffer, so the analysis output is left alone then.
-    if (!StopCaptureThread()) return false;
+    if (!App.Capture->Stop()) return false;
     EmptySpectrumLine();
     App.SourceDelivering.store(0, std::memory_order_release);
     return true;
 }
 
-std::vector<SourceChoice> ListedCaptureSources() { return CaptureThreadListedSources(); }
+std::vector<SourceChoice> ListedCaptureSources() {
+    return App.Capture != nullptr ? App.Capture->ListedSources() : std::vector<SourceChoice>{};
+}
 
-CaptureProgress ReadCaptureProgress() { return CaptureRunProgress(); }
-
-bool TakeFoundCaptureSource() { return TakeCaptureThreadFoundSource(App.Source); }
+bool TakeFoundCaptureSource() { return App.Capture != nullptr && App.Capture->TakeFoundSource(App.Source); }

@@ -6,10 +6,26 @@
 // opened again, and a chosen device that is not there is waited for, for as
 // long as capture runs. Whether the source delivers is App.SourceDelivering.
 
+#include "state/Owned.h"
 #include "state/SourceChoice.h"
 
-#include <cstdint>
 #include <vector>
+
+class CCaptureService;
+
+// The program's capture service for as long as this lives, made by the
+// program's run on the main thread before it opens capture: App.Capture points
+// to it meanwhile, for the calls below, which do nothing while it is null.
+class CProgramCapture {
+public:
+    CProgramCapture();
+    ~CProgramCapture();
+    CProgramCapture(const CProgramCapture&) = delete;
+    CProgramCapture& operator=(const CProgramCapture&) = delete;
+
+private:
+    Owned<CCaptureService> Service;
+};
 
 // Main thread. OpenCapture starts the capture thread on App.Source and returns
 // at once; the source is opened there. ChangeCaptureSource hands App.Source as
@@ -33,15 +49,3 @@ std::vector<SourceChoice> ListedCaptureSources();
 // now: the status line shows them and the settings store them. The capture
 // thread wakes the frame loop when it finds one. True when App.Source changed.
 bool TakeFoundCaptureSource();
-
-// What the capture thread has done since OpenCapture, until the next one. Main thread.
-struct CaptureProgress {
-    int32_t Opens = 0;        // devices opened
-    int32_t FailedOpens = 0;  // opens tried that failed
-    int32_t GiveUps = 0;      // devices given up because they stalled or failed
-    bool DeviceOpen = false;  // a device is open and has not been given up
-    // Sources whose device still refused to close when the run ended: what the
-    // driver may use is kept to the process's end.
-    int32_t SourcesKept = 0;
-};
-CaptureProgress ReadCaptureProgress();

@@ -36,9 +36,14 @@
 //   else of the run.
 // - The progress counters: written by the capture thread (relaxed), read by the
 //   main thread as a snapshot in ReadProgress.
+// - The driver-call watch: the capture thread's marks write it (release) around
+//   each driver call, that thread being the one watched for the whole run
+//   (capture/base/DriverCallWatch.h); the main thread reads it (acquire) while
+//   its stop waits, to tell a call that does not return.
 // - The thread handle: the main thread's alone.
 
-#include "capture/Capture.h"
+#include "capture/CaptureProgress.h"
+#include "capture/base/DriverCallWatch.h"
 #include "capture/core/RunFlags.h"
 #include "capture/base/KernelHandle.h"
 #include "state/SourceChoice.h"
@@ -67,11 +72,13 @@ public:
     void RequestStop();
     void AdoptThread(HANDLE thread) { Thread.reset(thread); }
     HANDLE ThreadHandle() const { return Thread.get(); }
+    const CDriverCallWatch& DriverCalls() const { return DriverCallWatch; }
 
     // The capture thread.
     HANDLE StopHandle() const { return StopEvent.get(); }
     HANDLE ChoiceHandle() const { return ChoiceChanged.get(); }
     HANDLE DevicesHandle() const { return DevicesEvent.get(); }
+    CDriverCallWatch& DriverCalls() { return DriverCallWatch; }
     SourceChoice TakeChoice() const;
     void PublishListing(std::vector<SourceChoice> listed);
     void PublishFound(const SourceChoice& asked, const SourceChoice& found);
@@ -89,6 +96,7 @@ private:
     KernelHandle StopEvent;
     KernelHandle ChoiceChanged;
     KernelHandle DevicesEvent;
+    CDriverCallWatch DriverCallWatch;
 
     mutable std::mutex ChoiceLock;
     SourceChoice Choice;

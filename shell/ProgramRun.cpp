@@ -34,6 +34,8 @@ int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
 
     // The stored source is the one capture opens first.
     LoadSettings();
+    // The run owns capture from its open to the shutdown's stop.
+    const CProgramCapture capture;
     OpenCapture();
     LoopStarting();
     BuildGeometry();

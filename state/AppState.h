@@ -32,6 +32,7 @@ struct HFONT__;
 struct IDirect3D9;
 struct IDirect3DDevice9;
 class CTextFont;
+class CCaptureService;
 
 inline constexpr int32_t MaxRowCount = 2048;
 // PeakHertz when there is no peak to name: a quiet block (its sample peak at or
@@ -71,6 +72,10 @@ struct AppState {
     // The sound source the user chose (main thread: the settings and the key
     // that cycles it). The capture thread never reads it directly.
     SourceChoice Source;
+    // The program's capture, owned by its run (capture/Capture.h
+    // CProgramCapture), which points this at it for as long as it lives; null
+    // otherwise. Set and cleared by the main thread while no capture thread runs.
+    CCaptureService* Capture = nullptr;
 
     // Requests from the window procedure to the next idle step (main thread).
     int32_t ModeChangePending = 0;

@@ -2,29 +2,25 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace {
 
-std::atomic<uint64_t> CallStartedMs{0};
-// The watched thread's id, 0 while no thread is watched.
-std::atomic<DWORD> WatchedThread{0};
-
-bool MarksCount() {
-    const DWORD watched = WatchedThread.load(std::memory_order_acquire);
-    return watched == 0 || watched == GetCurrentThreadId();
-}
+// The calling thread's watch, set by CWatchedThread. The marks are made inside
+// the watched tables' functions, which have the system's signatures and so
+// cannot be handed their run: the thread's own slot is how they find it.
+thread_local CDriverCallWatch* ThreadWatch = nullptr;
 
 }  // namespace
 
-CDriverCallMark::CDriverCallMark() : Counted(MarksCount()) {
-    if (Counted) CallStartedMs.store(GetTickCount64(), std::memory_order_release);
+CWatchedThread::CWatchedThread(CDriverCallWatch& watch) : Outer(ThreadWatch) { ThreadWatch = &watch; }
+
+CWatchedThread::~CWatchedThread() { ThreadWatch = Outer; }
+
+// Only this thread writes its watch, so what it finds needs no ordering.
+CDriverCallMark::CDriverCallMark()
+    : Watch(ThreadWatch), Found(Watch != nullptr ? Watch->CallStartedMs.load(std::memory_order_relaxed) : 0) {
+    if (Watch != nullptr && Found == 0) Watch->CallStartedMs.store(GetTickCount64(), std::memory_order_release);
 }
 
 CDriverCallMark::~CDriverCallMark() {
-    if (Counted) CallStartedMs.store(0, std::memory_order_release);
+    if (Watch != nullptr) Watch->CallStartedMs.store(Found, std::memory_order_release);
 }
-
-void WatchDriverCallsOfThisThread() { WatchedThread.store(GetCurrentThreadId(), std::memory_order_release); }
-
-uint64_t DriverCallStartedMs() { return CallStartedMs.load(std::memory_order_acquire); }

@@ -28,6 +28,7 @@ class CaptureAbandonListing : public testing::TestWithParam<HeldListing> {};
 }  // namespace
 
 TEST_P(CaptureAbandonListing, AHeldListingCallDoesNotHoldUpTheClose) {
+    const CProgramCapture capture;
     InstallFakeWaveIn();
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);

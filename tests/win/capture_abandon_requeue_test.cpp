@@ -17,6 +17,7 @@
 using namespace std::chrono_literals;
 
 TEST(CaptureAbandon, APrepareThatReturnsAfterTheStopGaveUpIsNotFollowedByAnAdd) {
+    const CProgramCapture capture;
     InstallFakeWaveIn();
     OpenCapture();
     ASSERT_TRUE(WaitForFake([] { return Fake.Blocks.size() >= 3; }));

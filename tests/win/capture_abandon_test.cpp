@@ -19,6 +19,7 @@
 using namespace std::chrono_literals;
 
 TEST(CaptureAbandon, ABlockedDriverCallDoesNotHoldUpTheCloseAndKeepsItsBuffers) {
+    const CProgramCapture capture;
     InstallFakeWaveIn();
     OpenCapture();
     ASSERT_TRUE(WaitForFake([] { return Fake.Blocks.size() >= 3; }));

@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 class CaptureDeviceChange : public testing::Test {
 protected:
+    // The program's capture, fresh for each test.
+    const CProgramCapture Capture;
     void SetUp() override {
         InstallFakeWaveIn();
         SetListedDevices(1);

@@ -4,7 +4,7 @@
 // while a block is being analysed. Needs an audio source (scripts/with-winenv).
 
 #include "capture/Capture.h"
-#include "capture/CaptureThread.h"
+#include "capture/CaptureServiceProbe.h"
 
 #include "capture/wavein/ReturnedBuffer.h"
 #include "state/AppState.h"
@@ -81,6 +81,8 @@ bool Released(const void* buffer) {
 
 class CaptureFlow : public testing::Test {
 protected:
+    // The program's capture, fresh for each test.
+    const CProgramCapture Capture;
     void SetUp() override {
         std::lock_guard<std::mutex> lock(Seen.Lock);
         Seen.Blocks.clear();

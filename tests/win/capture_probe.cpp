@@ -12,7 +12,7 @@
 // and exits with one of the ProbeExit codes below.
 
 #include "capture/Capture.h"
-#include "capture/CaptureThread.h"
+#include "capture/CaptureServiceProbe.h"
 
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     App.SpectrumLine.assign(App.FftSize, 0.0f);
     App.ScopeSamples.assign(App.FftSize, 0);
     if (argc == 3) App.Source = SourceChoice{SourceKind::RecordingDevice, "", argv[2]};
+    const CProgramCapture programCapture;
     const ULONGLONG start = GetTickCount64();
     OpenCapture();
 

@@ -5,7 +5,7 @@
 // keeps everything it was given until a close succeeds.
 
 #include "capture/Capture.h"
-#include "capture/CaptureThread.h"
+#include "capture/CaptureServiceProbe.h"
 
 #include "capture/core/CaptureSupervision.h"
 #include "capture/wavein/WaveInSource.h"
@@ -34,6 +34,8 @@ int64_t MsBetween(FakeTicks from, FakeTicks to) { return static_cast<int64_t>(to
 
 class CaptureSupervisor : public testing::Test {
 protected:
+    // The program's capture, fresh for each test.
+    const CProgramCapture Capture;
     void SetUp() override {
         InstallFakeWaveIn();
         App.Source = SourceChoice{};

@@ -61,6 +61,8 @@ int LoudestBin(const std::vector<float>& line, int from, int to) {
 
 class CaptureWithTone : public testing::Test {
 protected:
+    // The program's capture, fresh for each test.
+    const CProgramCapture Capture;
     void SetUp() override {
         SizeArrays();
         App.WorkMode.store(1);

@@ -57,6 +57,9 @@ void ShutdownDevice() {
 void BuildGeometry() { RecordCall("BuildGeometry"); }
 void RedrawRows() { RecordCall("RedrawRows"); }
 bool TakeLiveRow() { return false; }
+// No service behind it: the calls below stand in for all it does.
+CProgramCapture::CProgramCapture() = default;
+CProgramCapture::~CProgramCapture() = default;
 void OpenCapture() { RecordCall("OpenCapture"); }
 bool CloseCapture() {
     RecordCall("CloseCapture");

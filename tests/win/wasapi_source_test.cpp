@@ -543,23 +543,26 @@ TEST_F(EngineTest, ACloseLeftInsideTheEngineReleasesNothingOnceItReturns) {
     const int32_t released = Seam.State().Released.load();
     Seam.State().HoldStop.store(hold);
     std::atomic<int32_t> closed{-1};
+    // The closing thread is watched as a run's capture thread is.
+    CDriverCallWatch calls;
     std::thread closer([&] {
         const CComScope com;
+        const CWatchedThread watchedThread(calls);
         closed.store(source->Close() ? 1 : 0);
         // The source ends on the thread that ran it, as the capture thread's does.
         source.reset();
     });
     const auto deadline = Clock::now() + 30s;
-    while ((Seam.State().StopEntered.load() == 0 || DriverCallStartedMs() == 0) && Clock::now() < deadline)
+    while ((Seam.State().StopEntered.load() == 0 || calls.StartedMs() == 0) && Clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    const bool watched = DriverCallStartedMs() != 0;
+    const bool watched = calls.StartedMs() != 0;
     // What the main thread does once it stops waiting for the capture thread.
     Run.Abandon();
     SetEvent(hold);
     closer.join();
     EXPECT_TRUE(watched) << "the held Stop is not watched";
     EXPECT_EQ(closed.load(), 0);
-    EXPECT_EQ(DriverCallStartedMs(), 0u);
+    EXPECT_EQ(calls.StartedMs(), 0u);
     EXPECT_EQ(Seam.State().Released.load(), released);
     // Still registered: the enumerator may still call it, so it was not freed.
     IMMNotificationClient* const watch = Seam.State().Registered.load();
