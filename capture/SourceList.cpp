@@ -52,10 +52,3 @@ std::vector<ListedSource> ListSources(const CRunFlags& run) {
     if (!run.Abandoned() && PlaybackCaptureAvailable(run)) sources.push_back(OfKind(SourceKind::Playback));
     return sources;
 }
-
-std::vector<SourceChoice> ListedChoices(const std::vector<ListedSource>& listed) {
-    std::vector<SourceChoice> choices;
-    choices.reserve(listed.size());
-    for (const ListedSource& source : listed) choices.push_back(source.Choice);
-    return choices;
-}

@@ -71,11 +71,6 @@ std::vector<SourceChoice> ListedCaptureSources() {
     RecordCall("ListedCaptureSources");
     return ListedChoices(Fakes.Listed);
 }
-std::vector<SourceChoice> ListedChoices(const std::vector<ListedSource>& listed) {
-    std::vector<SourceChoice> choices;
-    for (const ListedSource& source : listed) choices.push_back(source.Choice);
-    return choices;
-}
 // Recorded instead of ending the test's process; the run then returns as usual.
 void EndProcessLeavingCapture(int32_t exitCode) {
     Fakes.ProcessEndCode = exitCode;

@@ -10,7 +10,7 @@
 // that only the analyser's or only the saver's test replaces, in
 // analyser_fakes_test.cpp and saver_fakes_test.cpp.
 
-#include "capture/SourceList.h"
+#include "capture/core/ListedSource.h"
 #include "shell/FrameLoop.h"
 
 #include <windows.h>
