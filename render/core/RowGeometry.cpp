@@ -89,7 +89,7 @@ void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, in
     for (int32_t i = 0; i < count; ++i) {
         const int32_t v = LevelAt(levels, i);
         out[i] = {RowLeft + RowStep * static_cast<float>(i) + shift,
-                  RowBottom + shift + static_cast<float>(v) / 1024.0f, 0.0f,
+                  RowBottom + shift + static_cast<float>(v) / LevelsPerPixel, 0.0f,
                   newest ? solid : WaterfallColour(v, i, scheme)};
     }
 }

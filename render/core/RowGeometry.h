@@ -23,6 +23,8 @@ static_assert(sizeof(LineVertex) == 16, "the device reads LineVertex with a stri
 inline constexpr float RowLeft = 10.0f;     // x of vertex 0
 inline constexpr float RowStep = 2.0f;      // pixels between neighbouring vertices
 inline constexpr float RowBottom = 20.0f;   // y of row 0 before its levels
+// A waterfall vertex lies this many levels a pixel above its row's base.
+inline constexpr float LevelsPerPixel = 1024.0f;
 inline constexpr uint32_t BaselineColour = 0xFF7F7F7F;
 inline constexpr uint32_t SilentWaterfallColour = 0xFF010101;
 

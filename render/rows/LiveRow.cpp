@@ -4,6 +4,7 @@
 #include "state/DisplayModes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -41,7 +42,22 @@ void NoteRowZero(RowRing& ring, const RowSetup& setup, const std::vector<int32_t
     Live.Before.assign(shown, shown + setup.Vertices);
 }
 
+// The pixel row a waterfall vertex of this level lies in, above its row's base:
+// the rasteriser puts a vertex into the pixel whose centre is nearest.
+float PixelRowOf(int32_t level) { return std::floor(static_cast<float>(level) / LevelsPerPixel + 0.5f); }
+
+bool SameLook(int32_t before, int32_t now, RowMode mode, int32_t scheme) {
+    if (mode == RowMode::Waterfall) return PixelRowOf(before) == PixelRowOf(now);
+    return SpectrogramColour(before, scheme) == SpectrogramColour(now, scheme);
+}
+
 }  // namespace
+
+bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, int32_t scheme) {
+    for (int32_t i = 1; i < count; ++i)
+        if (before[i] != now[i] && !SameLook(before[i], now[i], mode, scheme)) return false;
+    return true;
+}
 
 bool TakeLiveRow(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
     if (RowModeOf(setup.WorkMode) == RowMode::Scope || setup.RowCount <= 0 || setup.Vertices <= 0 ||
@@ -58,7 +74,8 @@ bool TakeLiveRow(RowRing& ring, const RowSetup& setup, const std::vector<int32_t
     Live.Serial = ring.Newest;
     Live.Epoch = setup.Epoch;
     const int32_t* now = LiveLevels(ring, setup);
-    return now != nullptr && !std::equal(Live.Before.begin(), Live.Before.end(), now);
+    return now != nullptr && !DrawsTheSame(Live.Before.data(), now, setup.Vertices, RowModeOf(setup.WorkMode),
+                                           SchemeOf(setup.ColorMode));
 }
 
 const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup) {

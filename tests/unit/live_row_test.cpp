@@ -1,6 +1,7 @@
 // The live row stands for the ring's newest row from its take until the next
 // history row, shows the levels that row would show from the same line on
-// either axis, and owes a frame only when those levels change.
+// either axis, and owes a frame only when what it draws changes: a whole pixel
+// of the waterfall's curve, a colour step of the spectrogram's row.
 
 #include "render/rows/LiveRow.h"
 
@@ -110,9 +111,74 @@ TEST_P(LiveRowTest, NothingIsTakenInTheOscilloscopeOrForAnotherEpoch) {
     EXPECT_EQ(LiveLevels(ring, moved), nullptr);
 }
 
+// A live row that differs from the row on screen below a pixel (3 LSB of noise
+// moves the waterfall's curve by a few levels of 1024 a pixel) owes no frame on
+// either axis; one whole pixel does.
+TEST_P(LiveRowTest, OwesAFrameOnlyForAWholePixelOfTheWaterfallsCurve) {
+    const RowSetup setup = RowsFor(WaterfallMode, GetParam());
+    // Whole pixels everywhere, so that a few levels more cross no pixel's edge.
+    std::vector<float> line(size_t(App.FftSize), 5.0f * 1024.0f);
+    line[200] = 40.0f * 1024.0f;
+    PublishLiveLine(line);
+    ASSERT_TRUE(TakeLiveRow(ring, setup, History));
+    for (size_t i = 0; i < line.size(); i += 3) line[i] += 300.0f;
+    PublishLiveLine(line);
+    EXPECT_FALSE(TakeLiveRow(ring, setup, History)) << "the curve moved less than a pixel";
+    line[200] += 1024.0f;
+    PublishLiveLine(line);
+    EXPECT_TRUE(TakeLiveRow(ring, setup, History)) << "the peak rose by a pixel";
+}
+
 INSTANTIATE_TEST_SUITE_P(Axes, LiveRowTest, testing::Values(LinearScale, LogScale),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return std::string(info.param == LogScale ? "Log" : "Linear");
                          });
+
+}  // namespace
+
+namespace {
+
+// Row 0 drawn from two rows of levels, equal but at vertex 5 (or at vertex 0,
+// which is drawn at a fixed level).
+struct LookCase {
+    const char* What;
+    RowMode Mode;
+    int32_t Vertex;
+    int32_t Before;
+    int32_t Now;
+    bool Same;
+};
+
+// The spectrogram's red scheme at levels 1000 to 1059 is 0x7C3E3E, at 1060 to
+// 1122 one step brighter in red (0x7D3E3E), at 1123 one more in every channel.
+const LookCase LookCases[] = {
+    {"waterfall, noise of a few levels", RowMode::Waterfall, 5, 0, 3, true},
+    {"waterfall, below a pixel", RowMode::Waterfall, 5, 100, 500, true},
+    {"waterfall, below a pixel two pixels up", RowMode::Waterfall, 5, 2000, 2500, true},
+    {"waterfall, by one pixel", RowMode::Waterfall, 5, 100, 1124, false},
+    {"waterfall, over the half-pixel where the curve's pixel changes", RowMode::Waterfall, 5, 500, 530, false},
+    {"waterfall, down by one pixel", RowMode::Waterfall, 5, 5000, 3900, false},
+    {"waterfall, vertex 0", RowMode::Waterfall, 0, 0, 100000, true},
+    {"spectrogram, below a colour step", RowMode::Spectrogram, 5, 1000, 1059, true},
+    {"spectrogram, by one colour step of one channel", RowMode::Spectrogram, 5, 1059, 1060, false},
+    {"spectrogram, by one colour step of every channel", RowMode::Spectrogram, 5, 1122, 1123, false},
+    {"spectrogram, what would be a pixel of the waterfall, in one colour", RowMode::Spectrogram, 5, 100000, 101024, true},
+    {"spectrogram, above the brightest colour", RowMode::Spectrogram, 5, 2000000, 3000000, true},
+    {"spectrogram, from nothing to a level of 1", RowMode::Spectrogram, 5, 0, 1, false},
+    {"spectrogram, vertex 0", RowMode::Spectrogram, 0, 0, 100000, true},
+};
+
+class DrawsTheSameTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(DrawsTheSameTest, ComparesRowZeroAtTheResolutionItIsDrawnAt) {
+    const LookCase& c = GetParam();
+    std::vector<int32_t> before(size_t(Vertices), 700), now(size_t(Vertices), 700);
+    before[size_t(c.Vertex)] = c.Before;
+    now[size_t(c.Vertex)] = c.Now;
+    EXPECT_EQ(DrawsTheSame(before.data(), now.data(), Vertices, c.Mode, RedScheme), c.Same) << c.What;
+    EXPECT_EQ(DrawsTheSame(now.data(), before.data(), Vertices, c.Mode, RedScheme), c.Same) << c.What << ", reversed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DrawsTheSameTest, testing::ValuesIn(LookCases));
 
 }  // namespace
