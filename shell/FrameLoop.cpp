@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -45,18 +46,49 @@ void ShowAboutBox() {
     App.FrameNeeded = 1;
 }
 
+using Clock = PointerFramePacing::Clock;
+
+// A minimised window, or one whose client area has no size, shows nothing:
+// no frame is drawn for it. The blocks go on being analysed and built into
+// the picture, and what was owed is drawn whole as soon as it shows again.
+bool NothingShown() {
+    HWND window = App.MainWindow;
+    if (window == nullptr) return false;
+    if (IsIconic(window)) return true;
+    RECT client{};
+    return GetClientRect(window, &client) && (client.right <= client.left || client.bottom <= client.top);
+}
+
+bool FrameOwed(Clock::time_point now) {
+    return App.FrameNeeded || App.LiveFrameNeeded ||
+           (App.PointerFrames.MovesOwed() && now >= App.PointerFrames.Due());
+}
+
 // Between two changes every frame would be the same picture: only a changed
 // one is drawn. The device is watched on every step all the same, so a lost
-// one is noticed and reset without waiting for a change. True when the step
-// must be tried again with no event to announce it: the device cannot draw yet,
-// or a frame that was owed failed and is still owed.
+// one is noticed and reset without waiting for a change. Pointer moves ride on
+// the next frame, and have one of their own only once it is due. True when the
+// step must be tried again with no event to announce it: the device cannot
+// draw yet, or a frame that was owed failed and is still owed.
 bool FrameStep() {
     if (!DeviceReadyToDraw()) return true;
-    if (!App.FrameNeeded && !App.LiveFrameNeeded) return false;
-    const bool whole = App.FrameNeeded != 0;
+    const Clock::time_point now = Clock::now();
+    if (!FrameOwed(now)) return false;
+    if (NothingShown()) {
+        App.FrameNeeded = 1;
+        App.LiveFrameNeeded = 0;
+        App.PointerFrames.Forget();
+        return false;
+    }
+    const bool live = App.LiveFrameNeeded != 0;
+    // The readout moved or went: only a whole frame draws it anew or takes it away.
+    const bool whole = App.FrameNeeded != 0 || !live || App.PointerFrames.MovesOwed();
     App.FrameNeeded = 0;
     App.LiveFrameNeeded = 0;
-    if (whole ? RenderFrame() : RenderLiveFrame()) return false;
+    if (whole ? RenderFrame() : RenderLiveFrame()) {
+        App.PointerFrames.NoteFrame(now, live);
+        return false;
+    }
     App.FrameNeeded = 1;
     return true;
 }
@@ -98,7 +130,15 @@ bool HandleMessages(MSG& message) {
 uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
     if (WorkPending(about)) return 0;
     if (retry) return FrameRetryMilliseconds;
-    return App.FrameNeeded || App.LiveFrameNeeded ? 0 : WaitEndlessly;
+    const Clock::time_point now = Clock::now();
+    const bool moves = App.PointerFrames.MovesOwed();
+    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return WaitEndlessly;
+    // Restored or sized again, the window's messages wake the loop.
+    if (NothingShown()) return WaitEndlessly;
+    if (FrameOwed(now)) return 0;
+    // Only the moves' frame is owed, later: rounded up, so that it is due on waking.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(App.PointerFrames.Due() - now);
+    return static_cast<uint32_t>(std::clamp<int64_t>(wait.count(), 1, FrameRetryMilliseconds));
 }
 
 bool IdleStep(AboutRequests about) {

@@ -35,11 +35,11 @@ void HandlePointerMove(HWND window, LPARAM lParam) {
         track.hwndTrack = window;
         LeaveTracked = TrackMouseEvent(&track) != FALSE;
     }
-    if (App.TextLevel != TextNone) App.FrameNeeded = 1;
+    if (App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
 }
 
 void HandlePointerLeave() {
     LeaveTracked = false;
-    if (App.PointerInside && App.TextLevel != TextNone) App.FrameNeeded = 1;
+    if (App.PointerInside && App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
     App.PointerInside = 0;
 }

@@ -6,7 +6,8 @@
 
 // WM_MOUSEMOVE: records the position (App.PointerX, App.PointerY), asks the
 // system to report the pointer's leaving once, and, while the readout can show,
-// asks for one frame: moves that come together cost one frame between them.
+// notes the move for the next frame (state/PointerFramePacing.h): moves fold
+// into the frames the display draws anyway.
 void HandlePointerMove(HWND window, LPARAM lParam);
-// WM_MOUSELEAVE: the readout goes with the next frame.
+// WM_MOUSELEAVE: the readout goes with the next frame, paced as a move is.
 void HandlePointerLeave();

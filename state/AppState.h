@@ -20,6 +20,7 @@
 #include "state/Dpi.h"
 #include "state/IntRect.h"
 #include "state/Owned.h"
+#include "state/PointerFramePacing.h"
 #include "state/SourceChoice.h"
 
 #include <atomic>
@@ -95,6 +96,9 @@ struct AppState {
     int32_t PointerInside = 0;
     int32_t PointerX = 0;
     int32_t PointerY = 0;
+    // The moves not shown yet, and when a frame for them alone is due (main
+    // thread: the window procedure and the frame loop's idle step).
+    PointerFramePacing PointerFrames;
 
     // Raised by the capture thread with a release store after it has published a
     // block, and by the main thread after a clear or a device restore; the idle

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 // A fresh record, as the program holds it at load time.
 TEST(AppState, StartsWithTheDocumentedValues) {
@@ -81,3 +83,57 @@ TEST(Owned, ObjectsOfOurOwnAreDeleted) {
     replaced = OwnNew(new Tracked);
     EXPECT_EQ(destroyed, 2);
 }
+
+// When the pointer's moves get a frame of their own: a refresh interval after
+// the first move not yet shown, or, while live frames come, once the next one
+// is overdue. Times in milliseconds after a made-up start.
+namespace {
+
+using Pacing = PointerFramePacing;
+
+Pacing::Clock::time_point At(double milliseconds) {
+    return Pacing::Clock::time_point{} + std::chrono::hours(1) +
+           std::chrono::duration_cast<Pacing::Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
+}
+
+double MillisecondsOf(Pacing::Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - At(0)).count();
+}
+
+struct PacingCase {
+    const char* What;
+    double LiveFrame;               // a live frame presented then; negative: none
+    std::vector<double> Moves;      // after it
+    double Due;
+};
+
+const PacingCase PacingCases[] = {
+    {"no live frame: a refresh interval after the first move", -1, {100, 101, 110}, 116.667},
+    {"a live frame long ago", 0, {100, 105}, 116.667},
+    {"just after a live frame: the next one, overdue", 100, {101, 102, 115}, 126.667},
+    {"half-way to the next live frame", 100, {111}, 127.667},
+};
+
+class PointerPacing : public testing::TestWithParam<PacingCase> {};
+
+TEST_P(PointerPacing, AFrameForTheMovesAloneIsDueOnce) {
+    const PacingCase& c = GetParam();
+    Pacing pacing;
+    EXPECT_FALSE(pacing.MovesOwed());
+    if (c.LiveFrame >= 0) pacing.NoteFrame(At(c.LiveFrame), true);
+    for (double move : c.Moves) pacing.NoteMove(At(move));
+    ASSERT_TRUE(pacing.MovesOwed());
+    EXPECT_NEAR(MillisecondsOf(pacing.Due()), c.Due, 0.01) << c.What;
+    // Any frame shows them; a whole frame that is not a live one does not put
+    // off the next moves' frame.
+    pacing.NoteFrame(At(c.Moves.back() + 1), false);
+    EXPECT_FALSE(pacing.MovesOwed());
+    pacing.NoteMove(At(300));
+    EXPECT_NEAR(MillisecondsOf(pacing.Due()), 316.667, 0.01) << c.What;
+    pacing.Forget();
+    EXPECT_FALSE(pacing.MovesOwed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PointerPacing, testing::ValuesIn(PacingCases));
+
+}  // namespace

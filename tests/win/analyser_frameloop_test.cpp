@@ -271,9 +271,21 @@ TEST_F(FrameLoopTest, KeysAndCloseGoThroughTheMainWindow) {
     UnregisterMainClass(GetModuleHandleA(nullptr));
 }
 
-// Pointer moves that come together cost one frame between them, and the
-// pointer's leaving one more; with no text shown they cost none.
-TEST(IdleStep, PointerMovesCostOneFrameAndNoneWithoutText) {
+using Clock = std::chrono::steady_clock;
+
+// Steps the loop until the moves' frame is due and one step more.
+void StepPast(Clock::time_point due) {
+    while (Clock::now() < due) {
+        IdleStep(Open);
+        Sleep(1);
+    }
+    IdleStep(Open);
+}
+
+// Pointer moves fold into one frame, drawn a refresh interval after the first
+// of them when no other frame comes; the pointer's leaving costs one more;
+// with no text shown they cost none.
+TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
     struct Case {
         int32_t TextLevel;
         int Frames;
@@ -282,16 +294,78 @@ TEST(IdleStep, PointerMovesCostOneFrameAndNoneWithoutText) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
         ResetShellState();
         App.TextLevel = c.TextLevel;
-        for (int i = 0; i < 20; ++i) HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
-        for (int i = 0; i < 3; ++i) IdleStep(Open);
+        const Clock::time_point first = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
+            IdleStep(Open);
+        }
+        if (Clock::now() < first + PointerFramePacing::RefreshInterval)
+            EXPECT_EQ(CallCount("RenderFrame"), 0) << "a frame before the moves' frame was due";
+        StepPast(first + PointerFramePacing::RefreshInterval);
+        EXPECT_EQ(CallCount("RenderFrame"), c.Frames / 2);
         EXPECT_EQ(App.PointerInside, 1);
         EXPECT_EQ(App.PointerX, 69);
         EXPECT_EQ(App.PointerY, 60);
+        const Clock::time_point left = Clock::now();
         HandlePointerLeave();
+        StepPast(left + PointerFramePacing::RefreshInterval);
         for (int i = 0; i < 3; ++i) IdleStep(Open);
         EXPECT_EQ(App.PointerInside, 0);
         EXPECT_EQ(CallCount("RenderFrame"), c.Frames);
     }
+}
+
+// A live frame that comes while moves wait shows them: it is drawn whole (the
+// readout moved), and no frame of their own follows.
+TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
+    ResetShellState();
+    App.TextLevel = TextLabelsOnly;
+    const Clock::time_point first = Clock::now();
+    for (int i = 0; i < 5; ++i) HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
+    App.LiveFrameNeeded = 1;
+    IdleStep(Open);
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
+    EXPECT_FALSE(App.PointerFrames.MovesOwed());
+    StepPast(first + PointerFramePacing::LiveFrameDue);
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
+    // Right after a live frame, the next moves wait for the next live frame.
+    HandlePointerMove(nullptr, MAKELPARAM(70, 60));
+    App.LiveFrameNeeded = 1;
+    const Clock::time_point live = Clock::now();
+    IdleStep(Open);
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "RenderFrame"}));
+    HandlePointerMove(nullptr, MAKELPARAM(71, 60));
+    EXPECT_GE(App.PointerFrames.Due(), live + PointerFramePacing::LiveFrameDue);
+}
+
+// Minimised, the window is shown nothing: frames owed wait, the loop sleeps
+// until a message, and the first step after the restore draws a whole frame.
+TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
+    ResetShellState();
+    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), 200, 200);
+    ASSERT_NE(window, nullptr);
+    App.MainWindow = window;
+    App.TextLevel = TextLabelsOnly;
+    ShowWindow(window, SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(IsIconic(window));
+    App.LiveFrameNeeded = 1;
+    HandlePointerMove(nullptr, MAKELPARAM(50, 60));
+    for (int i = 0; i < 3; ++i) {
+        App.GeometryDirty = 1;
+        IdleStep(Open);
+    }
+    EXPECT_EQ(CallNames(), (Calls{"BuildGeometry", "BuildGeometry", "BuildGeometry"}));
+    EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), WaitEndlessly);
+    ShowWindow(window, SW_RESTORE);
+    ASSERT_FALSE(IsIconic(window));
+    EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), 0u);
+    IdleStep(Open);
+    EXPECT_EQ(CallCount("RenderFrame"), 1);
+    EXPECT_EQ(App.FrameNeeded, 0);
+    App.MainWindow = nullptr;
+    DestroyWindow(window);
+    UnregisterMainClass(GetModuleHandleA(nullptr));
 }
 
 int PaintMessages = 0;
@@ -393,8 +467,6 @@ TEST(IdleStep, AFailedFrameStaysOwedUntilItIsPresented) {
     EXPECT_FALSE(IdleStep(Open));
     EXPECT_EQ(CallCount("RenderFrame"), 3);
 }
-
-using Clock = std::chrono::steady_clock;
 
 // Ends the loop from another thread when `done` holds, or at the deadline, so
 // that a loop that stalls fails the test instead of hanging it.
