@@ -49,8 +49,8 @@ void ShowAboutBox() {
 using Clock = PointerFramePacing::Clock;
 
 // A minimised window, or one whose client area has no size, shows nothing:
-// no frame is drawn for it. The blocks go on being analysed and built into
-// the picture, and what was owed is drawn whole as soon as it shows again.
+// no frame is drawn for it, and what was owed is drawn whole as soon as it
+// shows again.
 bool NothingShown() {
     HWND window = App.MainWindow;
     if (window == nullptr) return false;
@@ -164,16 +164,22 @@ bool IdleStep(AboutRequests about) {
         App.FrameNeeded = 1;
     }
 
+    // A window shown nothing needs no rows built either: the blocks go on being
+    // analysed, and every way back to a shown window (a restore, a size again)
+    // comes with a size message whose reset restarts the display at that size,
+    // so nothing built meanwhile could show.
+    const bool shown = !NothingShown();
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing.
-    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held) {
+    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && shown) {
         BuildGeometry();
         App.FrameNeeded = 1;
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && TakeLiveRow()) App.LiveFrameNeeded = 1;
+    if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && shown && TakeLiveRow())
+        App.LiveFrameNeeded = 1;
 
     if (about == AboutRequests::Open && App.AboutRequested) {
         App.AboutRequested = 0;

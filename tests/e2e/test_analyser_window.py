@@ -1,5 +1,7 @@
 """Resizing, maximising, minimising and extreme sizes of the analyser's window."""
 
+import time
+
 from harness import wait_until
 from analyser_helpers import (curve_peak, labels_shown, lit_rows, solid_row, start_analyser,
                               tone_at, tone_column)
@@ -65,8 +67,15 @@ def visible(app):
                                          "^Varnelscope$").stdout.split()
 
 
+def presented(log):
+    """Frames presented so far, by the lines of the frame log."""
+    return len(log.read_text().splitlines()) if log.exists() else 0
+
+
 def test_maximise_minimise_restore(winenv, window_manager, request):
     winenv.start_tone(1000)
+    log = winenv.root / "frames.log"
+    winenv.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
     app = start_analyser(winenv, request)
     app.key("space")
     app.wait_for(lambda img: is_spectrogram(img) and lit_rows(img) >= 30, 60, "30 spectrogram rows")
@@ -82,11 +91,18 @@ def test_maximise_minimise_restore(winenv, window_manager, request):
 
     # Minimised from the system menu as well: the window is minimised before the
     # window manager hides it. Restored as from a task bar, by the manager.
+    # Minimised, it draws nothing while the tone plays on (shown, the live row
+    # draws about 47 frames a second); one frame may have been under way as the
+    # window went.
     app.key("alt+space", "n")
     wait_until(lambda: not visible(app), 30, message="the window minimised")
+    hidden = presented(log)
+    time.sleep(2)
+    assert presented(log) - hidden <= 1, "frames drawn while minimised"
     assert app.alive()
     app.env.xdotool("windowactivate", app.window)
     wait_until(lambda: visible(app), 30, message="the window restored")
+    wait_until(lambda: presented(log) > hidden + 1, 10, message="a frame at once after the restore")
     app.wait_for(lambda img: fills_client(app, width, height)(img) and lit_rows(img) < 20, 30,
                  "the spectrogram restarting empty after the restore")
     img = app.wait_for(lambda img: lit_rows(img) >= 25, 30, "new rows after the restore")

@@ -4,6 +4,8 @@ the oscilloscope, and each still shows the tone where it belongs; a frame that
 only redraws the live row presents its rectangle alone. Counted in the frame log
 (render/device/FrameLog.h), never timed."""
 
+import subprocess
+
 import pytest
 
 from harness import wait_until
@@ -72,6 +74,30 @@ def test_the_waterfall_and_the_spectrogram_redraw_their_newest_row_between_histo
                            if f.get("live") and not f.get("rows") and f.get("height", height) < height // 4)
                >= LIVE_BETWEEN_ROWS, 60, message="live frames presenting the live row's rectangle alone")
     app.wait_for(lambda img: abs(spectrogram_tone(img)[0] - column) <= 4, 30, "the tone after partial frames")
+    assert app.close() == 0
+
+
+def test_a_quiet_room_owes_the_waterfall_no_live_frame_and_the_spectrogram_its_colour_steps(winenv, request):
+    """Noise of 3 LSB moves the waterfall's newest curve by a few levels of the
+    1024 a pixel holds: the history rows come on and no live row between them
+    owes a frame. The spectrogram draws the same noise in colours a step or two
+    apart, which change from buffer to buffer: its live rows owe frames."""
+    noise = winenv.root / "noise.wav"
+    subprocess.run(["sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", str(noise), "synth", "30",
+                    "whitenoise", "vol", f"{3 / 32768:.8f}"], check=True)
+    log = winenv.root / "frames.log"
+    winenv.env[FRAME_LOG_VARIABLE] = "Z:" + str(log)
+    winenv.start_tone(wav=noise)
+    app = start_analyser(winenv, request)
+    start = len(frames(log))
+    wait_until(lambda: sum(f.get("rows", 0) for f in frames(log)[start:]) >= 12, 60,
+               message="12 history rows in the waterfall")
+    assert sum(f.get("live", 0) for f in frames(log)[start:]) == 0, "live frames for noise below a pixel"
+
+    app.key("space")
+    start = len(frames(log))
+    wait_until(lambda: sum(f.get("live", 0) for f in frames(log)[start:]) >= 2 * LIVE_BETWEEN_ROWS, 60,
+               message="live frames for the spectrogram's colours")
     assert app.close() == 0
 
 

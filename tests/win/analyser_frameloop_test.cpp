@@ -338,8 +338,9 @@ TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
     EXPECT_GE(App.PointerFrames.Due(), live + PointerFramePacing::LiveFrameDue);
 }
 
-// Minimised, the window is shown nothing: frames owed wait, the loop sleeps
-// until a message, and the first step after the restore draws a whole frame.
+// Minimised, the window is shown nothing: frames owed wait, no rows are built
+// for it (the blocks are analysed all the same), the loop sleeps until a
+// message, and the first step after the restore draws a whole frame.
 TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
     ResetShellState();
     ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
@@ -355,14 +356,15 @@ TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
         App.GeometryDirty = 1;
         IdleStep(Open);
     }
-    EXPECT_EQ(CallNames(), (Calls{"BuildGeometry", "BuildGeometry", "BuildGeometry"}));
+    EXPECT_EQ(CallNames(), Calls{});
+    EXPECT_EQ(App.GeometryDirty.load(), 0);
     EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), WaitEndlessly);
     ShowWindow(window, SW_RESTORE);
     ASSERT_FALSE(IsIconic(window));
     EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), 0u);
+    App.GeometryDirty = 1;
     IdleStep(Open);
-    EXPECT_EQ(CallCount("RenderFrame"), 1);
-    EXPECT_EQ(App.FrameNeeded, 0);
+    EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
     App.MainWindow = nullptr;
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));

@@ -1,0 +1,207 @@
+"""What the analyser's frames cost when little or nothing visible changes: the
+whole Wine session's processor time and the frames presented a second (from the
+frame log) at 800 x 600 in the waterfall, for
+
+  - digital silence, and noise of 3 LSB (a quiet room): a live row that changes
+    nothing visible owes no frame;
+  - a 1000 Hz tone, and the tone with the pointer moved over the window 60, 250
+    and 1000 times a second (real X pointer motion, XTest): the moves ride on
+    the live frames; under the fastest stream the time from the H key to the
+    first frame drawn without the help line is measured too (the text log);
+  - the tone with the window minimised (a window manager runs for it): no
+    frames at all.
+
+With --before DIR each run of a case is made with DIR's programs and then with
+this tree's, back to back, --repeat times; medians are printed. A figure, not
+a test.
+
+Run: flock /work/bench.lock taskset -c 0-5 /usr/bin/python3 bench/frame_pacing_cpu.py
+       [SECONDS] [--repeat N] [--before DIR] [--only WORD...]
+"""
+
+import argparse
+import ctypes
+import os
+import statistics
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+sys.path.insert(0, str(HERE))
+import harness  # noqa: E402
+from analyser_helpers import Analyser, labels_shown, tone_at, tone_column  # noqa: E402
+from session_cpu import SessionClock  # noqa: E402
+
+GREEN = 1
+WIDE_1K = tone_column(1000, wide=True)
+SETTLE = 3.0
+HELP_WORD = "'h'"   # in the help line only
+
+# name: (signal, pointer moves a second, minimised)
+CASES = [
+    ("digital silence", "silence", 0, False),
+    ("noise of 3 LSB", "noise", 0, False),
+    ("1000 Hz tone", "tone", 0, False),
+    ("tone + 60 moves/s", "tone", 60, False),
+    ("tone + 250 moves/s", "tone", 250, False),
+    ("tone + 1000 moves/s", "tone", 1000, False),
+    ("tone, minimised", "tone", 0, True),
+]
+
+
+def make_noise(path, lsb=3, seconds=30):
+    """White noise of peak lsb LSB, written without dither."""
+    subprocess.run(["sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", str(path), "synth", str(seconds),
+                    "whitenoise", "vol", f"{lsb / 32768:.8f}"], check=True)
+
+
+class PointerMover:
+    """Moves the X pointer to and fro between two points RATE times a second
+    through XTest, as a mouse over the window would, until stopped."""
+
+    def __init__(self, display, rate, point):
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open display {display}")
+        self.rate, self.point = rate, point
+        self.moves = 0
+        self.stopping = False
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        start = time.monotonic()
+        x, y = self.point
+        while not self.stopping:
+            due = int((time.monotonic() - start) * self.rate)
+            while self.moves < due:
+                self.moves += 1
+                self.xtst.XTestFakeMotionEvent(self.display, -1, x + self.moves % 2, y, 0)
+            self.x11.XFlush(self.display)
+            time.sleep(0.0005)
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join()
+        self.x11.XCloseDisplay(self.display)
+
+
+def logged(path):
+    try:
+        return path.read_text().splitlines()
+    except OSError:
+        return []
+
+
+def help_key_latency(app, text_log):
+    """Seconds from pressing H to the first frame logged without the help line."""
+    app.focus()
+    first = len(logged(text_log))
+    t0 = time.monotonic()
+    app.env.xdotool("key", "h")
+    while time.monotonic() < t0 + 10:
+        if any(HELP_WORD not in line for line in logged(text_log)[first:]):
+            return time.monotonic() - t0
+        time.sleep(0.002)
+    return float("inf")
+
+
+def visible(app):
+    return app.window in app.env.xdotool("search", "--onlyvisible", "--name", "^Varnelscope$").stdout.split()
+
+
+def measure(template, bin_dir, signal, moves, minimised, seconds):
+    with harness.WinEnv(template) as env:
+        if minimised:
+            env.start_window_manager()
+        if signal == "tone":
+            env.start_tone(1000)
+        elif signal == "noise":
+            wav = env.root / "noise.wav"
+            make_noise(wav)
+            env.start_tone(wav=wav)
+        log, text_log = env.root / "frames.log", env.root / "text.log"
+        env.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
+        env.env["VARNELSCOPE_TEXT_LOG"] = "Z:" + str(text_log)
+        app = Analyser(env, "frame-pacing")
+        ready = (lambda img: tone_at(img, GREEN, WIDE_1K)) if signal == "tone" else labels_shown
+        app.start(program=bin_dir / "analyser.exe", ready=ready)
+        app.resize(800, 600)
+        app.wait_size(800, 600)
+        app.wait_for(lambda img: img.shape[1] == 800 and ready(img), 120, "the picture at its size")
+        mover = None
+        if moves:
+            x, y, w, h = app.geometry()
+            mover = PointerMover(env.env["DISPLAY"], moves, (x + w // 3, y + h // 2))
+        if minimised:
+            app.key("alt+space", "n")
+            harness.wait_until(lambda: not visible(app), 30, message="the window minimised")
+        time.sleep(SETTLE)
+        clock = SessionClock(env.prefix, [env.xvfb.pid, env.pulse.pid])
+        lines0 = len(logged(log))
+        moved0 = mover.moves if mover else 0
+        t0 = time.monotonic()
+        session, _ = clock.run_for(seconds)
+        span = time.monotonic() - t0
+        lines = logged(log)[lines0:]
+        moved = (mover.moves - moved0) / span if mover else 0.0
+        live = sum(int(line.split(" live ")[1].split()[0]) for line in lines if " live " in line)
+        latency = help_key_latency(app, text_log) if moves >= 1000 else None
+        if mover:
+            mover.stop()
+        if minimised:
+            env.xdotool("windowactivate", app.window)
+            harness.wait_until(lambda: visible(app), 30, message="the window restored")
+        app.close(timeout=120)
+        return {"cpu": session, "fps": len(lines) / span, "live": live / span, "moves": moved, "h": latency}
+
+
+def main():
+    parser = argparse.ArgumentParser(usage=__doc__.split("Run: ")[1])
+    parser.add_argument("seconds", nargs="?", type=float, default=10.0)
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--before", type=Path)
+    parser.add_argument("--only", nargs="+", default=[])
+    args = parser.parse_args()
+    builds = ([("before", args.before)] if args.before else []) + [("after", harness.BIN)]
+    cases = [c for c in CASES if not args.only or any(w in c[0] for w in args.only)]
+    print(f"frame_pacing_cpu: {args.seconds:.0f} s a run, {args.repeat} runs a case and build, "
+          f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores ({sorted(os.sched_getaffinity(0))}), "
+          f"load average {os.getloadavg()[0]:.1f}", flush=True)
+    results = {}
+    with harness.TemplatePrefix() as template:
+        for _ in range(args.repeat):
+            for name, signal, moves, minimised in cases:
+                for label, bin_dir in builds:
+                    r = measure(template, bin_dir, signal, moves, minimised, args.seconds)
+                    results.setdefault((name, label), []).append(r)
+                    h = f", H answered in {r['h'] * 1000:.0f} ms" if r["h"] is not None else ""
+                    print(f"  {name}, {label}: {r['cpu']:.1f}% at {r['fps']:.1f} fps, {r['live']:.1f} live/s, "
+                          f"{r['moves']:.0f} moves/s{h}", flush=True)
+    print(f"\n{'case':<22} {'build':<7} {'CPU':>7} {'fps':>6} {'live/s':>7} {'H, ms':>6}  CPU per run")
+    for name, _, _, _ in cases:
+        for label, _ in builds:
+            rows = results[(name, label)]
+            hs = [r["h"] for r in rows if r["h"] is not None]
+            h = f"{statistics.median(hs) * 1000:>6.0f}" if hs else f"{'':>6}"
+            print(f"{name:<22} {label:<7} {statistics.median(r['cpu'] for r in rows):>6.1f}% "
+                  f"{statistics.median(r['fps'] for r in rows):>6.1f} "
+                  f"{statistics.median(r['live'] for r in rows):>7.1f} {h}  "
+                  + ", ".join(f"{r['cpu']:.1f}" for r in rows))
+    print("Whole Wine session (wineserver, the program, Wine's helpers) in % of one core; medians of the runs.")
+
+
+if __name__ == "__main__":
+    main()
