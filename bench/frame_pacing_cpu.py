@@ -46,6 +46,7 @@ CASES = [
     ("digital silence", "silence", 0, False),
     ("noise of 3 LSB", "noise", 0, False),
     ("1000 Hz tone", "tone", 0, False),
+    ("tone + 2 moves/s", "tone", 2, False),
     ("tone + 60 moves/s", "tone", 60, False),
     ("tone + 250 moves/s", "tone", 250, False),
     ("tone + 1000 moves/s", "tone", 1000, False),

@@ -21,8 +21,9 @@ public:
     // frame is due.
     static constexpr Clock::duration RefreshInterval = std::chrono::microseconds(16667);
     // A live frame is due this long after the last one at the latest: a short
-    // buffer's period (21.3 ms) and a quarter of it for the delivery's jitter.
-    static constexpr Clock::duration LiveFrameDue = std::chrono::microseconds(26667);
+    // buffer's period (21.3 ms) and half of one, for the delivery's jitter (under
+    // Wine a tenth of the gaps between live frames pass 30 ms).
+    static constexpr Clock::duration LiveFrameDue = std::chrono::microseconds(32000);
 
     // A move (or the pointer's leaving) that the readout should show. The
     // first one since the last frame starts the wait.

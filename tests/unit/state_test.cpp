@@ -110,8 +110,9 @@ struct PacingCase {
 const PacingCase PacingCases[] = {
     {"no live frame: a refresh interval after the first move", -1, {100, 101, 110}, 116.667},
     {"a live frame long ago", 0, {100, 105}, 116.667},
-    {"just after a live frame: the next one, overdue", 100, {101, 102, 115}, 126.667},
-    {"half-way to the next live frame", 100, {111}, 127.667},
+    {"just after a live frame: the next one, overdue", 100, {101, 102, 125}, 132.0},
+    {"half-way to the next live frame", 100, {111}, 132.0},
+    {"late after a live frame", 100, {120}, 136.667},
 };
 
 class PointerPacing : public testing::TestWithParam<PacingCase> {};
