@@ -98,6 +98,7 @@ void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}
 bool StatusLineOutdated() { return false; }
+uint32_t StatusLineWaitMilliseconds() { return 0xFFFFFFFFu; }
 bool TakeFoundCaptureSource() { return false; }
 INT_PTR CAboutBox::DoModal(HWND) { return 1; }
 BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) { return FALSE; }

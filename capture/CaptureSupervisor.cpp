@@ -162,9 +162,18 @@ private:
             WakeFrameLoop();
     }
 
+    // The main thread counts the seconds without sound from the time given
+    // here; a source that stops delivering may leave this thread inside a
+    // driver call, where it could publish nothing more.
+    void NoteBuffer() {
+        const int64_t now = NowMs();
+        NoteDelivery(Watch, now);
+        App.LatestBufferMs.store(now, std::memory_order_release);
+    }
+
     void Take() {
         const SourceOutcome outcome = Source->TakeBlocks();
-        if (outcome.Delivered) NoteDelivery(Watch, NowMs());
+        if (outcome.Delivered) NoteBuffer();
         if (outcome.Delivered && AnalyseLatest()) WakeFrameLoop();
         if (outcome.Faulted) NoteFault(Watch);
     }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,18 @@ std::string Shown;  // the text drawn last (main thread)
 
 bool Delivering() { return App.SourceDelivering.load(std::memory_order_acquire) != 0; }
 
-std::string CurrentText() { return StatusLineText(App.Source, Delivering()); }
+int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
+
+// Read only while the source delivers: until its first buffer the time may
+// be an earlier source's.
+int32_t CurrentSilentSeconds(bool delivering) {
+    return delivering ? SilentSeconds(App.LatestBufferMs.load(std::memory_order_acquire), NowMs()) : 0;
+}
+
+std::string CurrentText() {
+    const bool delivering = Delivering();
+    return StatusLineText(App.Source, delivering, CurrentSilentSeconds(delivering));
+}
 
 // The font's glyphs are those of the system's code page.
 std::string InCodePage(const std::string& utf8) {
@@ -49,12 +61,27 @@ std::string SourceName(const SourceChoice& source) {
     return {};
 }
 
-std::string Tail(bool delivering) { return delivering ? "" : WaitingTail; }
+std::string Tail(bool delivering, int32_t silentSeconds) {
+    if (!delivering) return WaitingTail;
+    if (silentSeconds <= 0) return {};
+    return " - no sound for " + std::to_string(silentSeconds) + " s";
+}
 
 }  // namespace
 
-std::string StatusLineText(const SourceChoice& source, bool delivering) {
-    return Head + SourceName(source) + Tail(delivering);
+int32_t SilentSeconds(int64_t latestBufferMs, int64_t nowMs) {
+    const int64_t silent = nowMs - latestBufferMs;
+    return silent >= SilenceShownAfterMs ? static_cast<int32_t>(silent / 1000) : 0;
+}
+
+int64_t MsToNextSilentSecond(int64_t latestBufferMs, int64_t nowMs) {
+    const int64_t silent = nowMs - latestBufferMs;
+    if (silent < SilenceShownAfterMs) return SilenceShownAfterMs - silent;
+    return 1000 - silent % 1000;
+}
+
+std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds) {
+    return Head + SourceName(source) + Tail(delivering, silentSeconds);
 }
 
 std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
@@ -71,16 +98,23 @@ std::string DrawStatusLine(int top) {
     if (!App.Font) return {};
     const CTextFont& font = *App.Font;
     const bool delivering = Delivering();
+    const int32_t silentSeconds = CurrentSilentSeconds(delivering);
     const int inset = DpiScaled(Inset, App.Dpi);
     const int width = App.ClientRect.Width() - 2 * inset;
     // Shortened in the font's own code page: what is measured is what is drawn.
     const std::string fitted = FitStatusLine(
-        Head, InCodePage(SourceName(App.Source)), Tail(delivering), width,
+        Head, InCodePage(SourceName(App.Source)), Tail(delivering, silentSeconds), width,
         [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); });
     RECT corner{inset, top, inset, top};
     App.Font->DrawTextA(fitted.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
-    Shown = StatusLineText(App.Source, delivering);
+    Shown = StatusLineText(App.Source, delivering, silentSeconds);
     return fitted;
 }
 
 bool StatusLineOutdated() { return App.TextLevel == TextLabelsAndHelp && CurrentText() != Shown; }
+
+uint32_t StatusLineWaitMilliseconds() {
+    if (App.TextLevel != TextLabelsAndHelp || !Delivering()) return INFINITE;
+    const int64_t wait = MsToNextSilentSecond(App.LatestBufferMs.load(std::memory_order_acquire), NowMs());
+    return static_cast<uint32_t>(wait);
+}

@@ -6,12 +6,23 @@
 
 #include "state/SourceChoice.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+// The line says so once no buffer has come for this long.
+inline constexpr int64_t SilenceShownAfterMs = 1000;
+
+// The whole seconds since the latest buffer once they reach
+// SilenceShownAfterMs; 0 before then.
+int32_t SilentSeconds(int64_t latestBufferMs, int64_t nowMs);
+// How long after nowMs SilentSeconds next changes.
+int64_t MsToNextSilentSecond(int64_t latestBufferMs, int64_t nowMs);
+
 // "Input ('i'): " and the source, with " - waiting for the device" while it
-// does not deliver. A device's name is UTF-8, as the choice keeps it.
-std::string StatusLineText(const SourceChoice& source, bool delivering);
+// does not deliver, or " - no sound for 3 s" while it delivers but nothing has
+// come for silentSeconds. A device's name is UTF-8, as the choice keeps it.
+std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds = 0);
 
 // head + name + tail when measure finds it no wider than width; otherwise the
 // name is cut at its end and followed by "...", as far as needed for the whole
@@ -21,11 +32,17 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
                           int width, const std::function<int(const std::string&)>& measure);
 
 // Draws App.Source's line, shortened to the client's width, with the delivering
-// state App.SourceDelivering holds now, with its top at `top` (the line under
-// the help text); returns the text drawn.
+// state App.SourceDelivering holds now and the seconds since App.LatestBufferMs,
+// with its top at `top` (the line under the help text); returns the text drawn.
 std::string DrawStatusLine(int top);
 
 // True when a frame is owed because the line would now read otherwise than
 // when it was last drawn (the capture side wakes the frame loop when its
-// delivering state changes). False while the text level hides the line.
+// delivering state changes; the count of seconds without sound changes with
+// the clock alone). False while the text level hides the line.
 bool StatusLineOutdated();
+
+// How long the frame loop may sleep before the line's count of seconds
+// without sound next changes; 0xFFFFFFFF (endlessly) while the line is hidden
+// or its source does not deliver, which the capture side wakes the loop to say.
+uint32_t StatusLineWaitMilliseconds();

@@ -132,7 +132,10 @@ uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
     if (retry) return FrameRetryMilliseconds;
     const Clock::time_point now = Clock::now();
     const bool moves = App.PointerFrames.MovesOwed();
-    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return WaitEndlessly;
+    // With nothing owed, the status line's count of seconds without sound,
+    // which changes with the clock alone, wakes the loop once a second while
+    // it shows; otherwise the loop sleeps endlessly.
+    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return StatusLineWaitMilliseconds();
     // Restored or sized again, the window's messages wake the loop.
     if (NothingShown()) return WaitEndlessly;
     if (FrameOwed(now)) return 0;

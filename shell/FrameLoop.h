@@ -20,7 +20,8 @@ inline constexpr uint32_t WaitEndlessly = 0xFFFFFFFFu;   // INFINITE
 // How long the loop sleeps after an idle step (retry: what that step
 // returned) unless a message or the wake event comes first: not at all while
 // work or a drawable frame is owed, FrameRetryMilliseconds while something is
-// tried again that no event announces, otherwise endlessly.
+// tried again that no event announces, otherwise until the status line's
+// count of seconds without sound would change, or endlessly.
 uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry);
 // Frame, resize or mode change, rebuild, About box, in that order. True when
 // the frame step must be tried again with no event to announce it.

@@ -5,7 +5,8 @@
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
 // and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain and
-// GeometryBusy, writes GeometryDirty, LiveDirty and SourceDelivering, and
+// GeometryBusy, writes GeometryDirty, LiveDirty, LatestBufferMs and
+// SourceDelivering, and
 // writes the contents of SpectrumLine with SpectrumLength, ScopeSamples,
 // PeakHertz, and LiveLine with LiveLength and LiveCurrent, under AnalysisLock.
 // The fields it touches without the lock, and only those,
@@ -119,6 +120,13 @@ struct AppState {
     // the main thread (acquire) for the status line. Written by the main thread
     // only while no capture thread runs (0 at OpenCapture and after CloseCapture).
     std::atomic<int32_t> SourceDelivering{0};
+    // When the open source last handed over a buffer, in GetTickCount64's
+    // milliseconds: stored by the capture thread (release) as each one comes,
+    // before that buffer can raise SourceDelivering; read by the main thread
+    // (acquire) while SourceDelivering is up, for the status line's count of
+    // the seconds without sound. Nothing wakes the frame loop for it: the
+    // status line owes itself a frame each time its count would change.
+    std::atomic<int64_t> LatestBufferMs{0};
 
     // Main thread only: raised by whatever changes the picture or needs it shown
     // again (a rebuild, a mode change, a text change, a device restore, a paint

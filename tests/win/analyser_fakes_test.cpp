@@ -51,6 +51,7 @@ bool RenderFrame() {
 }
 bool RenderLiveFrame() { return RenderFrame(); }
 bool StatusLineOutdated() { return false; }
+uint32_t StatusLineWaitMilliseconds() { return Fakes.StatusLineWait; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }

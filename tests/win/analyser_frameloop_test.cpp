@@ -411,15 +411,17 @@ namespace {
 
 using enum AboutRequests;
 
-// The wait after a step, case by case: nothing owed sleeps until an event, work
-// or a drawable frame does not sleep, a retry sleeps briefly, and work outweighs
-// a retry.
+// The wait after a step, case by case: nothing owed sleeps until an event or
+// the status line's next second without sound, work or a drawable frame does
+// not sleep, a retry sleeps briefly, and work outweighs a retry.
 struct WaitCase {
     const char* Name;
     int32_t Frame, Resize, ModeChange, Dirty, About;
     AboutRequests Requests;
     bool Retry;
     uint32_t Expected;
+    // Until the status line's count of seconds without sound changes.
+    uint32_t StatusLineWait = WaitEndlessly;
 };
 
 std::ostream& operator<<(std::ostream& out, const WaitCase& c) { return out << c.Name; }
@@ -434,6 +436,9 @@ const WaitCase WaitCases[] = {
     {"AModeChangeIsServedAtOnce", 0, 0, 1, 0, 0, Open, false, 0},
     {"TheAboutBoxOpensAtOnce", 0, 0, 0, 0, 1, Open, false, 0},
     {"AnAboutRequestTheSaverIgnoresIsNoWork", 0, 0, 0, 0, 1, Leave, false, WaitEndlessly},
+    {"ACountOfSilentSecondsWakesTheLoopForItsNextSecond", 0, 0, 0, 0, 0, Open, false, 700, 700},
+    {"AnOwedFrameOutweighsTheSilentCount", 1, 0, 0, 0, 0, Open, false, 0, 700},
+    {"ARetryOutweighsTheSilentCount", 0, 0, 0, 0, 0, Open, true, FrameRetryMilliseconds, 700},
 };
 
 class LoopWait : public testing::TestWithParam<WaitCase> {
@@ -448,6 +453,7 @@ TEST_P(LoopWait, SleepsOnlyWhileNothingIsOwed) {
     App.ModeChangePending = c.ModeChange;
     App.GeometryDirty = c.Dirty;
     App.AboutRequested = c.About;
+    Fakes.StatusLineWait = c.StatusLineWait;
     EXPECT_EQ(FrameLoopWaitMilliseconds(c.Requests, c.Retry), c.Expected);
 }
 

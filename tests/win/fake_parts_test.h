@@ -50,6 +50,8 @@ struct FakeParts {
     // What the source listing's stand-in answers (the default input alone
     // unless a test lists more).
     std::vector<ListedSource> Listed = {ListedSource{}};
+    // How long the status line's stand-in lets the frame loop sleep.
+    uint32_t StatusLineWait = 0xFFFFFFFFu;
     // What the frame loop's stand-in returns, and the argument it was given.
     int FrameLoopResult = 0;
     AboutRequests FrameLoopAbout = AboutRequests::Open;

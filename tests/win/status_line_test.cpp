@@ -16,23 +16,48 @@
 
 namespace {
 
-TEST(StatusLineText, NamesTheSourceAndSaysWhenItWaits) {
+TEST(StatusLineText, NamesTheSourceAndSaysWhenItWaitsOrHasNoSound) {
     struct Case {
         SourceChoice Source;
         bool Delivering;
+        int32_t SilentSeconds;
         const char* Text;
     };
     const SourceChoice device{SourceKind::RecordingDevice, "{0.0.1.00000000}.{id}", "Monitor of Tone Sink A"};
     const Case cases[] = {
-        {SourceChoice{}, true, "Input ('i'): default recording device"},
-        {SourceChoice{}, false, "Input ('i'): default recording device - waiting for the device"},
-        {device, true, "Input ('i'): Monitor of Tone Sink A"},
-        {device, false, "Input ('i'): Monitor of Tone Sink A - waiting for the device"},
-        {SourceChoice{SourceKind::Playback, "", ""}, true, "Input ('i'): what this computer plays"},
-        {SourceChoice{SourceKind::Playback, "", ""}, false,
+        {SourceChoice{}, true, 0, "Input ('i'): default recording device"},
+        {SourceChoice{}, false, 0, "Input ('i'): default recording device - waiting for the device"},
+        {SourceChoice{}, true, 3, "Input ('i'): default recording device - no sound for 3 s"},
+        {SourceChoice{}, true, 125, "Input ('i'): default recording device - no sound for 125 s"},
+        // A device given up is waited for, however long it has been silent.
+        {SourceChoice{}, false, 3, "Input ('i'): default recording device - waiting for the device"},
+        {device, true, 0, "Input ('i'): Monitor of Tone Sink A"},
+        {device, false, 0, "Input ('i'): Monitor of Tone Sink A - waiting for the device"},
+        {device, true, 1, "Input ('i'): Monitor of Tone Sink A - no sound for 1 s"},
+        {SourceChoice{SourceKind::Playback, "", ""}, true, 0, "Input ('i'): what this computer plays"},
+        {SourceChoice{SourceKind::Playback, "", ""}, false, 0,
          "Input ('i'): what this computer plays - waiting for the device"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StatusLineText(c.Source, c.Delivering), c.Text);
+    for (const Case& c : cases) EXPECT_EQ(StatusLineText(c.Source, c.Delivering, c.SilentSeconds), c.Text);
+}
+
+// The count shows from the first whole second without a buffer and goes up a
+// second at a time; the wait is to the moment it next changes, never zero.
+TEST(SilentSeconds, CountWholeSecondsFromTheFirstAndWaitForTheNext) {
+    struct Case {
+        int64_t SinceBufferMs;
+        int32_t Seconds;
+        int64_t WaitMs;
+    };
+    const Case cases[] = {
+        {0, 0, 1000}, {200, 0, 800}, {999, 0, 1}, {1000, 1, 1000},
+        {1001, 1, 999}, {2999, 2, 1}, {3000, 3, 1000}, {3500, 3, 500}, {600500, 600, 500},
+    };
+    const int64_t latest = 5000000;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SilentSeconds(latest, latest + c.SinceBufferMs), c.Seconds) << c.SinceBufferMs;
+        EXPECT_EQ(MsToNextSilentSecond(latest, latest + c.SinceBufferMs), c.WaitMs) << c.SinceBufferMs;
+    }
 }
 
 // One pixel a character, so that widths read as lengths.
@@ -56,6 +81,8 @@ TEST(FitStatusLine, CutsOnlyTheNameAndKeepsTheTail) {
         EXPECT_EQ(FitStatusLine("H:", c.Name, "-t", c.Width, Characters), c.Line) << c.Width;
 }
 
+int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
+
 class StatusLine : public TextDeviceTest {
 protected:
     // The line as drawn, read back before it is presented.
@@ -69,6 +96,7 @@ TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {
     for (const bool delivering : {true, false}) {
         SCOPED_TRACE(delivering ? "delivering" : "waiting");
         App.SourceDelivering.store(delivering ? 1 : 0);
+        App.LatestBufferMs.store(NowMs());
         const Picture picture = Frame();
         const int line = App.Font->LineHeight();
         const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
@@ -117,6 +145,57 @@ TEST_F(StatusLine, AsksForAFrameOnlyWhenItWouldReadOtherwiseAtTextLevelZero) {
     EXPECT_FALSE(StatusLineOutdated());
     App.Source = SourceChoice{SourceKind::Playback, "", ""};
     EXPECT_TRUE(StatusLineOutdated()) << "another source was chosen";
+}
+
+// A source that delivers but has sent nothing for a while: the line counts the
+// seconds, owes a frame as each one passes, lets the loop sleep until then, and
+// goes back to the plain name as soon as a buffer comes.
+TEST_F(StatusLine, CountsTheSecondsWithoutSoundAndOwesAFrameForEach) {
+    App.Source = SourceChoice{};
+    App.SourceDelivering.store(1);
+    App.LatestBufferMs.store(NowMs());
+    Frame();
+    EXPECT_FALSE(StatusLineOutdated()) << "a buffer just came";
+    EXPECT_GT(StatusLineWaitMilliseconds(), 0u);
+    EXPECT_LE(StatusLineWaitMilliseconds(), 1000u);
+
+    // Half a second into the fourth second: far from either edge.
+    App.LatestBufferMs.store(NowMs() - 3500);
+    EXPECT_TRUE(StatusLineOutdated()) << "the count appeared";
+    Frame();
+    EXPECT_FALSE(StatusLineOutdated()) << "the count just drawn";
+    const uint32_t wait = StatusLineWaitMilliseconds();
+    EXPECT_GE(wait, 300u);
+    EXPECT_LE(wait, 500u);
+    App.LatestBufferMs.store(App.LatestBufferMs.load() - 1000);
+    EXPECT_TRUE(StatusLineOutdated()) << "a second more without sound";
+
+    App.LatestBufferMs.store(NowMs());
+    EXPECT_TRUE(StatusLineOutdated()) << "a buffer came";
+    Frame();
+    EXPECT_FALSE(StatusLineOutdated());
+
+    for (const int32_t level : {TextLabelsOnly, TextNone}) {
+        App.TextLevel = level;
+        EXPECT_EQ(StatusLineWaitMilliseconds(), INFINITE) << "hidden at text level " << level;
+    }
+    App.TextLevel = TextLabelsAndHelp;
+    App.SourceDelivering.store(0);
+    EXPECT_EQ(StatusLineWaitMilliseconds(), INFINITE) << "waiting for the device, which wakes the loop";
+}
+
+// The count is drawn where the waiting words would be: after the name, in
+// view, however long the name.
+TEST_F(StatusLine, TheCountStaysInViewAfterALongName) {
+    App.Source = SourceChoice{SourceKind::RecordingDevice, "", std::string(200, 'M')};
+    App.SourceDelivering.store(1);
+    App.LatestBufferMs.store(NowMs() - 7500);
+    std::string drawn;
+    Drawn(BackgroundColour, [&drawn] { drawn = DrawStatusLine(10 + App.Font->LineHeight()); });
+    const std::string tail = "... - no sound for 7 s";
+    ASSERT_GE(drawn.size(), tail.size());
+    EXPECT_EQ(drawn.substr(drawn.size() - tail.size()), tail);
+    EXPECT_LE(App.Font->TextWidth(drawn.c_str(), -1), 800 - 20);
 }
 
 }  // namespace
