@@ -39,15 +39,16 @@ void DrawTopLines() {
     if (App.Held) DrawTopLine(HoldLineText, line);
 }
 
-// All of a frame's text goes in one draw call.
+// The labels and lines go in one draw call; the pointer's readout stands
+// over them on its backing, in two more.
 void DrawOverlayText() {
     if (!App.Font || App.TextLevel == TextNone) return;
     App.Font->BeginBatch();
     DrawAxisLabels();
     if (App.TextLevel == TextLabelsAndHelp) DrawTopLines();
+    if (App.Font->EndBatch()) CountDraw();
     const std::string readout = DrawPointerReadout();
     if (!readout.empty()) NoteFrameText(readout);
-    if (App.Font->EndBatch()) CountDraw();
 }
 
 // The scene over what the back buffer holds, presented whole (area null) or

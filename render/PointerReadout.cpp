@@ -1,11 +1,13 @@
 #include "render/PointerReadout.h"
 
-#include "render/core/DeviceSizes.h"
 #include "render/Frame.h"
 #include "render/RowScene.h"
-#include "render/overlay/Readout.h"
+#include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
+#include "render/device/FrameLog.h"
+#include "render/device/ReadoutBacking.h"
 #include "render/device/TextFont.h"
+#include "render/overlay/Readout.h"
 #include "state/AppState.h"
 
 #include <windows.h>
@@ -34,17 +36,36 @@ ReadoutSource CurrentReadoutSource() {
 
 }  // namespace
 
+bool PointerInClient(HWND window, int32_t& x, int32_t& y) {
+    POINT cursor{};
+    RECT client{};
+    if (window == nullptr || !GetCursorPos(&cursor) || !GetClientRect(window, &client)) return false;
+    if (WindowFromPoint(cursor) != window || !ScreenToClient(window, &cursor)) return false;
+    if (cursor.x < client.left || cursor.x >= client.right || cursor.y < client.top || cursor.y >= client.bottom)
+        return false;
+    x = cursor.x;
+    y = cursor.y;
+    return true;
+}
+
 std::string DrawPointerReadout() {
     if (!App.Font || !App.PointerInside || App.TextLevel == TextNone) return {};
+    int32_t x = 0, y = 0;
+    if (!PointerInClient(App.MainWindow, x, y)) {
+        App.PointerInside = 0;
+        return {};
+    }
     const ReadoutSource source = CurrentReadoutSource();
     if (source.Layout.Vertices <= 0) return {};
-    const std::string text = PointerReadoutText(source, App.PointerX, App.PointerY);
-    const int width = App.Font->TextWidth(text.c_str(), -1);
-    const IntRect place = PlaceReadout(App.PointerX, App.PointerY, width, App.Font->LineHeight(), App.ClientRect, App.Dpi);
-    // A shadow in the background colour keeps it legible over lit rows.
-    RECT shadow{place.left + 1, place.top + 1, place.left + 1, place.top + 1};
-    App.Font->DrawTextA(text.c_str(), -1, &shadow, DT_NOCLIP, BackgroundColour);
-    RECT corner{place.left, place.top, place.left, place.top};
+    const CTextFont& font = *App.Font;
+    const std::string text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(App.ClientRect, App.Dpi),
+                                        [&font](const std::string& part) { return font.TextWidth(part.c_str(), -1); });
+    const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
+    const IntRect backing = PlaceReadout(x, y, font.TextWidth(text.c_str(), -1) + 2 * padding,
+                                         font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
+    if (DrawReadoutBacking(App.Device.get(), backing)) CountDraw();
+    RECT corner{backing.left + padding, backing.top + padding, backing.left + padding, backing.top + padding};
     App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    CountDraw();
     return text;
 }

@@ -17,6 +17,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PointerReadout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/ReadoutBacking.cpp
     ${CMAKE_CURRENT_LIST_DIR}/device/FrameLog.cpp)
   target_include_directories(varnelscope_render PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_settings_core varnelscope_platform d3d9 gdi32 user32)
@@ -32,6 +33,7 @@ varnelscope_win_test(device_test SOURCES ../tests/win/device_test.cpp LIBS varne
 varnelscope_win_test(text_test SOURCES ../tests/win/text_test.cpp LIBS varnelscope_render)
 varnelscope_win_test(frame_test SOURCES ../tests/win/frame_test.cpp LIBS varnelscope_render)
 varnelscope_win_test(status_line_test SOURCES ../tests/win/status_line_test.cpp LIBS varnelscope_render)
+varnelscope_win_test(pointer_readout_test SOURCES ../tests/win/pointer_readout_test.cpp LIBS varnelscope_render)
 
 # Import tables: both programs, and the device test programs (which prove that the
 # text renderer needs no D3DX), may import only DLLs that ship with Windows.

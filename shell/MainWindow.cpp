@@ -102,6 +102,10 @@ LRESULT HandleMainWindowMessage(const MainWindowRole& role, HWND window, UINT me
     switch (message) {
     case WM_SIZE:
         HandleSizeMessage(wParam, lParam);
+        if (role.ReadsPointer) HandlePointerAfterSizeOrMove(window);
+        return 0;
+    case WM_MOVE:
+        if (role.ReadsPointer) HandlePointerAfterSizeOrMove(window);
         return 0;
     case WM_PAINT:
         HandlePaintMessage(window);

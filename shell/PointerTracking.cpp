@@ -1,5 +1,6 @@
 #include "shell/PointerTracking.h"
 
+#include "render/PointerReadout.h"
 #include "state/AppState.h"
 
 #include <windowsx.h>
@@ -9,25 +10,20 @@ namespace {
 // Whether a leave report is asked for; the system ends it when it reports.
 bool LeaveTracked = false;
 
-// Whether the pointer is over the window now. A move the system makes up for
-// a window that changed under a cursor it places wrongly (a window closing,
-// a display server whose pointer it has not seen move) is no pointer there.
-bool PointerOver(HWND window) {
-    POINT cursor{};
-    if (window == nullptr || !GetCursorPos(&cursor)) return true;
-    return WindowFromPoint(cursor) == window;
-}
-
 }  // namespace
 
 void HandlePointerMove(HWND window, LPARAM lParam) {
-    if (!PointerOver(window)) {
+    int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    // The message's place is not trusted: a move the system makes up (for a
+    // window that changed under the cursor, or a pointer it has not seen
+    // move) may come with the pointer elsewhere.
+    if (window != nullptr && !PointerInClient(window, x, y)) {
         HandlePointerLeave();
         return;
     }
     App.PointerInside = 1;
-    App.PointerX = GET_X_LPARAM(lParam);
-    App.PointerY = GET_Y_LPARAM(lParam);
+    App.PointerX = x;
+    App.PointerY = y;
     if (!LeaveTracked) {
         TRACKMOUSEEVENT track{};
         track.cbSize = sizeof track;
@@ -36,6 +32,11 @@ void HandlePointerMove(HWND window, LPARAM lParam) {
         LeaveTracked = TrackMouseEvent(&track) != FALSE;
     }
     if (App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
+}
+
+void HandlePointerAfterSizeOrMove(HWND window) {
+    int32_t x = 0, y = 0;
+    if (App.PointerInside && !PointerInClient(window, x, y)) HandlePointerLeave();
 }
 
 void HandlePointerLeave() {

@@ -92,8 +92,10 @@ struct AppState {
     // mode-change step (clear, mode switch, input, resize).
     int32_t Held = 0;
     // The pointer over the client area, in client pixels (the analyser's window
-    // procedure, main thread): PointerInside from the first move until the
-    // pointer leaves the window.
+    // procedure, main thread): PointerInside from the first move over the
+    // client until the pointer leaves it, the window is sized or moved away
+    // from it, or a frame finds it outside (render/PointerReadout.h, which
+    // draws the readout where the pointer is at that frame).
     int32_t PointerInside = 0;
     int32_t PointerX = 0;
     int32_t PointerY = 0;

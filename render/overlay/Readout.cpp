@@ -22,6 +22,8 @@ std::string WithNote(const std::string& frequency, double hertz) {
     return note.empty() ? frequency : frequency + "  " + note;
 }
 
+constexpr char PartGap[] = "  ";
+
 int32_t Held(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
 
 // Pointer offsets from its hot spot: clear of the arrow below and right of it,
@@ -49,16 +51,43 @@ std::string PeakLineText(float hertz) {
     return "Peak: " + WithNote(Formatted("%.1f Hz", double{hertz}), hertz);
 }
 
-std::string SpectrumReadoutText(const SpectrumReading& reading) {
-    std::string text = WithNote(ReadoutFrequencyText(reading.Hertz), reading.Hertz) + "  " + LevelText(reading.Level);
-    if (reading.SecondsAgo >= 0.0) text += Formatted("  %.1f s ago", reading.SecondsAgo);
+std::string JoinedReadout(const ReadoutParts& parts) {
+    std::string text = parts.Place;
+    for (const std::string* part : {&parts.Note, &parts.Level, &parts.Age})
+        if (!part->empty()) text += PartGap + *part;
     return text;
 }
 
-std::string ScopeReadoutText(const ScopeReading& reading) {
-    const double percent = 100.0 * reading.Sample / SampleFullScale;
-    return Formatted("%.2f ms  %+.0f %%", reading.Milliseconds, percent);
+std::string FitReadout(ReadoutParts parts, int32_t width, const std::function<int32_t(const std::string&)>& measure) {
+    // What goes first matters least beside the pointer's place.
+    for (std::string* dropped : {&parts.Level, &parts.Note, &parts.Age}) {
+        const std::string text = JoinedReadout(parts);
+        if (measure(text) <= width) return text;
+        dropped->clear();
+    }
+    return JoinedReadout(parts);
 }
+
+ReadoutParts SpectrumReadoutParts(const SpectrumReading& reading) {
+    ReadoutParts parts;
+    parts.Place = ReadoutFrequencyText(reading.Hertz);
+    parts.Note = NoteText(reading.Hertz);
+    parts.Level = LevelText(reading.Level);
+    if (reading.SecondsAgo >= 0.0) parts.Age = Formatted("%.1f s ago", reading.SecondsAgo);
+    return parts;
+}
+
+std::string SpectrumReadoutText(const SpectrumReading& reading) { return JoinedReadout(SpectrumReadoutParts(reading)); }
+
+ReadoutParts ScopeReadoutParts(const ScopeReading& reading) {
+    const double percent = 100.0 * reading.Sample / SampleFullScale;
+    ReadoutParts parts;
+    parts.Place = Formatted("%.2f ms", reading.Milliseconds);
+    parts.Level = Formatted("%+.0f %%", percent);
+    return parts;
+}
+
+std::string ScopeReadoutText(const ScopeReading& reading) { return JoinedReadout(ScopeReadoutParts(reading)); }
 
 double PointerVertex(const ReadoutLayout& layout, int32_t x) {
     if (layout.Vertices <= 0 || layout.XStep <= 0) return 0.0;
@@ -96,13 +125,13 @@ IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const 
     return {left, top, left + width, top + height};
 }
 
-std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y) {
+ReadoutParts PointerReadoutParts(const ReadoutSource& source, int32_t x, int32_t y) {
     const ReadoutLayout& layout = source.Layout;
     if (RowModeOf(source.WorkMode) == RowMode::Scope) {
         const int32_t offset = ScopeSampleOffset(layout, x);
         const int32_t at = source.TriggerStart + offset;
         const bool inside = source.ScopeSamples != nullptr && at >= 0 && at < source.FftSize;
-        return ScopeReadoutText({ScopeMilliseconds(layout, offset), inside ? source.ScopeSamples[at] : 0});
+        return ScopeReadoutParts({ScopeMilliseconds(layout, offset), inside ? source.ScopeSamples[at] : 0});
     }
     const double vertex = PointerVertex(layout, x);
     SpectrumReading reading;
@@ -113,5 +142,13 @@ std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y
         const int32_t row = SpectrogramRowAt(layout, y);
         if (row >= 0) reading.SecondsAgo = source.SecondsAgo(row);
     }
-    return SpectrumReadoutText(reading);
+    return SpectrumReadoutParts(reading);
+}
+
+std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y) {
+    return JoinedReadout(PointerReadoutParts(source, x, y));
+}
+
+int32_t ReadoutTextRoom(const IntRect& client, int32_t dpi) {
+    return client.Width() - 2 * DpiScaled(ReadoutPadding, dpi);
 }

@@ -6,7 +6,8 @@
 //
 // Formats: "1000 Hz  B5 +21 cents  -12.3 dB" over the spectrum, with
 // "  4.1 s ago" in the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
-// "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -".
+// "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -". A readout wider than the
+// client is shortened (FitReadout).
 
 #include "render/core/FrequencyAxis.h"
 #include "state/Dpi.h"
@@ -28,17 +29,33 @@ std::string LevelText(int32_t level);
 // "Peak: 1000.0 Hz  B5 +21 cents"; "Peak: -" for NoPeak.
 std::string PeakLineText(float hertz);
 
+// A readout's parts, joined two spaces apart in this order; empty ones are
+// left out.
+struct ReadoutParts {
+    std::string Place;  // the frequency, or the time after the trigger
+    std::string Note;   // the note nearest the frequency, if any
+    std::string Level;  // the level there, or the sample's share of full scale
+    std::string Age;    // the age of the spectrogram row under the pointer, if any
+};
+std::string JoinedReadout(const ReadoutParts& parts);
+// The readout no wider than width as measure finds it: whole where it fits,
+// otherwise without its level, then without its note as well, then without the
+// row's age; the place alone is kept even where that does not fit.
+std::string FitReadout(ReadoutParts parts, int32_t width, const std::function<int32_t(const std::string&)>& measure);
+
 struct SpectrumReading {
     double Hertz = 0.0;        // at the pointer's x on the current axis
     int32_t Level = 0;         // the newest row's level there
     double SecondsAgo = -1.0;  // of the row under the pointer; negative: not read
 };
+ReadoutParts SpectrumReadoutParts(const SpectrumReading& reading);
 std::string SpectrumReadoutText(const SpectrumReading& reading);
 
 struct ScopeReading {
     double Milliseconds = 0.0;   // after the trigger
     int32_t Sample = 0;
 };
+ReadoutParts ScopeReadoutParts(const ScopeReading& reading);
 std::string ScopeReadoutText(const ScopeReading& reading);
 
 // The layout the pointer is read against.
@@ -73,7 +90,15 @@ struct ReadoutSource {
 };
 
 // The readout for the pointer at client (x, y).
+ReadoutParts PointerReadoutParts(const ReadoutSource& source, int32_t x, int32_t y);
 std::string PointerReadoutText(const ReadoutSource& source, int32_t x, int32_t y);
+
+// The readout stands on a dark backing this far beyond its text on every
+// side, at 96 DPI.
+inline constexpr int32_t ReadoutPadding = 4;
+// The room a readout's text has in a client of that width: what the backing's
+// padding leaves of it.
+int32_t ReadoutTextRoom(const IntRect& client, int32_t dpi = BaseDpi);
 
 // Where a readout of width x height goes for the pointer at (x, y): below and
 // right of it, on its other side near the right or bottom edge, and inside the

@@ -5,14 +5,15 @@ presented frame's lines, render/device/FrameLog.h); where it stands and that the
 picture holds still are read from the screenshots."""
 
 import re
+import subprocess
 import time
 
 import numpy as np
 import pytest
 
 from harness import wait_until
-from analyser_helpers import (HELP_GREEN, colour_mask, lit_rows, log_x, start_analyser, text_lines,
-                              tone_at, tone_column)
+from analyser_helpers import (HELP_GREEN, WINDOW_TITLE, WINDOW_TIMEOUT, Analyser, colour_mask, lit_rows, log_x,
+                              readout_shown, start_analyser, text_lines, tone_at, tone_column)
 
 TEXT_LOG_VARIABLE = "VARNELSCOPE_TEXT_LOG"
 GREEN = 1
@@ -115,6 +116,96 @@ def test_the_pointer_over_the_tone_reads_its_frequency(winenv, text_log, request
     app.env.xdotool("mousemove", app.env.screen[0] - 1, app.env.screen[1] - 1)
     frame_texts(app, text_log, lambda t: readout_hertz(t) is None, 30, "a frame without the readout")
     app.wait_for(lambda img: readout_pixels(img) == 0, 30, "no readout once the pointer left")
+    assert app.close() == 0
+
+
+def frame_count(log):
+    return len(log.read_text().splitlines()) if log.exists() else 0
+
+
+def readouts_in(log):
+    """The pointer's readouts of every frame presented so far."""
+    if not log.exists():
+        return []
+    return [t for frame in log.read_text().splitlines() for t in frame.split("\t")[1:] if FREQUENCY.match(t)]
+
+
+def pointer_location(env):
+    m = re.match(r"x:(\d+) y:(\d+)", env.xdotool("getmouselocation").stdout)
+    return (int(m.group(1)), int(m.group(2))) if m else None
+
+
+def start_with_the_pointer_at(env, request, place):
+    """The analyser started with the pointer resting at place from before its
+    window comes, never moved over the window (Analyser.start moves it in and
+    out). The screen puts its pointer back in its middle whenever its last
+    client leaves, so one stays connected until Wine is."""
+    holder = subprocess.Popen(["xprop", "-root", "-spy"], env=env.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_until(lambda: env.xdotool("mousemove", *place) and pointer_location(env) == place, 20,
+                   message=f"the pointer at {place}")
+        app = Analyser(env, re.sub(r"\W+", "-", request.node.name)).launch()
+        app.window = env.find_window(WINDOW_TITLE, timeout=WINDOW_TIMEOUT)
+    finally:
+        holder.terminate()
+        holder.wait()
+    assert pointer_location(env) == place
+    return app
+
+
+def test_no_readout_while_the_pointer_rests_outside_and_none_once_the_window_shrinks_away(
+        winenv, text_log, request):
+    winenv.start_tone(1000)
+    corner = (winenv.screen[0] - 1, winenv.screen[1] - 1)
+    app = start_with_the_pointer_at(winenv, request, corner)
+    x, y, w, h = app.geometry()
+    assert x + w < corner[0] and y + h < corner[1], f"the window {w}x{h} at {x}, {y} covers the corner"
+    app.wait_for(lambda img: lit_rows(img) >= 3, 60, "the tone's rows")
+    # A hundred frames of the tone, two seconds of them, and not one readout.
+    shown = frame_count(text_log)
+    wait_until(lambda: frame_count(text_log) >= shown + 100, 60, message="a hundred frames more")
+    assert readouts_in(text_log) == []
+    app.check(not readout_shown(app.shot()), "no readout with the pointer in the screen's corner", app.last)
+
+    # Over the window's lower right part the readout comes; a window that
+    # shrinks away from the pointer, which stays where it is, drops it.
+    pointer_at(app, 600, 450)
+    frame_texts(app, text_log, lambda t: readout_hertz(t) is not None, 30, "the readout with the pointer inside")
+    app.resize(400, 300)
+    app.wait_size(400, 300)
+    frame_texts(app, text_log, lambda t: readout_hertz(t) is None and t[0].startswith("Keyboard"), 30,
+                "a frame of the shrunk window without the readout")
+    app.wait_for(lambda img: img.shape[1] == 400 and not readout_shown(img), 30,
+                 "no readout in the shrunk window")
+    assert app.close() == 0
+
+
+def test_the_readout_reads_clearly_over_the_help_lines(winenv, text_log, request):
+    app = start_analyser(winenv, request)
+    texts = frame_texts(app, text_log, lambda t: any(s.startswith("Input (") for s in t), 30, "the status line")
+    before = app.shot()
+    help_green = colour_mask(before, HELP_GREEN, tol=4)
+    # The pointer on the first help line: the readout goes below and right of
+    # it, over the lines under it.
+    pointer_at(app, 60, 6)
+    frame_texts(app, text_log, lambda t: readout_hertz(t) is not None, 30, "the readout over the help lines")
+    after = app.wait_for(lambda img: (colour_mask(img, HELP_GREEN, tol=4) & ~help_green)[20:70].sum() >= 30, 30,
+                         "the readout's text on screen")
+    readout = colour_mask(after, HELP_GREEN, tol=4) & ~help_green
+    readout[:20] = False
+    readout[70:] = False
+    rows, columns = np.nonzero(readout)
+    box = (slice(rows.min(), rows.max() + 1), slice(columns.min(), columns.max() + 1))
+    under = help_green[box] & ~colour_mask(after[box], HELP_GREEN, tol=4)
+    app.check(help_green[box].sum() >= 50, f"help text under the readout ({help_green[box].sum()} px)", after)
+    # The help text's pixels under the readout that its own text does not
+    # cover are darkened to about a quarter: a black backing at 75 %.
+    darkened = after[box][under]
+    app.check(under.sum() >= help_green[box].sum() // 2, "most of the help text under the readout off its green", after)
+    green = darkened[:, 1].astype(int)
+    app.check(np.all(np.abs(green - 0xCC // 4) <= 8) and np.all(darkened[:, [0, 2]] <= 8),
+              f"the help text under the readout at a quarter of its green (seen {sorted(set(green))[:8]})", after)
     assert app.close() == 0
 
 

@@ -121,6 +121,55 @@ TEST(ReadoutPlace, BesideThePointerAndInsideTheClient) {
 // Seven pixels a character, near the real font's average.
 int32_t SevenEach(const std::string& text) { return 7 * int32_t(text.size()); }
 
+// Wider than the room, the readout loses its level first, then its note, then
+// the row's age; the place stays even where it alone is too wide.
+TEST(ReadoutFit, DropsTheLevelThenTheNoteThenTheAge) {
+    const ReadoutParts spectrogram{"1852 Hz", "A#6 -12 cents", "0.0 dB", "0.2 s ago"};
+    const ReadoutParts scope{"7.25 ms", "", "+48 %", ""};
+    struct Case {
+        const ReadoutParts* Parts;
+        int32_t Width;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {&spectrogram, 1000, "1852 Hz  A#6 -12 cents  0.0 dB  0.2 s ago"},
+        {&spectrogram, 7 * 41, "1852 Hz  A#6 -12 cents  0.0 dB  0.2 s ago"},   // exactly the width
+        {&spectrogram, 7 * 41 - 1, "1852 Hz  A#6 -12 cents  0.2 s ago"},
+        {&spectrogram, 7 * 33 - 1, "1852 Hz  0.2 s ago"},
+        {&spectrogram, 7 * 18 - 1, "1852 Hz"},
+        {&spectrogram, 7, "1852 Hz"},
+        {&scope, 7 * 14, "7.25 ms  +48 %"},
+        {&scope, 7 * 14 - 1, "7.25 ms"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitReadout(*c.Parts, c.Width, SevenEach), c.Text) << c.Width;
+}
+
+// A 120 x 80 client (50 vertices) on the log axis: the readout fits the room
+// the backing leaves, in every mode and all the way across.
+TEST(ReadoutFit, ANarrowClientOnTheLogAxisKeepsTheReadoutInside) {
+    const IntRect client{0, 0, 120, 80};
+    const int32_t room = ReadoutTextRoom(client);
+    EXPECT_EQ(room, 112);
+    std::vector<int32_t> levels(50, 63800);
+    std::vector<int32_t> scope(8192, 15729);
+    for (const int32_t mode : {WaterfallMode, SpectrogramMode, OscilloscopeMode}) {
+        ReadoutSource source;
+        source.Layout = {client, 50, 40, 2, 48000};
+        source.WorkMode = mode;
+        source.Axis = {LogScale, 50, 4096, 48000};
+        source.NewestLevels = levels.data();
+        source.SecondsAgo = [](int32_t row) { return 0.1 * row; };
+        source.ScopeSamples = scope.data();
+        for (int32_t x = 0; x < 120; x += 7) {
+            const ReadoutParts parts = PointerReadoutParts(source, x, 60);
+            const std::string text = FitReadout(parts, room, SevenEach);
+            EXPECT_LE(SevenEach(text), room) << "mode " << mode << " at " << x << ": " << text;
+            EXPECT_EQ(text.rfind(parts.Place, 0), 0u) << text;
+            EXPECT_EQ(text.find("dB"), std::string::npos) << text;
+        }
+    }
+}
+
 TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
     const std::string help = AnalyserHelpText;
     struct Case {

@@ -370,6 +370,30 @@ TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
     UnregisterMainClass(GetModuleHandleA(nullptr));
 }
 
+// A window sized or moved away from a pointer that stays where it is lets the
+// readout go, with a frame paced as a move's to take it away; one that keeps
+// the pointer in its client keeps it and owes nothing.
+TEST(PointerTracking, AWindowSizedOrMovedAwayFromAStillPointerDropsTheReadout) {
+    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), 300, 200);
+    ASSERT_NE(window, nullptr);
+    for (const UINT message : {WM_SIZE, WM_MOVE}) {
+        for (const bool inside : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (message == WM_SIZE ? "size" : "move") << (inside ? " inside" : " away"));
+            ResetShellState();
+            HandlePointerMove(window, MAKELPARAM(50, 60));
+            ASSERT_EQ(App.PointerInside, 1);
+            App.PointerFrames.Forget();
+            Fakes.PointerInClient = inside;
+            SendMessageA(window, message, 0, MAKELPARAM(100, 80));
+            EXPECT_EQ(App.PointerInside, inside ? 1 : 0);
+            EXPECT_EQ(App.PointerFrames.MovesOwed(), !inside);
+        }
+    }
+    DestroyWindow(window);
+    UnregisterMainClass(GetModuleHandleA(nullptr));
+}
+
 int PaintMessages = 0;
 
 LRESULT CALLBACK CountingPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -54,6 +54,7 @@ void ShutdownDevice() {
     RecordCall("ShutdownDevice");
 }
 
+bool PointerInClient(HWND__*, int32_t&, int32_t&) { return Fakes.PointerInClient; }
 void BuildGeometry() { RecordCall("BuildGeometry"); }
 void RedrawRows() { RecordCall("RedrawRows"); }
 bool TakeLiveRow() { return false; }

@@ -50,6 +50,9 @@ struct FakeParts {
     // What the source listing's stand-in answers (the default input alone
     // unless a test lists more).
     std::vector<ListedSource> Listed = {ListedSource{}};
+    // Whether the pointer's place lies in the window's client, as the
+    // readout's stand-in answers for a real window.
+    bool PointerInClient = true;
     // How long the status line's stand-in lets the frame loop sleep.
     uint32_t StatusLineWait = 0xFFFFFFFFu;
     // What the frame loop's stand-in returns, and the argument it was given.
