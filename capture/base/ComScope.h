@@ -8,16 +8,14 @@
 class CComScope {
 public:
     CComScope() : Result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    // Balances only a successful initialisation (S_FALSE included).
+    // Balances only a successful initialisation (S_FALSE included). A thread
+    // that already has another apartment keeps it, and its calls may still
+    // work there.
     ~CComScope() {
         if (SUCCEEDED(Result)) CoUninitialize();
     }
     CComScope(const CComScope&) = delete;
     CComScope& operator=(const CComScope&) = delete;
-
-    // False when the thread already has another apartment, or COM failed:
-    // calls may still work then, in the apartment the thread has.
-    bool Initialised() const { return SUCCEEDED(Result); }
 
 private:
     HRESULT Result;

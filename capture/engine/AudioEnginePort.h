@@ -3,10 +3,8 @@
 // IAudioClient and IAudioCaptureClient) gathered in one table, as the wave-in
 // calls are in WaveInPort, so that a test can refuse, fail or hold any of them
 // while the rest stay the system's. Every call made through EnginePort() is
-// watched (DriverCallWatch.h). The caller's thread has COM initialised.
+// watched (capture/base/WatchedPort.h). The caller's thread has COM initialised.
 // Windows code only.
-
-#include "capture/base/DriverCallWatch.h"
 
 #include <windows.h>
 #include <audioclient.h>

@@ -14,10 +14,12 @@
 
 #include <wrl/client.h>
 
-
 class CDeviceChangeWatch final : public CNotificationClient {
 public:
-    // The event outlives the registration.
+    // devicesEvent is the run's (capture/CaptureRun.h), which is freed only
+    // after its thread has ended and unregistered the watch, or never, when the
+    // run was abandoned with the watch still registered: the event outlives
+    // every call the enumerator makes.
     explicit CDeviceChangeWatch(HANDLE devicesEvent) : DevicesEvent(devicesEvent) {}
 
     HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR id) override;

@@ -1,6 +1,6 @@
 #include "capture/wavein/WaveInPort.h"
 
-#include "capture/base/DriverCallWatch.h"
+#include "capture/base/WatchedPort.h"
 
 namespace {
 
@@ -8,67 +8,20 @@ const WaveInPort SystemTable = {waveInOpen,  waveInPrepareHeader, waveInUnprepar
                                 waveInStart, waveInReset,         waveInClose,           waveInGetNumDevs,
                                 waveInGetDevCapsW, waveInMessage};
 
-const WaveInPort* Installed = &SystemTable;
+// The installed table; see WatchedPort.h for who may change it, and when.
+CPortSeam<WaveInPort> Seam(SystemTable);
 
-MMRESULT WINAPI WatchedOpen(LPHWAVEIN device, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callback,
-                            DWORD_PTR instance, DWORD flags) {
-    const CDriverCallMark mark;
-    return Installed->Open(device, id, format, callback, instance, flags);
-}
-
-MMRESULT WINAPI WatchedPrepare(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    const CDriverCallMark mark;
-    return Installed->Prepare(device, header, size);
-}
-
-MMRESULT WINAPI WatchedUnprepare(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    const CDriverCallMark mark;
-    return Installed->Unprepare(device, header, size);
-}
-
-MMRESULT WINAPI WatchedAdd(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    const CDriverCallMark mark;
-    return Installed->Add(device, header, size);
-}
-
-MMRESULT WINAPI WatchedStart(HWAVEIN device) {
-    const CDriverCallMark mark;
-    return Installed->Start(device);
-}
-
-MMRESULT WINAPI WatchedReset(HWAVEIN device) {
-    const CDriverCallMark mark;
-    return Installed->Reset(device);
-}
-
-MMRESULT WINAPI WatchedClose(HWAVEIN device) {
-    const CDriverCallMark mark;
-    return Installed->Close(device);
-}
-
-UINT WINAPI WatchedDeviceCount() {
-    const CDriverCallMark mark;
-    return Installed->DeviceCount();
-}
-
-MMRESULT WINAPI WatchedDeviceCaps(UINT_PTR device, LPWAVEINCAPSW caps, UINT size) {
-    const CDriverCallMark mark;
-    return Installed->DeviceCaps(device, caps, size);
-}
-
-MMRESULT WINAPI WatchedMessage(HWAVEIN device, UINT message, DWORD_PTR first, DWORD_PTR second) {
-    const CDriverCallMark mark;
-    return Installed->Message(device, message, first, second);
-}
-
-const WaveInPort WatchedTable = {WatchedOpen,       WatchedPrepare,   WatchedUnprepare,   WatchedAdd,
-                                 WatchedStart,      WatchedReset,     WatchedClose,       WatchedDeviceCount,
-                                 WatchedDeviceCaps, WatchedMessage};
+const WaveInPort WatchedTable = {
+    Watched<Seam, &WaveInPort::Open>,        Watched<Seam, &WaveInPort::Prepare>,
+    Watched<Seam, &WaveInPort::Unprepare>,   Watched<Seam, &WaveInPort::Add>,
+    Watched<Seam, &WaveInPort::Start>,       Watched<Seam, &WaveInPort::Reset>,
+    Watched<Seam, &WaveInPort::Close>,       Watched<Seam, &WaveInPort::DeviceCount>,
+    Watched<Seam, &WaveInPort::DeviceCaps>,  Watched<Seam, &WaveInPort::Message>};
 
 }  // namespace
 
-const WaveInPort& SystemWaveIn() { return SystemTable; }
+const WaveInPort& SystemWaveIn() { return Seam.SystemTable(); }
 
 const WaveInPort& CapturePort() { return WatchedTable; }
 
-void UseCapturePort(const WaveInPort& port) { Installed = &port; }
+void UseCapturePort(const WaveInPort& port) { Seam.Use(port); }

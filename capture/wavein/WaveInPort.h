@@ -1,10 +1,8 @@
 #pragma once
 // The wave-in calls that capture makes, the listing's included, gathered in one
 // table so that a test can put a device of its own in place of the system's.
-// Every call made through CapturePort() is watched (DriverCallWatch.h), so a
-// stop can give up on any of them. Windows code only.
-
-#include "capture/base/DriverCallWatch.h"
+// Every call made through CapturePort() is watched (capture/base/WatchedPort.h),
+// so a stop can give up on any of them. Windows code only.
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -80,10 +80,20 @@ Reading Read(ICaptureSource& source, int blocks, int wakes = 1 << 30, Clock::dur
     return reading;
 }
 
+// Whether the calling thread has entered the multithreaded apartment itself,
+// as the capture thread's COM scope makes it (not only implicitly, through
+// another thread's).
+bool InMultithreadedApartment() {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    return CoGetApartmentType(&type, &qualifier) == S_OK && type == APTTYPE_MTA &&
+           qualifier != APTTYPEQUALIFIER_IMPLICIT_MTA;
+}
+
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Com.Initialised());
+        ASSERT_TRUE(InMultithreadedApartment()) << "the COM scope did not initialise this thread";
         App.SpectrumLine.assign(App.FftSize, 0.0f);
         App.ScopeSamples.assign(App.FftSize, 0);
         App.GeometryDirty.store(0);
