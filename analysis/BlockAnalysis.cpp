@@ -1,6 +1,5 @@
 #include "analysis/BlockAnalysis.h"
 
-#include "analysis/AnalysisOutput.h"
 #include "analysis/fft/Fft.h"
 #include "analysis/fft/FftTables.h"
 #include "analysis/PeakFrequency.h"
@@ -82,28 +81,28 @@ void AnalyseBlock(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count < 0) count = 0;
 
     if (mode == OscilloscopeMode) {
-        PublishScope(samples, count, ScopePeak(samples, count));
+        App.Analysis.PublishScope(samples, count, ScopePeak(samples, count));
         return;
     }
     float* line = WorkLine(App.FftSize);
     int32_t length = 0;
     float peakHertz = NoPeak;
     if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return;
-    PublishSpectrum(line, length, peakHertz);
+    App.Analysis.PublishSpectrum(line, length, peakHertz);
 }
 
 bool AnalyseLive(const int16_t* samples, int32_t count) {
     // A read under way would hold the publish up; the next buffer brings a
     // newer live row, so this one is not worth a wait.
-    if (AnalysisReadInProgress()) return false;
+    if (App.Analysis.ReadInProgress()) return false;
     if (samples == nullptr || count < 0) count = 0;
     if (App.WorkMode.load(std::memory_order_relaxed) == OscilloscopeMode)
-        return PublishLiveScope(samples, count, ScopePeak(samples, count));
+        return App.Analysis.PublishLiveScope(samples, count, ScopePeak(samples, count));
     float* line = WorkLine(App.FftSize);
     int32_t length = 0;
     float peakHertz = NoPeak;
     if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return false;
-    return PublishLive(line, length);
+    return App.Analysis.PublishLive(line, length);
 }
 
-void ClearAnalysis() { ClearAnalysisOutput(); }
+void ClearAnalysis() { App.Analysis.Clear(); }

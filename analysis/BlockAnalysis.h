@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Capture thread: turns one block of 16-bit samples into the analysis output
-// (analysis/AnalysisOutput.h): SpectrumLine in the spectrogram and waterfall,
+// (App.Analysis, state/AnalysisOutput.h): SpectrumLine in the spectrogram and waterfall,
 // ScopeSamples in the oscilloscope, in every mode the frequency of the block's
 // strongest peak (analysis/PeakFrequency.h), and raises GeometryDirty: one
 // history row. The result is computed privately and published in one step; a
@@ -27,7 +27,8 @@ void AnalyseBlock(const int16_t* samples, int32_t count);
 // owed for it).
 bool AnalyseLive(const int16_t* samples, int32_t count);
 
-// Main thread: zeroes SpectrumLine and ScopeSamples, whatever their sizes (the
-// rows' History is the display's: render/rows/RowHistory.h). Does not raise
-// GeometryDirty.
+// Main thread: zeroes the output's three rows (SpectrumLine, LiveLine and
+// ScopeSamples), whatever their sizes, and leaves no peak and no live row
+// standing (the rows' History is the display's: render/rows/RowHistory.h). Does
+// not raise GeometryDirty.
 void ClearAnalysis();

@@ -6,8 +6,8 @@
 // picture sooner; the history still advances one row per block. Portable.
 //
 // Threads: the capture thread only, one at a time, from the first call to the
-// last (the kept samples are its own). What is published goes through
-// analysis/AnalysisOutput.h.
+// last (the kept samples are its own). What is published goes into App.Analysis
+// (state/AnalysisOutput.h).
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -97,8 +98,8 @@ void BM_Fftw(benchmark::State& state) {
 
 void BM_AnalyseBlock(benchmark::State& state) {
     const std::vector<int16_t> block = TestBlock();
-    App.SpectrumLine.assign(8192, 0.0f);
-    App.ScopeSamples.assign(8192, 0);
+    AppOutput().SpectrumLine.assign(8192, 0.0f);
+    AppOutput().ScopeSamples.assign(8192, 0);
     App.WorkMode = 1;
     App.LargeSpectrum = int32_t(state.range(0));
     for (auto _ : state) {

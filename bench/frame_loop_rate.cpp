@@ -71,7 +71,7 @@ void Blocks(const std::atomic<bool>& run, std::atomic<long>& published) {
     while (run) {
         std::this_thread::sleep_until(start + period * (published + 1));
         ++published;
-        App.GeometryDirty.store(1, std::memory_order_release);
+        App.Analysis.RaiseGeometryDirty();
         WakeFrameLoop();
     }
 }

@@ -1,6 +1,5 @@
 #include "capture/Capture.h"
 
-#include "analysis/AnalysisOutput.h"
 #include "capture/CaptureService.h"
 #include "state/AppState.h"
 
@@ -23,7 +22,7 @@ bool CloseCapture() {
     // A thread left inside a driver call may still be on its way through a
     // buffer, so the analysis output is left alone then.
     if (!App.Capture->Stop()) return false;
-    EmptySpectrumLine();
+    App.Analysis.EmptySpectrumAndLiveLines();
     App.SourceDelivering.store(0, std::memory_order_release);
     return true;
 }

@@ -1,6 +1,5 @@
 #include "render/RowScene.h"
 
-#include "analysis/AnalysisOutput.h"
 #include "render/core/CacheLayout.h"
 #include "render/core/DeviceSizes.h"
 #include "render/device/FrameLog.h"
@@ -119,7 +118,7 @@ void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t co
 
 // The new line's transform length goes into setup with it.
 void CopyAnalysisOutput(RowSetup& setup) {
-    const AnalysisRead output;
+    const AnalysisRead output(App.Analysis);
     PeakCopy = output.PeakHertz();
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
@@ -227,7 +226,7 @@ void RedrawRows() {
 
 bool TakeLiveRow() {
     const RowSetup setup = CurrentSetup();
-    if (setup.Vertices == 0 || !TakeLiveRow(Ring, setup, App.History)) return false;
+    if (setup.Vertices == 0 || !TakeLiveRow(App.Analysis, Ring, setup, App.History)) return false;
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     MuteNewestCachedRow(Ring, setup, App.History);
     if (App.Device) RestoreDrawState(App.Device.get(), saved);

@@ -53,7 +53,7 @@ void NextInput() {
 // once, so the picture carries on from the sound of now.
 void ToggleHold() {
     App.Held = App.Held ? 0 : 1;
-    if (!App.Held) App.GeometryDirty.store(1, std::memory_order_release);
+    if (!App.Held) App.Analysis.RaiseGeometryDirty();
     App.FrameNeeded = 1;
 }
 
@@ -76,7 +76,7 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, CommandKeys keys) {
         // The display restarts empty in the mode asked for, so a switch just
         // before is not undone.
         App.ModeChangePending = 1;
-        App.GeometryDirty = 1;
+        App.Analysis.RaiseGeometryDirty();
         return true;
     // The labels and the text level show at the next frame; the scheme and a
     // clear show through the idle step's own rebuild.

@@ -33,7 +33,7 @@ void ModeChangeStep() {
     App.WorkMode = mode;
     ClearAnalysis();
     ClearHistory();
-    App.GeometryDirty.store(1, std::memory_order_release);
+    App.Analysis.RaiseGeometryDirty();
 }
 
 // The display goes on while the box is open (shell/ModalLoops.h); one more
@@ -96,8 +96,7 @@ bool FrameStep() {
 // Work that the next idle step would do at once: nothing to wait for.
 bool WorkPending(AboutRequests about) {
     return App.ResizePending || App.ModeChangePending || App.AxisChangePending ||
-           (about == AboutRequests::Open && App.AboutRequested) ||
-           App.GeometryDirty.load(std::memory_order_acquire) != 0 || App.LiveDirty.load(std::memory_order_acquire) != 0;
+           (about == AboutRequests::Open && App.AboutRequested) || App.Analysis.Announced();
 }
 
 // Sleeps until a message, the wake event or the end of the time given; true
@@ -175,13 +174,13 @@ bool IdleStep(AboutRequests about) {
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing.
-    if (App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && shown) {
+    if (App.Analysis.TakeGeometryDirty() && !App.Held && shown) {
         BuildGeometry();
         App.FrameNeeded = 1;
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.LiveDirty.exchange(0, std::memory_order_acquire) != 0 && !App.Held && shown && TakeLiveRow())
+    if (App.Analysis.TakeLiveDirty() && !App.Held && shown && TakeLiveRow())
         App.LiveFrameNeeded = 1;
 
     if (about == AboutRequests::Open && App.AboutRequested) {

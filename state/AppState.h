@@ -4,12 +4,9 @@
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
-// and buffers, capture/) reads WorkMode, LargeSpectrum, AutoGain and
-// GeometryBusy, writes GeometryDirty, LiveDirty, LatestBufferMs and
-// SourceDelivering, and
-// writes the contents of SpectrumLine with SpectrumLength, ScopeSamples,
-// PeakHertz, and LiveLine with LiveLength and LiveCurrent, under AnalysisLock.
-// The fields it touches without the lock, and only those,
+// and buffers, capture/) reads WorkMode, LargeSpectrum and AutoGain, writes
+// LatestBufferMs and SourceDelivering, and publishes into Analysis, whose own
+// header gives its rules (state/AnalysisOutput.h). The fields it touches here
 // are atomics; the order each one is written and read in is at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
@@ -17,6 +14,7 @@
 // header needs no Windows header. Records that
 // the platform defines by value live in state/PlatformRecords.h.
 
+#include "state/AnalysisOutput.h"
 #include "state/DisplayModes.h"
 #include "state/Dpi.h"
 #include "state/IntRect.h"
@@ -26,7 +24,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 struct HWND__;
@@ -37,9 +34,6 @@ class CTextFont;
 class CCaptureService;
 
 inline constexpr int32_t MaxRowCount = 2048;
-// PeakHertz when there is no peak to name: a quiet block (its sample peak at or
-// below the quiet limit of the gain normalisation), an empty one, or none yet.
-inline constexpr float NoPeak = -1.0f;
 inline constexpr int32_t ModuleDirectorySize = 260;
 
 // Defined once by each program (one of the lines of state/HelpTexts.h), and by
@@ -103,19 +97,9 @@ struct AppState {
     // thread: the window procedure and the frame loop's idle step).
     PointerFramePacing PointerFrames;
 
-    // Raised by the capture thread with a release store after it has published a
-    // block, and by the main thread after a clear or a device restore; the idle
-    // step takes it with an acquire exchange before it reads what it announces.
-    std::atomic<int32_t> GeometryDirty{0};
-    // Raised by the capture thread with a release store after it has published
-    // a live row (LiveLine); the idle step takes it with an acquire exchange
-    // before it reads the row.
-    std::atomic<int32_t> LiveDirty{0};
-    // Raised and lowered by the main thread around every read of the analysis
-    // output (analysis/AnalysisOutput.h); the capture thread reads it with
-    // acquire before each live transform and skips that transform while it is
-    // up. History rows are not skipped: they wait for the lock.
-    std::atomic<int32_t> GeometryBusy{0};
+    // The rows the capture thread's analysis hands over, with the flags that
+    // announce them and the lock that guards them.
+    AnalysisOutput Analysis{FftSize};
     // Whether the chosen source delivers: raised by the capture thread (release)
     // when the open source has handed over a block, lowered when it is given
     // up, closed or not there, each change followed by WakeFrameLoop; read by
@@ -142,10 +126,6 @@ struct AppState {
     // it, and a whole frame otherwise. FrameNeeded wins over it.
     int32_t LiveFrameNeeded = 0;
 
-    // Guards the contents and the sizes of SpectrumLine and ScopeSamples, which
-    // both threads touch. Only analysis/AnalysisOutput.h takes it.
-    std::mutex AnalysisLock;
-
     // Handles and device objects (main thread). Direct3D, Device, Font and
     // GdiFont are released by their owner, render/device/Device.h, or by the record's
     // destructor at the process's end. GdiFont, the overlay's GDI font, is made
@@ -161,28 +141,6 @@ struct AppState {
     Owned<CTextFont> Font;
     Owned<HFONT__> GdiFont;
 
-    // The analysis output, owned by analysis/AnalysisOutput.h: the capture thread
-    // writes the contents, the main thread sizes, reads and clears them, each
-    // under AnalysisLock and through that header only.
-    std::vector<float> SpectrumLine;
-    // The transform length SpectrumLine's magnitudes come from (the wide
-    // spectrum halves it), written with it.
-    int32_t SpectrumLength = 4096;
-    std::vector<int32_t> ScopeSamples;
-    // The frequency of the strongest peak of the block published last, in Hz, or
-    // NoPeak; measured in every mode. Same owner and rules as the two arrays: the
-    // capture thread writes it with its block, under AnalysisLock and before
-    // GeometryDirty is raised; the main thread reads it with them and sets it to
-    // NoPeak when it clears them.
-    float PeakHertz = NoPeak;
-    // The live row: the magnitudes of the latest FftSize samples, made at every
-    // short buffer between two history rows, and the transform length they come
-    // from. Same owner and rules as SpectrumLine; LiveDirty announces it.
-    std::vector<float> LiveLine;
-    int32_t LiveLength = 4096;
-    // Whether LiveLine is newer than the newest history row: lowered when a
-    // history row or a clear is published, raised with each live row.
-    int32_t LiveCurrent = 0;
     // The rows' levels (main thread), sized and zeroed only by render/rows/RowHistory.h
     // and scrolled by the geometry's ring.
     std::vector<int32_t> History;

@@ -1,6 +1,5 @@
 #include "render/device/Device.h"
 
-#include "analysis/AnalysisOutput.h"
 #include "render/device/D3DMatrix.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
@@ -107,7 +106,7 @@ long CreateMainDevice() {
 
 void FinishDeviceSetup() {
     MadeWith = Platform.PresentParams;
-    SizeAnalysisOutput();
+    App.Analysis.Size();
     SizeHistory();
     CreateGdiFont();
     ClearDeviceLost();
@@ -129,7 +128,7 @@ void RestoreDeviceObjects() {
     CreatePictureCache();
 
     SizeHistory();
-    App.GeometryDirty.store(1, std::memory_order_release);
+    App.Analysis.RaiseGeometryDirty();
     App.FrameNeeded = 1;
 }
 
@@ -158,7 +157,7 @@ void ResetDevice() {
     }
     ClearDeviceLost();
     RestoreDeviceObjects();
-    App.GeometryDirty.store(1, std::memory_order_release);
+    App.Analysis.RaiseGeometryDirty();
 }
 
 void ShutdownDevice() {

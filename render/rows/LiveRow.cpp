@@ -1,6 +1,6 @@
 #include "render/rows/LiveRow.h"
 
-#include "analysis/AnalysisOutput.h"
+#include "state/AnalysisOutput.h"
 #include "state/DisplayModes.h"
 
 #include <algorithm>
@@ -59,16 +59,16 @@ bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowM
     return true;
 }
 
-bool TakeLiveRow(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
+bool TakeLiveRow(AnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
     if (RowModeOf(setup.WorkMode) == RowMode::Scope || setup.RowCount <= 0 || setup.Vertices <= 0 ||
         !RingMatches(ring, setup) || !HistoryFits(setup, history))
         return false;
     NoteRowZero(ring, setup, history);
     {
-        const AnalysisRead output;
-        if (!output.LiveCurrent()) return false;
-        CopyLine(output.Live(), KeptOf(setup));
-        Live.Length = output.LiveLength();
+        const AnalysisRead read(output);
+        if (!read.LiveCurrent()) return false;
+        CopyLine(read.Live(), KeptOf(setup));
+        Live.Length = read.LiveLength();
     }
     Live.Taken = true;
     Live.Serial = ring.Newest;

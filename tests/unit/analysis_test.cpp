@@ -1,8 +1,8 @@
-#include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
 #include "analysis/fft/Fft.h"
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -72,37 +72,37 @@ std::vector<double> ReferenceLine(const std::vector<int16_t>& samples, int32_t n
 class AnalysisTest : public testing::Test {
 protected:
     void SetUp() override {
-        App.SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
-        App.ScopeSamples.assign(size_t(App.FftSize), ScopeSentinel);
+        AppOutput().SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
+        AppOutput().ScopeSamples.assign(size_t(App.FftSize), ScopeSentinel);
         App.WorkMode = 1;
         App.LargeSpectrum = 0;
         App.AutoGain = 1;
-        App.GeometryBusy = 0;
-        App.GeometryDirty = 0;
-        App.LiveLine.assign(size_t(App.FftSize), 0.0f);
-        App.LiveDirty = 0;
+        AppOutput().GeometryBusy = 0;
+        AppOutput().GeometryDirty = 0;
+        AppOutput().LiveLine.assign(size_t(App.FftSize), 0.0f);
+        AppOutput().LiveDirty = 0;
     }
     void TearDown() override {
-        App.SpectrumLine = {};
-        App.LiveLine = {};
-        App.LiveDirty = 0;
-        App.ScopeSamples = {};
+        AppOutput().SpectrumLine = {};
+        AppOutput().LiveLine = {};
+        AppOutput().LiveDirty = 0;
+        AppOutput().ScopeSamples = {};
         App.WorkMode = 1;
         App.LargeSpectrum = 1;
         App.AutoGain = 1;
-        App.GeometryBusy = 0;
-        App.GeometryDirty = 0;
+        AppOutput().GeometryBusy = 0;
+        AppOutput().GeometryDirty = 0;
         FftAllocate = AllocateFftBuffer;
     }
 
     static void Analyse(const std::vector<int16_t>& s) { AnalyseBlock(s.data(), int32_t(s.size())); }
-    static int32_t Dirty() { return App.GeometryDirty.load(); }
+    static int32_t Dirty() { return AppOutput().GeometryDirty.load(); }
     static bool SpectrumUntouched() {
-        return std::all_of(App.SpectrumLine.begin(), App.SpectrumLine.end(),
+        return std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(),
                            [](float v) { return v == SpectrumSentinel; });
     }
     static bool ScopeUntouched() {
-        return std::all_of(App.ScopeSamples.begin(), App.ScopeSamples.end(),
+        return std::all_of(AppOutput().ScopeSamples.begin(), AppOutput().ScopeSamples.end(),
                            [](int32_t v) { return v == ScopeSentinel; });
     }
 };
@@ -133,7 +133,7 @@ TEST_F(AnalysisTest, SpectrumMatchesAnIndependentComputation) {
         const std::vector<double> want = ReferenceLine(c.samples, n, c.autoGain != 0);
         const double tallest = *std::max_element(want.begin(), want.end());
         for (int32_t k = 0; k < n; ++k)
-            ASSERT_NEAR(App.SpectrumLine[size_t(k)], want[size_t(k)], 2e-6 * tallest) << c.name << ", bin " << k;
+            ASSERT_NEAR(AppOutput().SpectrumLine[size_t(k)], want[size_t(k)], 2e-6 * tallest) << c.name << ", bin " << k;
         EXPECT_EQ(Dirty(), 1) << c.name;
         EXPECT_TRUE(ScopeUntouched()) << c.name;
     }
@@ -147,7 +147,7 @@ TEST_F(AnalysisTest, WideSpectrumKeepsTheWindowedSamplesAboveTheTransform) {
     Analyse(s);
     for (size_t i = 4096; i < 8192; ++i) {
         const double w = 0.54 - 0.46 * std::cos(2 * Pi * double(i) / 8192.0);
-        ASSERT_FLOAT_EQ(App.SpectrumLine[i], float(s[i] * w)) << i;
+        ASSERT_FLOAT_EQ(AppOutput().SpectrumLine[i], float(s[i] * w)) << i;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(AnalysisTest, ToneAt1000HzPeaksAtItsBin) {
         App.LargeSpectrum = c.largeSpectrum;
         Analyse(tone);
         const int32_t n = c.largeSpectrum ? 4096 : 8192;
-        const auto first = App.SpectrumLine.begin();
+        const auto first = AppOutput().SpectrumLine.begin();
         EXPECT_EQ(std::max_element(first, first + n / 2) - first, c.bin) << "n " << n;
     }
 }
@@ -187,7 +187,7 @@ TEST_F(AnalysisTest, PeakOfTheBlockScalesQuietAndLoudBlocks) {
         Analyse(s);
         const float magnitude = std::abs(float(c.sample * (0.54 - 0.46)));
         const float want = c.factor == 1.0f ? magnitude : magnitude * c.factor;
-        for (size_t k = 0; k < 4096; ++k) ASSERT_EQ(App.SpectrumLine[k], want) << c.sample << ", bin " << k;
+        for (size_t k = 0; k < 4096; ++k) ASSERT_EQ(AppOutput().SpectrumLine[k], want) << c.sample << ", bin " << k;
     }
 }
 
@@ -241,10 +241,10 @@ TEST_F(AnalysisTest, SilentAndEmptyBlocksGiveZerosAndRaiseTheFlag) {
         AnalyseBlock(c.samples, c.count);
         EXPECT_EQ(Dirty(), 1) << "mode " << c.mode << " count " << c.count;
         if (c.mode == 2) {
-            EXPECT_TRUE(std::all_of(App.ScopeSamples.begin(), App.ScopeSamples.end(), [](int32_t v) { return v == 0; }));
+            EXPECT_TRUE(std::all_of(AppOutput().ScopeSamples.begin(), AppOutput().ScopeSamples.end(), [](int32_t v) { return v == 0; }));
             EXPECT_TRUE(SpectrumUntouched());
         } else {
-            EXPECT_TRUE(std::all_of(App.SpectrumLine.begin(), App.SpectrumLine.end(), [](float v) { return v == 0.0f; }))
+            EXPECT_TRUE(std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), [](float v) { return v == 0.0f; }))
                 << "mode " << c.mode << " count " << c.count;
             EXPECT_TRUE(ScopeUntouched());
         }
@@ -259,8 +259,8 @@ TEST_F(AnalysisTest, OscilloscopeCopiesTheSamplesAndZeroesTheRest) {
         s[1] = 32767;
         Analyse(s);
         for (int32_t i = 0; i < 8192; ++i)
-            ASSERT_EQ(App.ScopeSamples[size_t(i)], i < count ? int32_t{s[size_t(i)]} : 0) << count << ", " << i;
-        EXPECT_EQ(App.ScopeSamples.size(), 8192u);
+            ASSERT_EQ(AppOutput().ScopeSamples[size_t(i)], i < count ? int32_t{s[size_t(i)]} : 0) << count << ", " << i;
+        EXPECT_EQ(AppOutput().ScopeSamples.size(), 8192u);
         EXPECT_TRUE(SpectrumUntouched());
         EXPECT_EQ(Dirty(), 1);
     }
@@ -273,20 +273,20 @@ TEST_F(AnalysisTest, WhileGeometryReadsTheLiveRowIsSkippedAndTheHistoryRowWaits)
     for (int32_t mode : {1, 2}) {
         SCOPED_TRACE(mode);
         App.WorkMode = mode;
-        App.LiveLine.assign(size_t(App.FftSize), SpectrumSentinel);
+        AppOutput().LiveLine.assign(size_t(App.FftSize), SpectrumSentinel);
         {
-            const AnalysisRead reading;
+            const AnalysisRead reading(App.Analysis);
             EXPECT_FALSE(AnalyseLive(tone.data(), int32_t(tone.size())));
         }
         EXPECT_TRUE(SpectrumUntouched());
         EXPECT_TRUE(ScopeUntouched());
-        EXPECT_EQ(App.LiveLine, std::vector<float>(size_t(App.FftSize), SpectrumSentinel));
-        EXPECT_EQ(App.LiveDirty.exchange(0), 0);
+        EXPECT_EQ(AppOutput().LiveLine, std::vector<float>(size_t(App.FftSize), SpectrumSentinel));
+        EXPECT_FALSE(App.Analysis.TakeLiveDirty());
         EXPECT_EQ(Dirty(), 0);
 
         std::thread capture;
         {
-            const AnalysisRead reading;
+            const AnalysisRead reading(App.Analysis);
             capture = std::thread([&] { Analyse(tone); });
             // Whether or not the block has reached the lock yet, nothing of it shows.
             EXPECT_TRUE(SpectrumUntouched());
@@ -307,26 +307,26 @@ TEST_F(AnalysisTest, TheLiveRowIsTheBlockRowOfTheSameSamples) {
     for (int32_t wide : {0, 1}) {
         App.LargeSpectrum = wide;
         Analyse(sound);
-        const std::vector<float> row = App.SpectrumLine;
-        App.SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
-        App.LiveLine.assign(size_t(App.FftSize), 0.0f);
-        App.GeometryDirty = 0;
+        const std::vector<float> row = AppOutput().SpectrumLine;
+        AppOutput().SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
+        AppOutput().LiveLine.assign(size_t(App.FftSize), 0.0f);
+        AppOutput().GeometryDirty = 0;
         EXPECT_TRUE(AnalyseLive(sound.data(), int32_t(sound.size())));
-        EXPECT_EQ(App.LiveLine, row) << wide;
-        EXPECT_EQ(App.LiveLength, wide ? 4096 : 8192);
-        EXPECT_EQ(App.LiveDirty.exchange(0), 1);
+        EXPECT_EQ(AppOutput().LiveLine, row) << wide;
+        EXPECT_EQ(AppOutput().LiveLength, wide ? 4096 : 8192);
+        EXPECT_TRUE(App.Analysis.TakeLiveDirty());
         EXPECT_TRUE(SpectrumUntouched()) << "the live row went into the history row's array";
         EXPECT_EQ(Dirty(), 0);
     }
     // The same row again owes no frame.
     EXPECT_FALSE(AnalyseLive(sound.data(), int32_t(sound.size())));
-    EXPECT_EQ(App.LiveDirty.load(), 0);
+    EXPECT_EQ(AppOutput().LiveDirty.load(), 0);
 
     App.WorkMode = 2;
     EXPECT_TRUE(AnalyseLive(sound.data(), int32_t(sound.size())));
-    EXPECT_EQ(App.ScopeSamples, std::vector<int32_t>(sound.begin(), sound.end()));
+    EXPECT_EQ(AppOutput().ScopeSamples, std::vector<int32_t>(sound.begin(), sound.end()));
     EXPECT_EQ(Dirty(), 1);
-    App.GeometryDirty = 0;
+    AppOutput().GeometryDirty = 0;
     EXPECT_FALSE(AnalyseLive(sound.data(), int32_t(sound.size())));
     EXPECT_EQ(Dirty(), 0);
 }
@@ -341,12 +341,12 @@ TEST_F(AnalysisTest, BlockMeetingUnsizedArraysIsDropped) {
     for (const Case& c : cases) {
         SetUp();
         App.WorkMode = c.mode;
-        App.SpectrumLine.assign(c.spectrumSize, SpectrumSentinel);
-        App.ScopeSamples.assign(c.scopeSize, ScopeSentinel);
+        AppOutput().SpectrumLine.assign(c.spectrumSize, SpectrumSentinel);
+        AppOutput().ScopeSamples.assign(c.scopeSize, ScopeSentinel);
         Analyse(tone);
         EXPECT_EQ(Dirty(), 0) << "mode " << c.mode;
-        EXPECT_EQ(App.SpectrumLine.size(), c.spectrumSize);
-        EXPECT_EQ(App.ScopeSamples.size(), c.scopeSize);
+        EXPECT_EQ(AppOutput().SpectrumLine.size(), c.spectrumSize);
+        EXPECT_EQ(AppOutput().ScopeSamples.size(), c.scopeSize);
         EXPECT_TRUE(SpectrumUntouched());
         EXPECT_TRUE(ScopeUntouched());
     }
@@ -359,8 +359,8 @@ TEST_F(AnalysisTest, BlockIsDroppedWhenTheTransformHasNoMemory) {
     const std::vector<int16_t> tone = Tone(8192, 1000.0, 8000.0);
     App.LargeSpectrum = 1;
     Analyse(tone);
-    App.GeometryDirty = 0;
-    App.SpectrumLine.assign(App.FftSize, SpectrumSentinel);
+    AppOutput().GeometryDirty = 0;
+    AppOutput().SpectrumLine.assign(App.FftSize, SpectrumSentinel);
     FftAllocate = [](uint32_t) -> float* { return nullptr; };
     App.LargeSpectrum = 0;
     Analyse(tone);
@@ -394,34 +394,34 @@ TEST_F(AnalysisTest, ABlockAllocatesNothingOnceTheFirstHas) {
 
 TEST_F(AnalysisTest, ClearZeroesTheOutputWithoutRaisingTheFlag) {
     ClearAnalysis();
-    EXPECT_TRUE(std::all_of(App.SpectrumLine.begin(), App.SpectrumLine.end(), [](float v) { return v == 0.0f; }));
-    EXPECT_TRUE(std::all_of(App.ScopeSamples.begin(), App.ScopeSamples.end(), [](int32_t v) { return v == 0; }));
-    EXPECT_EQ(App.SpectrumLine.size(), size_t(App.FftSize));
+    EXPECT_TRUE(std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(std::all_of(AppOutput().ScopeSamples.begin(), AppOutput().ScopeSamples.end(), [](int32_t v) { return v == 0; }));
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(App.FftSize));
     EXPECT_EQ(Dirty(), 0);
 
     // Arrays that are not sized yet are left alone.
-    App.SpectrumLine = {};
-    App.ScopeSamples = {};
+    AppOutput().SpectrumLine = {};
+    AppOutput().ScopeSamples = {};
     ClearAnalysis();
-    EXPECT_TRUE(App.SpectrumLine.empty() && App.ScopeSamples.empty());
+    EXPECT_TRUE(AppOutput().SpectrumLine.empty() && AppOutput().ScopeSamples.empty());
 }
 
 TEST_F(AnalysisTest, GeometryReadRaisesTheFlagAndHoldsTheLock) {
     auto lockIsFree = [] {
         bool free = false;
         std::thread probe([&] {
-            free = App.AnalysisLock.try_lock();
-            if (free) App.AnalysisLock.unlock();
+            free = AppOutput().AnalysisLock.try_lock();
+            if (free) AppOutput().AnalysisLock.unlock();
         });
         probe.join();
         return free;
     };
     {
-        const AnalysisRead reading;
-        EXPECT_EQ(App.GeometryBusy.load(), 1);
+        const AnalysisRead reading(App.Analysis);
+        EXPECT_EQ(AppOutput().GeometryBusy.load(), 1);
         EXPECT_FALSE(lockIsFree());
     }
-    EXPECT_EQ(App.GeometryBusy.load(), 0);
+    EXPECT_EQ(AppOutput().GeometryBusy.load(), 0);
     EXPECT_TRUE(lockIsFree());
 }
 

@@ -5,9 +5,9 @@
 // clears the arrays and switches the display mode and the wide spectrum. Every
 // line the main side reads must be the whole result of one block, or zeros.
 
-#include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +49,10 @@ Expectations Precompute() {
         for (int32_t wide : {0, 1}) {
             App.LargeSpectrum = wide;
             AnalyseBlock(e.blocks.back().data(), 8192);
-            e.lines.push_back(App.SpectrumLine);
+            e.lines.push_back(AppOutput().SpectrumLine);
         }
     }
-    App.GeometryDirty = 0;
+    AppOutput().GeometryDirty = 0;
     return e;
 }
 
@@ -105,21 +105,21 @@ struct Reader {
 class Handover : public testing::Test {
 protected:
     void SetUp() override {
-        App.SpectrumLine.assign(8192, 0.0f);
-        App.LiveLine.assign(8192, 0.0f);
-        App.ScopeSamples.assign(8192, 0);
+        AppOutput().SpectrumLine.assign(8192, 0.0f);
+        AppOutput().LiveLine.assign(8192, 0.0f);
+        AppOutput().ScopeSamples.assign(8192, 0);
         App.History.assign(8192, 0);
     }
     void TearDown() override {
-        App.SpectrumLine = {};
-        App.LiveLine = {};
-        App.LiveDirty = 0;
-        App.ScopeSamples = {};
+        AppOutput().SpectrumLine = {};
+        AppOutput().LiveLine = {};
+        AppOutput().LiveDirty = 0;
+        AppOutput().ScopeSamples = {};
         App.History = {};
         App.WorkMode = 1;
         App.LargeSpectrum = 1;
-        App.GeometryBusy = 0;
-        App.GeometryDirty = 0;
+        AppOutput().GeometryBusy = 0;
+        AppOutput().GeometryDirty = 0;
     }
 };
 
@@ -152,9 +152,9 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
     for (long pass = 0;; ++pass) {
         const auto now = Clock::now();
         if ((now >= minimum && reader.Enough()) || now >= deadline) break;
-        const bool dirty = App.GeometryDirty.exchange(0, std::memory_order_acquire) != 0;
+        const bool dirty = App.Analysis.TakeGeometryDirty();
         if (dirty || pass % 4096 == 0) {
-            reader.Check(AnalysisRead());
+            reader.Check(AnalysisRead(App.Analysis));
             if (dirty) ++builds;
         }
         if (dirty && builds % 7 == 0) {

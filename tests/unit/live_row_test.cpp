@@ -5,9 +5,9 @@
 
 #include "render/rows/LiveRow.h"
 
-#include "analysis/AnalysisOutput.h"
 #include "render/rows/VertexBins.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -43,20 +43,20 @@ std::vector<float> Line(int32_t bin) {
     return line;
 }
 
-void PublishLiveLine(const std::vector<float>& line) { ASSERT_TRUE(PublishLive(line.data(), 4096)); }
+void PublishLiveLine(const std::vector<float>& line) { ASSERT_TRUE(App.Analysis.PublishLive(line.data(), 4096)); }
 
 class LiveRowTest : public testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override {
         ++Epoch;
-        SizeAnalysisOutput();
+        App.Analysis.Size();
         History.assign(size_t(Rows) * size_t(App.FftSize), 0);
         ring = RowRing{};
         // The ring holds the setup's rows once a history row has been pushed.
         const std::vector<float> zeros(size_t(App.FftSize), 0.0f);
         PushRow(ring, RowsFor(WaterfallMode, GetParam()), zeros.data(), History);
     }
-    void TearDown() override { EmptySpectrumLine(); }
+    void TearDown() override { App.Analysis.EmptySpectrumAndLiveLines(); }
 
     RowRing ring;
     std::vector<int32_t> History;
@@ -68,7 +68,7 @@ TEST_P(LiveRowTest, StandsForTheNewestRowUntilTheNextHistoryRowWithItsLevels) {
 
     const std::vector<float> line = Line(200);
     PublishLiveLine(line);
-    ASSERT_TRUE(TakeLiveRow(ring, setup, History));
+    ASSERT_TRUE(TakeLiveRow(App.Analysis, ring, setup, History));
     const int32_t* live = LiveLevels(ring, setup);
     ASSERT_NE(live, nullptr);
     const std::vector<int32_t> shown(live, live + Vertices);
@@ -81,9 +81,9 @@ TEST_P(LiveRowTest, StandsForTheNewestRowUntilTheNextHistoryRowWithItsLevels) {
     EXPECT_EQ(shown, std::vector<int32_t>(asHistory, asHistory + Vertices));
 
     // Taken again unchanged, it owes no frame.
-    PublishLive(Line(200).data(), 4096);
-    App.LiveCurrent = 1;
-    EXPECT_FALSE(TakeLiveRow(ring, setup, History));
+    App.Analysis.PublishLive(Line(200).data(), 4096);
+    AppOutput().LiveCurrent = 1;
+    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
     EXPECT_NE(LiveLevels(ring, setup), nullptr);
 
     // The next history row takes row 0 back.
@@ -95,19 +95,19 @@ TEST_P(LiveRowTest, ALiveRowOlderThanTheNewestHistoryRowIsNotTaken) {
     const RowSetup setup = RowsFor(WaterfallMode, GetParam());
     PublishLiveLine(Line(300));
     const std::vector<float> row = Line(100);
-    PublishSpectrum(row.data(), 4096, NoPeak);
-    EXPECT_FALSE(TakeLiveRow(ring, setup, History));
+    App.Analysis.PublishSpectrum(row.data(), 4096, NoPeak);
+    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
     EXPECT_EQ(LiveLevels(ring, setup), nullptr);
 }
 
 TEST_P(LiveRowTest, NothingIsTakenInTheOscilloscopeOrForAnotherEpoch) {
     PublishLiveLine(Line(300));
-    EXPECT_FALSE(TakeLiveRow(ring, RowsFor(OscilloscopeMode, GetParam()), History));
+    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, RowsFor(OscilloscopeMode, GetParam()), History));
     RowSetup moved = RowsFor(WaterfallMode, GetParam());
     moved.Epoch = Epoch + 1;
-    EXPECT_FALSE(TakeLiveRow(ring, moved, History));
+    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, moved, History));
     // Taken, then the epoch moves on (a clear): it stands no longer.
-    ASSERT_TRUE(TakeLiveRow(ring, RowsFor(SpectrogramMode, GetParam()), History));
+    ASSERT_TRUE(TakeLiveRow(App.Analysis, ring, RowsFor(SpectrogramMode, GetParam()), History));
     EXPECT_EQ(LiveLevels(ring, moved), nullptr);
 }
 
@@ -120,13 +120,13 @@ TEST_P(LiveRowTest, OwesAFrameOnlyForAWholePixelOfTheWaterfallsCurve) {
     std::vector<float> line(size_t(App.FftSize), 5.0f * 1024.0f);
     line[200] = 40.0f * 1024.0f;
     PublishLiveLine(line);
-    ASSERT_TRUE(TakeLiveRow(ring, setup, History));
+    ASSERT_TRUE(TakeLiveRow(App.Analysis, ring, setup, History));
     for (size_t i = 0; i < line.size(); i += 3) line[i] += 300.0f;
     PublishLiveLine(line);
-    EXPECT_FALSE(TakeLiveRow(ring, setup, History)) << "the curve moved less than a pixel";
+    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History)) << "the curve moved less than a pixel";
     line[200] += 1024.0f;
     PublishLiveLine(line);
-    EXPECT_TRUE(TakeLiveRow(ring, setup, History)) << "the peak rose by a pixel";
+    EXPECT_TRUE(TakeLiveRow(App.Analysis, ring, setup, History)) << "the peak rose by a pixel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, LiveRowTest, testing::Values(LinearScale, LogScale),

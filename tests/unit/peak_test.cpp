@@ -1,7 +1,6 @@
 // The strongest peak through the real window, transform and gain, and the note
 // names it is read with.
 
-#include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
 #include "render/overlay/NoteNames.h"
 #include "state/AppState.h"
@@ -31,13 +30,13 @@ float PeakOf(const std::vector<int16_t>& samples, int32_t mode, int32_t wide) {
     App.WorkMode = mode;
     App.LargeSpectrum = wide;
     AnalyseBlock(samples.data(), int32_t(samples.size()));
-    const AnalysisRead output;
+    const AnalysisRead output(App.Analysis);
     return output.PeakHertz();
 }
 
 class PeakTest : public ::testing::Test {
 protected:
-    void SetUp() override { SizeAnalysisOutput(); }
+    void SetUp() override { App.Analysis.Size(); }
     void TearDown() override {
         App.WorkMode = WaterfallMode;
         App.LargeSpectrum = 1;
@@ -119,7 +118,7 @@ TEST_F(PeakTest, QuietBlocksAndLowHumNameNoPeak) {
     // A clear forgets the peak.
     PeakOf(Tones({{1000.0, 8000.0}}), WaterfallMode, 0);
     ClearAnalysis();
-    const AnalysisRead output;
+    const AnalysisRead output(App.Analysis);
     EXPECT_EQ(output.PeakHertz(), NoPeak);
 }
 

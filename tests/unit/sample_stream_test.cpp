@@ -5,6 +5,7 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ struct Published {
 
 // What the latest row left in the output, taking its GeometryDirty down.
 bool TakeRow(Published& row) {
-    if (App.GeometryDirty.exchange(0) == 0) return false;
-    row = {App.SpectrumLine, App.ScopeSamples};
+    if (!App.Analysis.TakeGeometryDirty()) return false;
+    row = {AppOutput().SpectrumLine, AppOutput().ScopeSamples};
     return true;
 }
 
@@ -59,12 +60,12 @@ struct StreamCase {
 class SampleStreamRows : public testing::TestWithParam<StreamCase> {
 protected:
     void SetUp() override {
-        App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
-        App.ScopeSamples.assign(size_t(App.FftSize), 0);
+        AppOutput().SpectrumLine.assign(size_t(App.FftSize), 0.0f);
+        AppOutput().ScopeSamples.assign(size_t(App.FftSize), 0);
         App.WorkMode = GetParam().Mode;
         App.LargeSpectrum = GetParam().LargeSpectrum;
-        App.GeometryBusy = 0;
-        App.GeometryDirty = 0;
+        AppOutput().GeometryBusy = 0;
+        AppOutput().GeometryDirty = 0;
     }
     void TearDown() override {
         App.WorkMode = WaterfallMode;
@@ -116,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A new source's first row is made of its own samples only.
 TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
-    App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
-    App.ScopeSamples.assign(size_t(App.FftSize), 0);
+    AppOutput().SpectrumLine.assign(size_t(App.FftSize), 0.0f);
+    AppOutput().ScopeSamples.assign(size_t(App.FftSize), 0);
     App.WorkMode = WaterfallMode;
-    App.GeometryDirty = 0;
+    AppOutput().GeometryDirty = 0;
     const int32_t block = App.CaptureBlockLength;
     const std::vector<int16_t> sound = Recording(2 * block, 3);
 
@@ -141,9 +142,9 @@ TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
 // half there. None is made before a whole window has come in since the start.
 TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
     for (const int32_t wide : {1, 0}) {
-        App.SpectrumLine.assign(size_t(App.FftSize), 0.0f);
-        App.ScopeSamples.assign(size_t(App.FftSize), 0);
-        App.LiveLine.assign(size_t(App.FftSize), 0.0f);
+        AppOutput().SpectrumLine.assign(size_t(App.FftSize), 0.0f);
+        AppOutput().ScopeSamples.assign(size_t(App.FftSize), 0);
+        AppOutput().LiveLine.assign(size_t(App.FftSize), 0.0f);
         App.WorkMode = WaterfallMode;
         App.LargeSpectrum = wide;
         const int32_t size = App.FftSize;
@@ -158,20 +159,20 @@ TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
             const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
             AnalyseSamples(sound.data() + at, count);
             at += size_t(count);
-            App.LiveDirty = 0;
+            AppOutput().LiveDirty = 0;
             ASSERT_TRUE(AnalyseLatest()) << at << " wide " << wide;
-            const std::vector<float> live = App.LiveLine;
+            const std::vector<float> live = AppOutput().LiveLine;
             EXPECT_FALSE(AnalyseLatest()) << "a live row with no new sample";
             const size_t shown = wide ? size_t(size / 2) : size_t(size);
             std::vector<int16_t> window(size_t(size), 0);
             std::copy(sound.begin() + ptrdiff_t(at - shown), sound.begin() + ptrdiff_t(at), window.begin());
             AnalyseBlock(window.data(), size);
-            ASSERT_EQ(live, App.SpectrumLine) << at << " wide " << wide;
+            ASSERT_EQ(live, AppOutput().SpectrumLine) << at << " wide " << wide;
         }
     }
     App.LargeSpectrum = 1;
-    App.GeometryDirty = 0;
-    App.LiveDirty = 0;
+    AppOutput().GeometryDirty = 0;
+    AppOutput().LiveDirty = 0;
 }
 
 }  // namespace

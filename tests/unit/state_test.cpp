@@ -1,4 +1,5 @@
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,16 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.ModeChangePending, 0);
     EXPECT_EQ(s.ResizePending, 0);
     EXPECT_EQ(s.AboutRequested, 0);
-    for (const auto* flag : {&s.GeometryDirty, &s.GeometryBusy})
+    const AnalysisOutputFields output = AppOutput();
+    for (const auto* flag : {&output.GeometryDirty, &output.LiveDirty, &output.GeometryBusy})
         EXPECT_EQ(flag->load(), 0);
     EXPECT_EQ(s.MainWindow, nullptr);
     EXPECT_EQ(s.Device, nullptr);
     EXPECT_EQ(s.Direct3D, nullptr);
     EXPECT_EQ(s.Font, nullptr);
     EXPECT_EQ(s.GdiFont, nullptr);
-    EXPECT_TRUE(s.SpectrumLine.empty());
-    EXPECT_TRUE(s.ScopeSamples.empty());
+    EXPECT_TRUE(output.SpectrumLine.empty());
+    EXPECT_TRUE(output.ScopeSamples.empty());
     EXPECT_TRUE(s.History.empty());
     EXPECT_STREQ(s.HelpText,
                  "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
@@ -44,7 +46,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
 
 TEST(AppState, SharedValuesAreLockFree32BitAtomics) {
     for (const std::atomic<int32_t>* shared : {&App.AutoGain, &App.WorkMode, &App.LargeSpectrum,
-                                               &App.GeometryDirty, &App.GeometryBusy}) {
+                                               &AppOutput().GeometryDirty, &AppOutput().GeometryBusy}) {
         EXPECT_TRUE(shared->is_lock_free());
         EXPECT_EQ(sizeof(*shared), 4u);
     }

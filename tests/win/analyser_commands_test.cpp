@@ -3,6 +3,7 @@
 #include "capture/base/CaptureSource.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ void Install(const CommandState& s) {
     App.WorkMode = s.WorkMode;
     App.RequestedMode = s.RequestedMode;
     App.ModeChangePending = s.ModeChangePending;
-    App.GeometryDirty = s.GeometryDirty;
+    AppOutput().GeometryDirty = s.GeometryDirty;
     App.LargeSpectrum = s.LargeSpectrum;
     App.TextLevel = s.TextLevel;
     App.ColorMode = s.ColorMode;
@@ -55,7 +56,7 @@ void Install(const CommandState& s) {
 
 CommandState Current() {
     return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
-                        App.GeometryDirty, App.LargeSpectrum, App.TextLevel,
+                        AppOutput().GeometryDirty, App.LargeSpectrum, App.TextLevel,
                         App.ColorMode, App.AboutRequested, App.FrameNeeded,
                         App.FrequencyScale, App.AxisChangePending, App.Held};
 }

@@ -10,6 +10,7 @@
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 #include "tests/win/app_state_test.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 void ResetShellState() {
     Fakes = FakeParts{};
@@ -25,7 +26,7 @@ void ResetShellState() {
 long InitDevice() {
     if (Fakes.DeviceCreates) {
         App.Device = FakeDevice();
-        App.GeometryDirty = 1;
+        App.Analysis.RaiseGeometryDirty();
         App.FrameNeeded = 1;
     }
     RecordCall("InitDevice");
@@ -33,7 +34,7 @@ long InitDevice() {
 }
 
 void ResetDevice() {
-    App.GeometryDirty = 1;
+    App.Analysis.RaiseGeometryDirty();
     App.FrameNeeded = 1;
     RecordCall("ResetDevice");
 }

@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 #include "tests/win/analyser_fakes_test.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
     App.FrameNeeded = c.Frame;
     App.ResizePending = c.Resize;
     App.ModeChangePending = c.ModeChange;
-    App.GeometryDirty = c.Dirty;
+    AppOutput().GeometryDirty = c.Dirty;
     App.AboutRequested = c.About;
 
     // Each flag is down, and the new mode in place, by the time its work starts.
@@ -71,7 +72,7 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
         EXPECT_EQ(App.ModeChangePending, 0);
         EXPECT_EQ(App.WorkMode.load(), 2);
     };
-    Fakes.Hooks["BuildGeometry"] = [] { EXPECT_EQ(App.GeometryDirty.load(), 0); };
+    Fakes.Hooks["BuildGeometry"] = [] { EXPECT_EQ(AppOutput().GeometryDirty.load(), 0); };
     Fakes.Hooks["AboutBox"] = [] { EXPECT_EQ(App.AboutRequested, 0); };
 
     IdleStep(c.Requests);
@@ -82,7 +83,7 @@ TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
     EXPECT_EQ(App.WorkMode.load(), modeInstalled ? 2 : 0);
     EXPECT_EQ(App.ResizePending, 0);
     EXPECT_EQ(App.ModeChangePending, 0);
-    EXPECT_EQ(App.GeometryDirty.load(), 0);
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 0);
     EXPECT_EQ(App.AboutRequested, c.AboutLeft);
     EXPECT_EQ(App.FrameNeeded, c.FrameLeft);
     if (CallCount("AboutBox")) {
@@ -104,7 +105,7 @@ TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
     EXPECT_EQ(App.FrameNeeded, 1);
     ResetShellState();
     App.AxisChangePending = 1;
-    App.GeometryDirty = 1;
+    App.Analysis.RaiseGeometryDirty();
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RedrawRows", "BuildGeometry"}));
 }
@@ -113,7 +114,7 @@ TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
 // drawn until something changes.
 TEST(IdleStep, ABlockGivesExactlyOneFrame) {
     ResetShellState();
-    App.GeometryDirty = 1;
+    App.Analysis.RaiseGeometryDirty();
     for (int i = 0; i < 5; ++i) IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"BuildGeometry", "RenderFrame"}));
     EXPECT_EQ(Fakes.DeviceChecks, 5);
@@ -121,12 +122,12 @@ TEST(IdleStep, ABlockGivesExactlyOneFrame) {
 
 TEST(IdleStep, BlockArrivingDuringARebuildGivesOneMoreRebuild) {
     ResetShellState();
-    App.GeometryDirty = 1;
+    App.Analysis.RaiseGeometryDirty();
     Fakes.Hooks["BuildGeometry"] = [] {
-        if (CallCount("BuildGeometry") == 1) App.GeometryDirty = 1;
+        if (CallCount("BuildGeometry") == 1) App.Analysis.RaiseGeometryDirty();
     };
     IdleStep(Open);
-    EXPECT_EQ(App.GeometryDirty.load(), 1);
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
     IdleStep(Open);
     IdleStep(Open);
     EXPECT_EQ(CallCount("BuildGeometry"), 2);
@@ -155,7 +156,7 @@ TEST(IdleStep, AFrameWaitsForTheDeviceAndTheDeviceIsWatchedMeanwhile) {
 TEST(IdleStep, ModeChangeAfterAFailedResetStillRebuilds) {
     ResetShellState();
     App.ResizePending = 1;
-    Fakes.Hooks["ResetDevice"] = [] { App.GeometryDirty = 0; };
+    Fakes.Hooks["ResetDevice"] = [] { AppOutput().GeometryDirty = 0; };
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"ResetDevice", "ClearAnalysis", "ClearHistory", "BuildGeometry"}));
 }
@@ -177,9 +178,9 @@ TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
     ResetShellState();
     App.Held = 1;
     for (int i = 0; i < 3; ++i) {
-        App.GeometryDirty = 1;
+        App.Analysis.RaiseGeometryDirty();
         IdleStep(Open);
-        EXPECT_EQ(App.GeometryDirty.load(), 0);
+        EXPECT_EQ(AppOutput().GeometryDirty.load(), 0);
     }
     EXPECT_EQ(CallCount("BuildGeometry"), 0);
     App.ModeChangePending = 1;
@@ -243,7 +244,7 @@ TEST_F(FrameLoopTest, QuitAlreadyWaitingEndsTheLoopWithItsCode) {
 
 TEST_F(FrameLoopTest, QuitPostedDuringAStepEndsTheLoopAfterThatStep) {
     App.FrameNeeded = 1;
-    App.GeometryDirty = 1;
+    App.Analysis.RaiseGeometryDirty();
     QuitAtStep(1, 3);
     EXPECT_EQ(RunFrameLoop(Open), 3);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
@@ -353,16 +354,16 @@ TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
     App.LiveFrameNeeded = 1;
     HandlePointerMove(nullptr, MAKELPARAM(50, 60));
     for (int i = 0; i < 3; ++i) {
-        App.GeometryDirty = 1;
+        App.Analysis.RaiseGeometryDirty();
         IdleStep(Open);
     }
     EXPECT_EQ(CallNames(), Calls{});
-    EXPECT_EQ(App.GeometryDirty.load(), 0);
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 0);
     EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), WaitEndlessly);
     ShowWindow(window, SW_RESTORE);
     ASSERT_FALSE(IsIconic(window));
     EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), 0u);
-    App.GeometryDirty = 1;
+    App.Analysis.RaiseGeometryDirty();
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
     App.MainWindow = nullptr;
@@ -475,7 +476,7 @@ TEST_P(LoopWait, SleepsOnlyWhileNothingIsOwed) {
     App.FrameNeeded = c.Frame;
     App.ResizePending = c.Resize;
     App.ModeChangePending = c.ModeChange;
-    App.GeometryDirty = c.Dirty;
+    AppOutput().GeometryDirty = c.Dirty;
     App.AboutRequested = c.About;
     Fakes.StatusLineWait = c.StatusLineWait;
     EXPECT_EQ(FrameLoopWaitMilliseconds(c.Requests, c.Retry), c.Expected);
@@ -614,7 +615,7 @@ TEST_F(FrameLoopTest, AStreamOfMessagesStarvesNoBlock) {
         [&] {
             if (sent < Blocks && presented == sent) {
                 ++sent;
-                App.GeometryDirty.store(1, std::memory_order_release);
+                App.Analysis.RaiseGeometryDirty();
                 WakeFrameLoop();
             }
             const bool done = sent == Blocks && presented == Blocks;

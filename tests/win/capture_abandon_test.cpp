@@ -14,6 +14,7 @@
 #include "capture/wavein/WaveInSource.h"
 #include "fake_wave_in.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_P(CaptureAbandon, AHeldCallDoesNotHoldUpTheCloseAndIsFollowedByNothing) {
     const HeldWhen when = GetParam().When;
     ASSERT_NO_FATAL_FAILURE(OpenUntilHeld());
     const int32_t addsWhenHeld = Adds();
-    App.SpectrumLine.assign(4, 1.0f);
+    AppOutput().SpectrumLine.assign(4, 1.0f);
 
     // Read before the close begins, on the clock the stop measures its limit by.
     const FakeTicks closeStarted = GetTickCount64();
@@ -102,7 +103,7 @@ TEST_P(CaptureAbandon, AHeldCallDoesNotHoldUpTheCloseAndIsFollowedByNothing) {
         EXPECT_GE(closeTook, static_cast<FakeTicks>(CaptureStopLimitMs)) << "gave up before the limit";
     if (when != HeldWhen::Listing)
         EXPECT_EQ(CommittedBuffers(), WaveInBufferCount) << "a buffer the driver still owns was freed";
-    EXPECT_EQ(App.SpectrumLine.size(), 4u) << "the analysis output was cleared under a live thread";
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), 4u) << "the analysis output was cleared under a live thread";
 
     // The call returns at last: the abandoned thread makes no further call and
     // frees nothing.

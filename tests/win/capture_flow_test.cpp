@@ -8,6 +8,7 @@
 
 #include "capture/wavein/ReturnedBuffer.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -153,14 +154,14 @@ TEST_F(CaptureFlow, FullShortBuffersArriveInTurnAtTheBufferRate) {
 }
 
 TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine) {
-    App.SpectrumLine.assign(App.FftSize, 1.0f);
+    AppOutput().SpectrumLine.assign(App.FftSize, 1.0f);
     OpenAndWaitForBlocks(2);
     ASSERT_TRUE(CloseWithin(20s));
 
     EXPECT_TRUE(CaptureStopBegun());
     EXPECT_EQ(ReadCaptureProgress().SourcesKept, 0) << "the device did not close";
-    EXPECT_EQ(App.SpectrumLine.size(), 0u);
-    EXPECT_EQ(App.SpectrumLine.capacity(), 0u);
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), 0u);
+    EXPECT_EQ(AppOutput().SpectrumLine.capacity(), 0u);
     EXPECT_FALSE(ReadCaptureProgress().DeviceOpen);
     {
         std::lock_guard<std::mutex> lock(Seen.Lock);
@@ -172,9 +173,9 @@ TEST_F(CaptureFlow, CloseStopsTheBlocksFreesTheBuffersAndEmptiesTheSpectrumLine)
     EXPECT_FALSE(WaitFor([&] { return Seen.Blocks.size() != atClose; }, 500ms));
 
     // A second close finds capture closed and touches nothing.
-    App.SpectrumLine.assign(3, 2.0f);
+    AppOutput().SpectrumLine.assign(3, 2.0f);
     CloseCapture();
-    EXPECT_EQ(App.SpectrumLine.size(), 3u);
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), 3u);
     EXPECT_TRUE(CaptureStopBegun());
 }
 

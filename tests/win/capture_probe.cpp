@@ -17,6 +17,7 @@
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 #include "tests/win/probe_file.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <windows.h>
 
@@ -63,9 +64,9 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 // A second close must find capture closed and leave the state alone.
 bool SecondCloseDoesNothing() {
-    App.SpectrumLine.assign(1, 1.0f);
+    AppOutput().SpectrumLine.assign(1, 1.0f);
     CloseCapture();
-    return App.SpectrumLine.size() == 1;
+    return AppOutput().SpectrumLine.size() == 1;
 }
 
 }  // namespace
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
     const std::string stop = status + ".stop";
     Progress progress;
 
-    App.SpectrumLine.assign(App.FftSize, 0.0f);
-    App.ScopeSamples.assign(App.FftSize, 0);
+    AppOutput().SpectrumLine.assign(App.FftSize, 0.0f);
+    AppOutput().ScopeSamples.assign(App.FftSize, 0);
     if (argc == 3) App.Source = SourceChoice{SourceKind::RecordingDevice, "", argv[2]};
     const CProgramCapture programCapture;
     const ULONGLONG start = GetTickCount64();
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         if (now - start > ProbeDeadlineMs) return NeverStopped;
         progress.RunMs = now - start;
         bool changed = false;
-        if (App.GeometryDirty.exchange(0) != 0) {
+        if (App.Analysis.TakeGeometryDirty()) {
             ++progress.Blocks;
             progress.LastBlockMs = static_cast<long long>(now - start);
             changed = true;
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
     CloseCapture();
     progress.CloseMs = static_cast<long long>(GetTickCount64() - closeStart);
     const CaptureProgress capture = ReadCaptureProgress();
-    const bool released = !capture.DeviceOpen && capture.SourcesKept == 0 && App.SpectrumLine.empty() &&
-                          App.SpectrumLine.capacity() == 0;
+    const bool released = !capture.DeviceOpen && capture.SourcesKept == 0 && AppOutput().SpectrumLine.empty() &&
+                          AppOutput().SpectrumLine.capacity() == 0;
     const bool secondIdle = SecondCloseDoesNothing();
     progress.State = released && secondIdle ? "closed" : "close-left-state";
     WriteStatus(status, progress);

@@ -9,6 +9,7 @@
 #include "capture/wavein/ReturnedBuffer.h"
 #include "capture/SourceList.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -31,10 +32,10 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 void SizeArrays() {
-    App.SpectrumLine.assign(App.FftSize, 0.0f);
-    App.ScopeSamples.assign(App.FftSize, 0);
-    App.GeometryDirty.store(0);
-    App.GeometryBusy.store(0);
+    AppOutput().SpectrumLine.assign(App.FftSize, 0.0f);
+    AppOutput().ScopeSamples.assign(App.FftSize, 0);
+    AppOutput().GeometryDirty.store(0);
+    AppOutput().GeometryBusy.store(0);
 }
 
 // Counts analysed blocks by taking GeometryDirty down as each one raises it.
@@ -42,7 +43,7 @@ void SizeArrays() {
 bool WaitForBlocks(int count, Clock::duration timeout = 30s) {
     const auto deadline = Clock::now() + timeout;
     for (int seen = 0; seen < count;) {
-        if (App.GeometryDirty.exchange(0) != 0) ++seen;
+        if (App.Analysis.TakeGeometryDirty()) ++seen;
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(1ms);
     }
@@ -51,7 +52,7 @@ bool WaitForBlocks(int count, Clock::duration timeout = 30s) {
 
 template <typename T>
 std::vector<T> Snapshot(const std::vector<T>& shared) {
-    std::lock_guard<std::mutex> lock(App.AnalysisLock);
+    std::lock_guard<std::mutex> lock(AppOutput().AnalysisLock);
     return shared;
 }
 
@@ -93,7 +94,7 @@ TEST_P(ToneBins, NewestSpectrumLinePeaksInTheBinOfTheTone) {
     const ToneCase c = GetParam();
     App.LargeSpectrum.store(c.LargeSpectrum);
     CaptureSomeBlocks();
-    const std::vector<float> line = Snapshot(App.SpectrumLine);
+    const std::vector<float> line = Snapshot(AppOutput().SpectrumLine);
     ASSERT_EQ(line.size(), static_cast<size_t>(App.FftSize));
 
     const int half = c.TransformLength / 2;
@@ -136,7 +137,7 @@ TEST_F(CaptureWithTone, TheOpenPublishesWhatTheSystemLists) {
 TEST_F(CaptureWithTone, OscilloscopeModeFillsTheScopeWithTheTone) {
     App.WorkMode.store(2);
     CaptureSomeBlocks();
-    const std::vector<int32_t> scope = Snapshot(App.ScopeSamples);
+    const std::vector<int32_t> scope = Snapshot(AppOutput().ScopeSamples);
     ASSERT_EQ(scope.size(), static_cast<size_t>(App.FftSize));
 
     int32_t amplitude = 0;
@@ -206,7 +207,7 @@ protected:
     bool RowFollows() {
         const int32_t buffer = static_cast<int32_t>(CaptureBufferBytes() / 2);
         AnalyseSamples(Samples.data() + buffer, App.CaptureBlockLength - buffer);
-        return App.GeometryDirty.load() != 0;
+        return AppOutput().GeometryDirty.load() != 0;
     }
 
     HWAVEIN Device = nullptr;
@@ -225,7 +226,7 @@ TEST_F(ReturnedBufferSteps, ABufferReturnedWhileClosingIsLeftAsItIs) {
     EXPECT_FALSE(outcome.Filled || outcome.CallFailed);
     EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0) << "the header was touched";
     EXPECT_FALSE(RowFollows()) << "the buffer was analysed";
-    EXPECT_EQ(App.SpectrumLine, std::vector<float>(App.FftSize, 0.0f));
+    EXPECT_EQ(AppOutput().SpectrumLine, std::vector<float>(App.FftSize, 0.0f));
 }
 
 TEST_F(ReturnedBufferSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBufferAgain) {
@@ -255,10 +256,10 @@ TEST_F(ReturnedBufferSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBuffer
         const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, CRunFlags{});
         EXPECT_EQ(outcome.Filled, (c.ExtraFlags & WHDR_DONE) != 0 && c.Recorded != 0);
 
-        EXPECT_EQ(App.GeometryDirty.load(), 0) << "a row from less than a block";
+        EXPECT_EQ(AppOutput().GeometryDirty.load(), 0) << "a row from less than a block";
         EXPECT_EQ(RowFollows(), c.Analysed);
         if (c.Analysed) {
-            EXPECT_EQ(LoudestBin(Snapshot(App.SpectrumLine), 1, 2048), 256);
+            EXPECT_EQ(LoudestBin(Snapshot(AppOutput().SpectrumLine), 1, 2048), 256);
         }
         EXPECT_EQ((Header.dwFlags & WHDR_INQUEUE) != 0, c.Requeued);
         EXPECT_EQ((Header.dwFlags & WHDR_PREPARED) != 0, c.Requeued);

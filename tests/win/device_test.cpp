@@ -15,6 +15,7 @@
 #include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"
 #include "tests/win/device_test_window.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <d3d9.h>
 
@@ -53,7 +54,7 @@ void ExpectRestoredAt(const IntRect& client) {
     ExpectRowObjects(vertices >= MinVerticesPerRow);   // too narrow for a line: none at all
     EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.FftSize);
     EXPECT_TRUE(AllZero(App.History));
-    EXPECT_EQ(App.GeometryDirty.load(), 1);
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
     EXPECT_EQ(Platform.PresentParams.BackBufferWidth, static_cast<UINT>(width));
     EXPECT_EQ(Platform.PresentParams.BackBufferHeight, static_cast<UINT>(height));
     EXPECT_FALSE(DeviceMarkedLost());
@@ -95,10 +96,10 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     EXPECT_EQ(App.RowCount, 540);
     EXPECT_EQ(VerticesPerRow(), 390);
     ExpectRestoredAt(window.Client());
-    ASSERT_EQ(App.SpectrumLine.size(), 8192u);
-    ASSERT_EQ(App.ScopeSamples.size(), 8192u);
-    EXPECT_TRUE(std::all_of(App.SpectrumLine.begin(), App.SpectrumLine.end(), [](float v) { return v == 0.0f; }));
-    EXPECT_TRUE(AllZero(App.ScopeSamples));
+    ASSERT_EQ(AppOutput().SpectrumLine.size(), 8192u);
+    ASSERT_EQ(AppOutput().ScopeSamples.size(), 8192u);
+    EXPECT_TRUE(std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(AllZero(AppOutput().ScopeSamples));
 
     const D3DPRESENT_PARAMETERS& p = Platform.PresentParams;
     // Creation may write back what it chose: one back buffer, the focus window.
@@ -148,7 +149,7 @@ TEST_F(Device, ResetFollowsTheNewClientSize) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         window.Resize(c.width, c.height);
         std::fill(App.History.begin(), App.History.end(), 7);
-        App.GeometryDirty = 0;
+        AppOutput().GeometryDirty = 0;
         ResetDevice();
         ASSERT_NE(App.Device, nullptr);
         EXPECT_EQ(App.ClientRect.right, c.width);
@@ -307,8 +308,8 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
               D3D_OK);
     App.Device = OwnCom(device);
     FinishDeviceSetup();
-    EXPECT_EQ(App.SpectrumLine.size(), 8192u);
-    EXPECT_EQ(App.ScopeSamples.size(), 8192u);
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), 8192u);
+    EXPECT_EQ(AppOutput().ScopeSamples.size(), 8192u);
     EXPECT_NE(App.Font, nullptr);
     ExpectRestoredAt(window.Client());
     EXPECT_EQ(App.RowCount, 432);

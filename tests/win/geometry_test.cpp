@@ -13,6 +13,7 @@
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "tests/unit/geometry_memory_store.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -70,8 +71,8 @@ protected:
         std::uniform_real_distribution<float> level(0.0f, 262000.0f);
         std::uniform_int_distribution<int32_t> sample(-32768, 32767);
         for (int32_t i = 0; i < App.FftSize; ++i) {
-            App.SpectrumLine[i] = random() % 4 == 0 ? 0.0f : level(random);
-            App.ScopeSamples[i] = sample(random);
+            AppOutput().SpectrumLine[i] = random() % 4 == 0 ? 0.0f : level(random);
+            AppOutput().ScopeSamples[i] = sample(random);
         }
         BuildGeometry();
     }
@@ -91,9 +92,9 @@ TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
         std::vector<std::vector<int32_t>> blocks;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             Block(seed);
-            EXPECT_EQ(App.GeometryBusy.load(), 0);
+            EXPECT_EQ(AppOutput().GeometryBusy.load(), 0);
             std::vector<int32_t> levels(static_cast<size_t>(n));
-            for (int32_t i = 0; i < n; ++i) levels[i] = LevelOf(App.SpectrumLine[i]);
+            for (int32_t i = 0; i < n; ++i) levels[i] = LevelOf(AppOutput().SpectrumLine[i]);
             blocks.push_back(levels);
         }
         // Row r holds block 200 - r; the oldest twenty have dropped off.
@@ -115,7 +116,7 @@ TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
         setup.FftSize = App.FftSize;
         setup.ClientRect = App.ClientRect;
         MemoryRowStore expected(2, n);
-        BuildScopeRows(setup, App.ScopeSamples.data(), expected, 0, 1);
+        BuildScopeRows(setup, AppOutput().ScopeSamples.data(), expected, 0, 1);
         const std::vector<LineVertex>& got = CurrentScopeRows();
         ASSERT_EQ(got.size(), static_cast<size_t>(2 * n));
         EXPECT_EQ(std::memcmp(got.data(), expected.Row(0).data(), n * sizeof(LineVertex)), 0) << "baseline";
@@ -181,7 +182,7 @@ TEST_F(DeviceFixture, RowsLandOnTheirScreenLines) {
     App.ColorMode = 0;
     const float levels[] = {90000.0f, 300.0f, 8.0f};   // oldest first: row 2, 1, 0
     for (float level : levels) {
-        std::fill(App.SpectrumLine.begin(), App.SpectrumLine.end(), level);
+        std::fill(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), level);
         BuildGeometry();
     }
     App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

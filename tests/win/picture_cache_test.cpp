@@ -8,7 +8,6 @@
 // enough that the oldest row drops off many times, through a mode switch, a
 // clear, W, S, L (both frequency axes), a resize and a device reset. It prints what it finds.
 
-#include "analysis/AnalysisOutput.h"
 #include "analysis/BlockAnalysis.h"
 #include "render/device/Device.h"
 #include "render/core/DeviceLoss.h"
@@ -27,6 +26,7 @@
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -97,7 +97,7 @@ public:
         Setup.WorkMode = App.WorkMode.load();
         Setup.ColorMode = App.ColorMode;
         Setup.FrequencyScale = App.FrequencyScale;
-        Setup.TransformLength = App.SpectrumLength;
+        Setup.TransformLength = AppOutput().SpectrumLength;
         BuildRowsStraight(Setup, spectrum, scope, History, Store);
     }
     // L: every row rewritten at the new axis from History as it is.
@@ -174,10 +174,10 @@ void MakeBlock(std::mt19937& random, int32_t block) {
     std::uniform_int_distribution<int32_t> sample(-32768, 32767);
     const float kind = unit(random);
     const int32_t size = App.FftSize;
-    App.SpectrumLength = TransformLengthOf(size, App.LargeSpectrum.load());
-    for (int32_t i = 0; i < size; ++i) App.ScopeSamples[i] = sample(random);
+    AppOutput().SpectrumLength = TransformLengthOf(size, App.LargeSpectrum.load());
+    for (int32_t i = 0; i < size; ++i) AppOutput().ScopeSamples[i] = sample(random);
     if (kind < 0.05f) {
-        std::fill(App.SpectrumLine.begin(), App.SpectrumLine.end(), 0.0f);
+        std::fill(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), 0.0f);
         return;
     }
     const float tones[2] = {170.7f, 34.0f + static_cast<float>((block * 3) % 700)};
@@ -189,7 +189,7 @@ void MakeBlock(std::mt19937& random, int32_t block) {
             const float x = distance / 1.6f;
             level += heights[t] * (std::exp(-x * x) + 0.01f / (1.0f + std::fabs(distance)));
         }
-        App.SpectrumLine[i] = std::min(level, 254000.0f);
+        AppOutput().SpectrumLine[i] = std::min(level, 254000.0f);
     }
 }
 
@@ -236,7 +236,7 @@ protected:
     }
 
     void Build() {
-        Straight.Build(App.SpectrumLine.data(), App.ScopeSamples.data());
+        Straight.Build(AppOutput().SpectrumLine.data(), AppOutput().ScopeSamples.data());
         BuildGeometry();
     }
 

@@ -9,6 +9,7 @@
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <d3d9.h>
 
@@ -101,11 +102,11 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
     EXPECT_EQ(VerticesPerRow(), VerticesPerRowFor(width, App.FftSize));
     EXPECT_TRUE(PictureCacheMade());
     EXPECT_TRUE(RowStream().Made());
-    EXPECT_EQ(App.SpectrumLine.size(), size_t(App.FftSize));
-    EXPECT_EQ(App.ScopeSamples.size(), size_t(App.FftSize));
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(App.FftSize));
+    EXPECT_EQ(AppOutput().ScopeSamples.size(), size_t(App.FftSize));
     EXPECT_EQ(App.History.size(), size_t(App.RowCount) * size_t(App.FftSize));
     EXPECT_NE(App.GdiFont, nullptr);
-    EXPECT_EQ(App.GeometryDirty.load(), 1);
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
 
     // A frame can be presented to the screen.
     EXPECT_EQ(App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);

@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 #include "tests/win/main_window_test.h"
 #include "tests/win/saver_fakes_test.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_F(SaverWindow, DisplayKeysActAndKeepTheRunGoing) {
     const Case cases[] = {
         {"space", VK_SPACE, [] { return App.RequestedMode == 0 && App.ModeChangePending == 1; }},
         {"C", 'C',
-         [] { return App.RequestedMode == 1 && App.ModeChangePending == 1 && App.GeometryDirty == 1; }},
+         [] { return App.RequestedMode == 1 && App.ModeChangePending == 1 && AppOutput().GeometryDirty == 1; }},
         {"H", 'H', [] { return App.TextLevel == 1; }},
         {"S", 'S', [] { return App.ColorMode == 1; }},
         {"W", 'W', [] { return App.LargeSpectrum == 0; }},

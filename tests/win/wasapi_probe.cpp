@@ -26,6 +26,7 @@
 #include "state/HelpTexts.h"
 #include "tests/win/default_capture_id.h"
 #include "tests/win/probe_file.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <windows.h>
 
@@ -121,8 +122,8 @@ DWORD WINAPI ReadEndpoint(void*) {
 }
 
 int LoudestBin() {
-    std::lock_guard<std::mutex> lock(App.AnalysisLock);
-    const auto& line = App.SpectrumLine;
+    std::lock_guard<std::mutex> lock(AppOutput().AnalysisLock);
+    const auto& line = AppOutput().SpectrumLine;
     return static_cast<int>(std::max_element(line.begin() + 1, line.begin() + App.FftSize / 2) - line.begin());
 }
 
@@ -164,8 +165,8 @@ int main(int argc, char** argv) {
     ProbePort.Initialize = ProbeInitialize;
     UseEnginePort(ProbePort);
 
-    App.SpectrumLine.assign(App.FftSize, 0.0f);
-    App.ScopeSamples.assign(App.FftSize, 0);
+    AppOutput().SpectrumLine.assign(App.FftSize, 0.0f);
+    AppOutput().ScopeSamples.assign(App.FftSize, 0);
     App.WorkMode.store(1);
     App.LargeSpectrum.store(0);
     const HANDLE reader = CreateThread(nullptr, 0, ReadEndpoint, nullptr, 0, nullptr);
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
     ULONGLONG lastWrite = 0;
     WriteStatus(status, 0, 0, 0, 0, "reading");
     while (!Exists(stop) && GetTickCount64() - start < ProbeDeadlineMs) {
-        if (App.GeometryDirty.exchange(0) != 0) {
+        if (App.Analysis.TakeGeometryDirty()) {
             ++blocks;
             peak = LoudestBin();
         }

@@ -17,6 +17,7 @@
 #include "state/AppState.h"
 #include "tests/win/default_capture_id.h"
 #include "tests/win/engine_seam.h"
+#include "tests/support/AnalysisOutputFields.h"
 
 #include <gtest/gtest.h>
 #include <mmreg.h>
@@ -41,8 +42,8 @@ using namespace std::chrono_literals;
 constexpr int ToneBin = 171;
 
 std::vector<float> SpectrumSnapshot() {
-    std::lock_guard<std::mutex> lock(App.AnalysisLock);
-    return App.SpectrumLine;
+    std::lock_guard<std::mutex> lock(AppOutput().AnalysisLock);
+    return AppOutput().SpectrumLine;
 }
 
 int LoudestBin(const std::vector<float>& line) {
@@ -71,7 +72,7 @@ Reading Read(ICaptureSource& source, int blocks, int wakes = 1 << 30, Clock::dur
         if (WaitForSingleObject(source.WakeHandle(), 1000) == WAIT_OBJECT_0) ++reading.Wakes;
         const SourceOutcome outcome = source.TakeBlocks();
         reading.Delivered = reading.Delivered || outcome.Delivered;
-        if (App.GeometryDirty.exchange(0) != 0) ++reading.Blocks;
+        if (App.Analysis.TakeGeometryDirty()) ++reading.Blocks;
         if (outcome.Faulted) {
             reading.Faulted = true;
             break;
@@ -94,9 +95,9 @@ class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(InMultithreadedApartment()) << "the COM scope did not initialise this thread";
-        App.SpectrumLine.assign(App.FftSize, 0.0f);
-        App.ScopeSamples.assign(App.FftSize, 0);
-        App.GeometryDirty.store(0);
+        AppOutput().SpectrumLine.assign(App.FftSize, 0.0f);
+        AppOutput().ScopeSamples.assign(App.FftSize, 0);
+        AppOutput().GeometryDirty.store(0);
         App.WorkMode.store(1);
         App.LargeSpectrum.store(0);
         // As the supervisor does for each source it opens.
@@ -387,7 +388,7 @@ TEST_F(EngineTest, ThePlaybackGoesOnInSilenceWhenNothingPlays) {
     bool started = false;
     ASSERT_TRUE(source->Open(started));
     ASSERT_TRUE(started);
-    App.SpectrumLine.assign(App.FftSize, 1.0f);
+    AppOutput().SpectrumLine.assign(App.FftSize, 1.0f);
     const Reading reading = Read(*source, 2);
     ASSERT_EQ(reading.Blocks, 2);
     EXPECT_TRUE(reading.Delivered);

@@ -1,0 +1,138 @@
+#pragma once
+// The analysis output: what the capture thread's analysis hands to the main
+// thread's display. The newest history row (SpectrumLine and its
+// SpectrumLength, or ScopeSamples in the oscilloscope, with PeakHertz), the
+// live row (LiveLine, LiveLength, LiveCurrent), the flags that announce them
+// and the lock that guards them. Portable: no Windows header.
+//
+// Threads and order, field by field:
+// - SpectrumLine, SpectrumLength, ScopeSamples, PeakHertz, LiveLine,
+//   LiveLength and LiveCurrent, under AnalysisLock: the capture thread computes
+//   every row privately, then writes it in one short step under the lock
+//   (Publish*); no lock is held across a transform. The main thread sizes,
+//   zeroes and empties the arrays under the same lock (Size, Clear,
+//   EmptySpectrumAndLiveLines), and reads them only through an AnalysisRead.
+//   The sizes may change while capture runs, so a publish that finds an array
+//   too small for a row drops the row.
+// - PeakHertz goes with its history row: written in the same locked step,
+//   before GeometryDirty, and read in the same AnalysisRead as the array it was
+//   measured with. A clear sets it to NoPeak.
+// - LiveCurrent: raised with each live row, lowered by each history row and
+//   each clear, so a live row made before a history row is never shown after it.
+// - GeometryDirty: raised (release) by the capture thread after each history
+//   row or oscilloscope trace it publishes, and by the main thread when the
+//   rows must be built again from what is here (a clear, a device restore, the
+//   end of a hold). The main thread takes it with an acquire exchange before it
+//   reads what it announces (TakeGeometryDirty).
+// - LiveDirty: raised (release) by the capture thread after each live row;
+//   taken the same way by the main thread (TakeLiveDirty).
+// - GeometryBusy: raised and lowered by the main thread around every
+//   AnalysisRead, raised before the lock is taken, so a row already being
+//   published is waited for. The capture thread reads it (acquire) before each
+//   live transform (ReadInProgress) and skips that transform while it is up: the
+//   next buffer brings a newer live row. History rows are not skipped: they
+//   wait for the lock and are kept, so none is lost to the main thread reading
+//   often.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// PeakHertz when there is no peak to name: a quiet block (its sample peak at or
+// below the quiet limit of the gain normalisation), an empty one, or none yet.
+inline constexpr float NoPeak = -1.0f;
+
+class AnalysisOutput {
+public:
+    // Rows of size values (FftSize): the arrays stay empty until Size.
+    explicit AnalysisOutput(int32_t size) : RowSize(size) {}
+    AnalysisOutput(const AnalysisOutput&) = delete;
+    AnalysisOutput& operator=(const AnalysisOutput&) = delete;
+
+    // Capture thread: true while the main thread reads the output; a live row
+    // that would begin then is skipped.
+    bool ReadInProgress() const;
+    // Capture thread: the row's size of samples, zero beyond count, into
+    // ScopeSamples, and the block's peak (Hz, or NoPeak) into PeakHertz.
+    void PublishScope(const int16_t* samples, int32_t count, float peakHertz);
+    // Capture thread: the latest samples as PublishScope writes them, with
+    // GeometryDirty raised only when they differ from the trace there now (true).
+    bool PublishLiveScope(const int16_t* samples, int32_t count, float peakHertz);
+    // Capture thread: a row of line into SpectrumLine, whose magnitudes come
+    // from a transform of transformLength bins, and the block's peak.
+    void PublishSpectrum(const float* line, int32_t transformLength, float peakHertz);
+    // Capture thread: a row of line into LiveLine, the live row over the
+    // latest samples, from a transform of transformLength bins, and LiveDirty
+    // raised. A live row identical to the one published last changes nothing
+    // and raises nothing (false): it would cost a frame that shows nothing new.
+    bool PublishLive(const float* line, int32_t transformLength);
+
+    // Main thread: the three arrays a row of zeros each (device set-up).
+    void Size();
+    // Main thread: the three arrays zero, whatever their sizes, and no peak.
+    void Clear();
+    // Main thread: SpectrumLine and LiveLine emptied and their memory given
+    // back (capture closed); spectrum and live rows are dropped until they are
+    // sized again. The oscilloscope's trace stays.
+    void EmptySpectrumAndLiveLines();
+
+    // Main thread: the rows are to be built again from what is here.
+    void RaiseGeometryDirty();
+    // Main thread: whether a history row, a trace or a rebuild was announced
+    // since the last take, lowering the flag (acquire).
+    bool TakeGeometryDirty();
+    // Main thread: whether a live row was published since the last take,
+    // lowering the flag (acquire).
+    bool TakeLiveDirty();
+    // Main thread: whether either flag is up, without taking it (acquire).
+    bool Announced() const;
+
+private:
+    friend class AnalysisRead;
+    // Tests open the fields through tests/support/AnalysisOutputFields.h.
+    friend struct AnalysisOutputFields;
+
+    const int32_t RowSize;
+    std::mutex AnalysisLock;
+    std::vector<float> SpectrumLine;
+    // The transform length SpectrumLine's magnitudes come from (the wide
+    // spectrum halves it), written with it.
+    int32_t SpectrumLength = 4096;
+    std::vector<int32_t> ScopeSamples;
+    // The frequency of the strongest peak of the block published last, in Hz,
+    // or NoPeak; measured in every mode.
+    float PeakHertz = NoPeak;
+    // The live row: the magnitudes of the latest samples, made at every short
+    // buffer between two history rows, and the transform length they come from.
+    std::vector<float> LiveLine;
+    int32_t LiveLength = 4096;
+    // Whether LiveLine is newer than the newest history row.
+    int32_t LiveCurrent = 0;
+    std::atomic<int32_t> GeometryDirty{0};
+    std::atomic<int32_t> LiveDirty{0};
+    std::atomic<int32_t> GeometryBusy{0};
+};
+
+// Main thread: the output held still for as long as this lives.
+class AnalysisRead {
+public:
+    explicit AnalysisRead(AnalysisOutput& output);
+    ~AnalysisRead();
+    AnalysisRead(const AnalysisRead&) = delete;
+    AnalysisRead& operator=(const AnalysisRead&) = delete;
+
+    const std::vector<float>& Spectrum() const;
+    // The transform length of the newest spectrum line (its bins' width).
+    int32_t SpectrumLength() const;
+    const std::vector<int32_t>& Scope() const;
+    float PeakHertz() const;
+    // The live row over the latest samples, its transform length, and whether
+    // it is newer than the newest history row.
+    const std::vector<float>& Live() const;
+    int32_t LiveLength() const;
+    bool LiveCurrent() const;
+
+private:
+    AnalysisOutput& Output;
+};

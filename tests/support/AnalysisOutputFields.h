@@ -1,0 +1,36 @@
+#pragma once
+// The analysis output's fields, open, for tests only: to set a case up
+// (sentinels, odd sizes, flags, the lock held) and to look at what was
+// published without going through the hand-over. The program itself reaches
+// them only through AnalysisOutput's members and AnalysisRead.
+
+#include "state/AnalysisOutput.h"
+#include "state/AppState.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+struct AnalysisOutputFields {
+    explicit AnalysisOutputFields(AnalysisOutput& output)
+        : SpectrumLine(output.SpectrumLine), SpectrumLength(output.SpectrumLength),
+          ScopeSamples(output.ScopeSamples), PeakHertz(output.PeakHertz), LiveLine(output.LiveLine),
+          LiveLength(output.LiveLength), LiveCurrent(output.LiveCurrent), GeometryDirty(output.GeometryDirty),
+          LiveDirty(output.LiveDirty), GeometryBusy(output.GeometryBusy), AnalysisLock(output.AnalysisLock) {}
+
+    std::vector<float>& SpectrumLine;
+    int32_t& SpectrumLength;
+    std::vector<int32_t>& ScopeSamples;
+    float& PeakHertz;
+    std::vector<float>& LiveLine;
+    int32_t& LiveLength;
+    int32_t& LiveCurrent;
+    std::atomic<int32_t>& GeometryDirty;
+    std::atomic<int32_t>& LiveDirty;
+    std::atomic<int32_t>& GeometryBusy;
+    std::mutex& AnalysisLock;
+};
+
+// The fields of the program's one output, App.Analysis.
+inline AnalysisOutputFields AppOutput() { return AnalysisOutputFields(App.Analysis); }
