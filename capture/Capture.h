@@ -24,6 +24,8 @@ public:
     CProgramCapture& operator=(const CProgramCapture&) = delete;
 
 private:
+    // Held by a pointer whose release travels with it, so that the shell's
+    // tests stand in for the whole of capture without the service.
     Owned<CCaptureService> Service;
 };
 

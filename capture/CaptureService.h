@@ -5,12 +5,12 @@
 // Windows code only.
 //
 // Threads and order, field by field:
-// - Current, Ended and Left: the main thread's alone (every member function
-//   but StopBegun is for the main thread). Current is the run whose thread
-//   runs. Ended is the latest run that ended, kept for its progress until the
-//   next start frees it. Left is a run whose thread had to be left inside a
-//   driver call: never freed, since that thread may still read it, and while
-//   it is there no run starts again.
+// - Current, Ended and Left: the main thread's alone, as is every member
+//   function. Current is the run whose thread runs. Ended is the latest run
+//   that ended, kept for its progress until the next start frees it. Left is
+//   a run whose thread had to be left inside a driver call: never freed,
+//   since that thread may still read it, and while it is there no run starts
+//   again.
 // - StopBegun: raised by the main thread (release) in Stop, right after the
 //   run's CaptureClosing, lowered at the next start; read by any thread
 //   (acquire), for those that watch a stop from outside
@@ -18,7 +18,6 @@
 //
 // Destroying the service stops a run still running, as Stop does.
 
-#include "capture/CaptureProgress.h"
 #include "state/SourceChoice.h"
 
 #include <atomic>
