@@ -21,15 +21,15 @@ void DrawTopLine(const std::string& text, int32_t index) {
     const int32_t top = OverlayLineTop(index, App.Font->LineHeight(), App.Dpi);
     const int32_t left = DpiScaled(OverlayLeft, App.Dpi);
     RECT corner{left, top, left, top};
-    App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    App.Font->DrawLine(text, corner, DT_NOCLIP, HelpColour);
     NoteFrameText(text);
 }
 
 // The help text on the lines the client width gives it, then the status, peak
 // and hold lines, each on the next line.
 void DrawTopLines() {
-    const CTextFont& font = *App.Font;
-    const auto measure = [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); };
+    CTextFont& font = *App.Font;
+    const auto measure = [&font](const std::string& text) { return font.TextWidth(text); };
     const std::vector<std::string> help =
         WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure, App.Dpi);
     auto line = static_cast<int32_t>(help.size());
@@ -133,6 +133,6 @@ void DrawAxisLabels() {
     if (!App.Font) return;
     for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup())) {
         RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
-        App.Font->DrawTextA(label.Text.c_str(), -1, &box, label.Format, LabelColour);
+        App.Font->DrawLine(label.Text, box, label.Format, LabelColour);
     }
 }

@@ -57,15 +57,15 @@ std::string DrawPointerReadout() {
     }
     const ReadoutSource source = CurrentReadoutSource();
     if (source.Layout.Vertices <= 0) return {};
-    const CTextFont& font = *App.Font;
+    CTextFont& font = *App.Font;
     const std::string text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(App.ClientRect, App.Dpi),
-                                        [&font](const std::string& part) { return font.TextWidth(part.c_str(), -1); });
+                                        [&font](const std::string& part) { return font.TextWidth(part); });
     const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
-    const IntRect backing = PlaceReadout(x, y, font.TextWidth(text.c_str(), -1) + 2 * padding,
+    const IntRect backing = PlaceReadout(x, y, font.TextWidth(text) + 2 * padding,
                                          font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
     if (DrawReadoutBacking(App.Device.get(), backing)) CountDraw();
     RECT corner{backing.left + padding, backing.top + padding, backing.left + padding, backing.top + padding};
-    App.Font->DrawTextA(text.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    App.Font->DrawLine(text, corner, DT_NOCLIP, HelpColour);
     CountDraw();
     return text;
 }

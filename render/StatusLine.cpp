@@ -29,18 +29,6 @@ std::string CurrentText() {
     return StatusLineText(App.Source, delivering, CurrentSilentSeconds(delivering));
 }
 
-// The font's glyphs are those of the system's code page.
-std::string InCodePage(const std::string& utf8) {
-    const std::u16string units = Utf8ToUtf16(utf8);
-    const auto* text = reinterpret_cast<const wchar_t*>(units.c_str());
-    const int narrow = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (narrow <= 0) return utf8;
-    std::string converted(static_cast<size_t>(narrow), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, converted.data(), narrow, nullptr, nullptr);
-    converted.resize(static_cast<size_t>(narrow - 1));
-    return converted;
-}
-
 }  // namespace
 
 namespace {
@@ -90,23 +78,21 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
     if (measure(line) <= width) return line;
     const int room = width - measure(head + Ellipsis + tail);
     std::string kept = name;
-    while (!kept.empty() && measure(kept) > room) kept.pop_back();
+    while (!kept.empty() && measure(kept) > room) kept.resize(LastCharacterStart(kept));
     return head + kept + Ellipsis + tail;
 }
 
 std::string DrawStatusLine(int top) {
     if (!App.Font) return {};
-    const CTextFont& font = *App.Font;
+    CTextFont& font = *App.Font;
     const bool delivering = Delivering();
     const int32_t silentSeconds = CurrentSilentSeconds(delivering);
     const int inset = DpiScaled(Inset, App.Dpi);
     const int width = App.ClientRect.Width() - 2 * inset;
-    // Shortened in the font's own code page: what is measured is what is drawn.
-    const std::string fitted = FitStatusLine(
-        Head, InCodePage(SourceName(App.Source)), Tail(delivering, silentSeconds), width,
-        [&font](const std::string& text) { return font.TextWidth(text.c_str(), -1); });
+    const std::string fitted = FitStatusLine(Head, SourceName(App.Source), Tail(delivering, silentSeconds), width,
+                                             [&font](const std::string& text) { return font.TextWidth(text); });
     RECT corner{inset, top, inset, top};
-    App.Font->DrawTextA(fitted.c_str(), -1, &corner, DT_NOCLIP, HelpColour);
+    App.Font->DrawLine(fitted, corner, DT_NOCLIP, HelpColour);
     Shown = StatusLineText(App.Source, delivering, silentSeconds);
     return fitted;
 }

@@ -26,8 +26,8 @@ std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t 
 
 // head + name + tail when measure finds it no wider than width; otherwise the
 // name is cut at its end and followed by "...", as far as needed for the whole
-// to fit, so that what the tail says stays in view. The texts are in the
-// font's code page, one byte a character.
+// to fit, so that what the tail says stays in view. The texts are UTF-8; the
+// name is cut between whole characters.
 std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
                           int width, const std::function<int(const std::string&)>& measure);
 

@@ -14,13 +14,15 @@ if(WIN32)
   add_library(varnelscope_render STATIC
     ${CMAKE_CURRENT_LIST_DIR}/device/Device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/device/TextFont.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/GlyphAtlas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/device/FontFaces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PointerReadout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/device/ReadoutBacking.cpp
     ${CMAKE_CURRENT_LIST_DIR}/device/FrameLog.cpp)
   target_include_directories(varnelscope_render PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_settings_core varnelscope_platform d3d9 gdi32 user32)
+  target_link_libraries(varnelscope_render PUBLIC varnelscope_render_core varnelscope_analysis varnelscope_settings_core varnelscope_platform d3d9 gdi32 user32 usp10)
 endif()
 
 varnelscope_core_test(matrix_test SOURCES ../tests/unit/matrix_test.cpp LIBS varnelscope_render_core)

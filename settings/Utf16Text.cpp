@@ -10,10 +10,9 @@ bool Continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// The character that starts at text[at], moving `at` past it; a sequence that
-// is cut short, too long for its value, a surrogate or beyond U+10FFFF is one
-// Replacement for its first byte.
-char32_t DecodeUtf8(const std::string& text, size_t& at) {
+}  // namespace
+
+char32_t NextCharacter(std::string_view text, size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
     int extra = 0;
@@ -37,6 +36,20 @@ char32_t DecodeUtf8(const std::string& text, size_t& at) {
     at += extra;
     return value;
 }
+
+size_t LastCharacterStart(std::string_view text) {
+    if (text.empty()) return 0;
+    // A lead byte with too few continuation bytes after it, or a continuation
+    // byte with no lead, is a character of its own, as NextCharacter reads it.
+    size_t start = 0;
+    for (size_t at = 0; at < text.size();) {
+        start = at;
+        NextCharacter(text, at);
+    }
+    return start;
+}
+
+namespace {
 
 void AppendUtf16(std::u16string& out, char32_t value) {
     if (value < 0x10000) {
@@ -78,7 +91,7 @@ bool LowSurrogate(char16_t unit) {
 
 std::u16string Utf8ToUtf16(const std::string& text) {
     std::u16string out;
-    for (size_t at = 0; at < text.size();) AppendUtf16(out, DecodeUtf8(text, at));
+    for (size_t at = 0; at < text.size();) AppendUtf16(out, NextCharacter(text, at));
     return out;
 }
 

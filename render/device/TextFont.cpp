@@ -1,28 +1,17 @@
 #include "render/device/TextFont.h"
 
-#include "state/UniqueHandle.h"
+#include "render/device/GlyphAtlas.h"
+#include "settings/Utf16Text.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int GlyphCount = CTextFont::LastGlyph - CTextFont::FirstGlyph + 1;
-constexpr int AtlasWidthPixels = 512;
-// Blank pixels around each glyph's black box: room for the edge of smoothed
-// glyphs, and no bleeding between neighbours in the atlas.
-constexpr int Margin = 1;
 
 using TextVertex = CTextFont::Vertex;
 constexpr DWORD TextVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-int NextPowerOfTwo(int value) {
-    int result = 1;
-    while (result < value) result *= 2;
-    return result;
-}
 
 // The states the text needs: glyph coverage from the texture's alpha, colour
 // from the vertices, blended over the frame, no depth test.
@@ -131,50 +120,6 @@ private:
     Microsoft::WRL::ComPtr<IDirect3DPixelShader9> PixelShader;
 };
 
-// The glyphs' widths; fonts without ABC widths (raster fonts) have no overhang.
-bool ReadWidths(HDC dc, ABC* widths) {
-    if (GetCharABCWidthsA(dc, CTextFont::FirstGlyph, CTextFont::LastGlyph, widths)) return true;
-    INT plain[GlyphCount];
-    if (!GetCharWidth32A(dc, CTextFont::FirstGlyph, CTextFont::LastGlyph, plain)) return false;
-    for (int i = 0; i < GlyphCount; ++i) widths[i] = {0, static_cast<UINT>(std::max(plain[i], 0)), 0};
-    return true;
-}
-
-// White glyphs drawn by GDI on black; the brightest channel is the coverage
-// (smoothed text may differ per channel).
-void StoreCoverage(const uint32_t* pixels, int width, int height, D3DLOCKED_RECT& target) {
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(target.pBits) +
-                                                static_cast<size_t>(y) * target.Pitch);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            const uint32_t coverage = std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF});
-            row[x] = (coverage << 24) | 0x00FFFFFF;
-        }
-    }
-}
-
-// The default pool cannot be written directly: fill a system-memory copy and
-// let the device move it over.
-Microsoft::WRL::ComPtr<IDirect3DTexture9> UploadAtlas(IDirect3DDevice9* device, const uint32_t* pixels,
-                                                       int width, int height) {
-    Microsoft::WRL::ComPtr<IDirect3DTexture9> staging;
-    if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                     staging.GetAddressOf(), nullptr)))
-        return nullptr;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(staging->LockRect(0, &locked, nullptr, 0))) return nullptr;
-    StoreCoverage(pixels, width, height, locked);
-    staging->UnlockRect(0);
-
-    Microsoft::WRL::ComPtr<IDirect3DTexture9> texture;
-    if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     texture.GetAddressOf(), nullptr)) ||
-        FAILED(device->UpdateTexture(staging.Get(), texture.Get())))
-        return nullptr;
-    return texture;
-}
-
 // One pixel-aligned rectangle of the screen with the atlas rectangle it shows.
 struct Quad {
     int Left, Top, Right, Bottom;   // screen pixels, right and bottom exclusive
@@ -210,137 +155,84 @@ void AppendQuad(std::vector<TextVertex>& out, const Quad& q, D3DCOLOR colour, fl
 }  // namespace
 
 CTextFont* CTextFont::Create(IDirect3DDevice9* device, HFONT font) {
-    if (!device || !font) return nullptr;
+    LOGFONTW description{};
+    if (!device || !font || !GetObjectW(font, sizeof(description), &description)) return nullptr;
+    std::unique_ptr<CGlyphAtlas> atlas = CGlyphAtlas::Create(device, description);
+    if (!atlas) return nullptr;
     CTextFont* result = new CTextFont;
-    if (!result->Build(device, font)) {
-        delete result;
-        return nullptr;
-    }
+    result->Device = device;
+    result->Atlas = std::move(atlas);
     return result;
 }
 
 CTextFont::~CTextFont() = default;
 
-bool CTextFont::Build(IDirect3DDevice9* device, HFONT font) {
-    const UniqueHandle<HDC, &DeleteDC> owned(CreateCompatibleDC(nullptr));
-    const HDC dc = owned.get();
-    if (!dc) return false;
-    HGDIOBJ previousFont = SelectObject(dc, font);
-    TEXTMETRICA metrics{};
-    ABC widths[GlyphCount];
-    bool ok = GetTextMetricsA(dc, &metrics) && ReadWidths(dc, widths);
+int CTextFont::LineHeight() const { return Atlas->LineHeight(); }
 
-    // Lay the cells out in rows across the atlas.
-    Height = metrics.tmHeight;
-    const int cellHeight = Height + 2 * Margin;
-    int x = 0, y = 0;
-    for (int i = 0; ok && i < GlyphCount; ++i) {
-        const int cellWidth = static_cast<int>(widths[i].abcB) + 2 * Margin;
-        if (x + cellWidth > AtlasWidthPixels) {
-            x = 0;
-            y += cellHeight;
-        }
-        const int advance = widths[i].abcA + static_cast<int>(widths[i].abcB) + widths[i].abcC;
-        Glyphs[i] = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(cellWidth),
-                     static_cast<int16_t>(widths[i].abcA - Margin), static_cast<int16_t>(advance)};
-        x += cellWidth;
-    }
-    AtlasWidth = AtlasWidthPixels;
-    AtlasHeight = NextPowerOfTwo(y + cellHeight);
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = AtlasWidth;
-    info.bmiHeader.biHeight = -AtlasHeight;   // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const UniqueHandle<HBITMAP, &DeleteObject> bitmap(
-        ok ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr);
-    if (bitmap && bits) {
-        HGDIOBJ previousBitmap = SelectObject(dc, bitmap.get());
-        std::memset(bits, 0, static_cast<size_t>(AtlasWidth) * AtlasHeight * 4);
-        SetTextColor(dc, RGB(255, 255, 255));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-        for (int i = 0; i < GlyphCount; ++i) {
-            const char character = static_cast<char>(FirstGlyph + i);
-            TextOutA(dc, Glyphs[i].AtlasX - Glyphs[i].OffsetX, Glyphs[i].AtlasY + Margin, &character, 1);
-        }
-        GdiFlush();
-        Texture = UploadAtlas(device, static_cast<const uint32_t*>(bits), AtlasWidth, AtlasHeight);
-        SelectObject(dc, previousBitmap);
-    }
-    SelectObject(dc, previousFont);
-
-    Device = device;
-    return Texture.Get() != nullptr;
-}
-
-const CTextFont::Glyph* CTextFont::GlyphOf(unsigned char character) const {
-    if (character < FirstGlyph || character > LastGlyph) return nullptr;
-    return &Glyphs[character - FirstGlyph];
-}
-
-int CTextFont::TextWidth(const char* text, int length) const {
-    if (!text) return 0;
-    const size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+int CTextFont::TextWidth(std::string_view text) {
     int width = 0;
-    for (size_t i = 0; i < count; ++i)
-        if (const Glyph* glyph = GlyphOf(static_cast<unsigned char>(text[i]))) width += glyph->Advance;
+    for (size_t at = 0; at < text.size();)
+        if (const CGlyphAtlas::Glyph* glyph = Atlas->Find(NextCharacter(text, at))) width += glyph->Advance;
     return width;
 }
 
-int CTextFont::DrawTextA(const char* text, int length, const RECT* rect, DWORD format,
-                         D3DCOLOR colour) {
-    if (!text || !rect) return 0;
-    const size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    const int width = TextWidth(text, static_cast<int>(count));
-
-    int pen = rect->left;
-    if (format & DT_CENTER) pen = rect->left + (rect->right - rect->left - width) / 2;
-    else if (format & DT_RIGHT) pen = rect->right - width;
+int CTextFont::DrawLine(std::string_view text, const RECT& rect, DWORD format, D3DCOLOR colour) {
+    const int width = TextWidth(text);
+    int pen = rect.left;
+    if (format & DT_CENTER) pen = rect.left + (rect.right - rect.left - width) / 2;
+    else if (format & DT_RIGHT) pen = rect.right - width;
 
     ClipBox clip;
     if (!(format & DT_NOCLIP)) {
-        if (rect->right > rect->left) clip.Left = rect->left, clip.Right = rect->right;
-        if (rect->bottom > rect->top) clip.Top = rect->top, clip.Bottom = rect->bottom;
+        if (rect.right > rect.left) clip.Left = rect.left, clip.Right = rect.right;
+        if (rect.bottom > rect.top) clip.Top = rect.top, clip.Bottom = rect.bottom;
     }
 
     std::vector<TextVertex>& vertices = Batching ? Batch : Line;
     if (!Batching) vertices.clear();
-    for (size_t i = 0; i < count; ++i) {
-        const Glyph* glyph = GlyphOf(static_cast<unsigned char>(text[i]));
+    const int margin = CGlyphAtlas::Margin;
+    const auto side = static_cast<float>(Atlas->Width());
+    for (size_t at = 0; at < text.size();) {
+        CGlyphAtlas::Glyph* glyph = Atlas->Find(NextCharacter(text, at));
         if (!glyph) continue;
-        Quad quad{pen + glyph->OffsetX, static_cast<int>(rect->top) - Margin,
-                  pen + glyph->OffsetX + glyph->CellWidth, static_cast<int>(rect->top) + Height + Margin,
+        bool placed = Atlas->InAtlas(*glyph) || Atlas->Place(*glyph);
+        if (!placed) {
+            // A full atlas: what was collected shows the cells as they are, so
+            // it is drawn before they are given up.
+            Draw(vertices);
+            vertices.clear();
+            Atlas->Empty();
+            placed = Atlas->Place(*glyph);
+        }
+        Quad quad{pen + glyph->OffsetX, static_cast<int>(rect.top) - margin,
+                  pen + glyph->OffsetX + glyph->CellWidth, static_cast<int>(rect.top) + LineHeight() + margin,
                   glyph->AtlasX, glyph->AtlasY};
-        if (ClipQuad(quad, clip))
-            AppendQuad(vertices, quad, colour, static_cast<float>(AtlasWidth),
-                       static_cast<float>(AtlasHeight));
+        if (placed && ClipQuad(quad, clip)) AppendQuad(vertices, quad, colour, side, side);
         pen += glyph->Advance;
     }
     if (!Batching) Draw(vertices);
-    return Height;
+    return LineHeight();
 }
 
 void CTextFont::BeginBatch() {
     Batch.clear();
     Batching = true;
+    BatchDrew = false;
 }
 
 bool CTextFont::EndBatch() {
     Batching = false;
-    const bool drawn = !Batch.empty();
+    const bool drawn = BatchDrew || !Batch.empty();
     Draw(Batch);
     Batch.clear();
     return drawn;
 }
 
-void CTextFont::Draw(const std::vector<Vertex>& vertices) {
+void CTextFont::Draw(std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;
-    const TextStates states(Device, Texture.Get());
+    Atlas->Upload();
+    const TextStates states(Device, Atlas->Texture());
     Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3), vertices.data(),
                             sizeof(TextVertex));
+    if (Batching) BatchDrew = true;
 }

@@ -117,7 +117,7 @@ std::vector<LabelSlot> TimeSlots() {
 // The help text wrapped to the 800-pixel width, then the input's line and the
 // peak line: as wide as the widest of them and as many lines high.
 bool HelpLineAtItsCorner(const Summary& s) {
-    const auto measure = [](const std::string& text) { return App.Font->TextWidth(text.c_str(), -1); };
+    const auto measure = [](const std::string& text) { return App.Font->TextWidth(text); };
     std::vector<std::string> lines = WrapHelpText(App.HelpText, 800, measure);
     lines.push_back(StatusLineText(App.Source, false));
     lines.push_back(PeakLineText(NoPeak));

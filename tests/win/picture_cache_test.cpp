@@ -145,7 +145,7 @@ void DrawText() {
     if (App.TextLevel != TextNone) DrawAxisLabels();
     if (App.TextLevel == TextLabelsAndHelp && App.Font) {
         RECT corner{10, 10, 10, 10};
-        App.Font->DrawTextA(App.HelpText, -1, &corner, DT_NOCLIP, HelpColour);
+        App.Font->DrawLine(App.HelpText, corner, DT_NOCLIP, HelpColour);
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(PointerReadout, StandsOnADarkBackingBelowAndRightOfThePointer) {
         const Ink backing = FindInk(picture, 0, 0, picture.Width, picture.Height, IsBacked);
         EXPECT_EQ(backing.Left, 200 + DpiScaled(14, dpi));
         EXPECT_EQ(backing.Top, 100 + DpiScaled(20, dpi));
-        EXPECT_EQ(backing.Right + 1 - backing.Left, App.Font->TextWidth(Text.c_str(), -1) + 2 * padding);
+        EXPECT_EQ(backing.Right + 1 - backing.Left, App.Font->TextWidth(Text) + 2 * padding);
         EXPECT_EQ(backing.Bottom + 1 - backing.Top, App.Font->LineHeight() + 2 * padding);
         // The text in the help line's green within the padding, nothing else lit.
         const Ink text = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);

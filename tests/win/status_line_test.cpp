@@ -6,6 +6,7 @@
 
 #include "render/Frame.h"
 #include "render/device/TextFont.h"
+#include "settings/Utf16Text.h"
 #include "state/AppState.h"
 #include "tests/win/text_device_fixture.h"
 
@@ -81,6 +82,29 @@ TEST(FitStatusLine, CutsOnlyTheNameAndKeepsTheTail) {
         EXPECT_EQ(FitStatusLine("H:", c.Name, "-t", c.Width, Characters), c.Line) << c.Width;
 }
 
+// A name in another script is cut between whole characters, however many
+// bytes each takes: what is left is still the name's first characters.
+TEST(FitStatusLine, CutsANameBetweenWholeCharacters) {
+    const auto characters = [](const std::string& text) {
+        int count = 0;
+        for (size_t at = 0; at < text.size(); ++count) NextCharacter(text, at);
+        return count;
+    };
+    struct Case {
+        const char* Name;
+        int Width;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"Микрофон", 12, "H:Микрофон-t"},
+        {"Микрофон", 11, "H:Микр...-t"},
+        {"🎤🎤🎤マイク", 10, "H:🎤🎤🎤マイク-t"},
+        {"🎤🎤🎤マイク", 9, "H:🎤🎤...-t"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitStatusLine("H:", c.Name, "-t", c.Width, characters), c.Line) << c.Name << " " << c.Width;
+}
+
 int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
 
 class StatusLine : public TextDeviceTest {
@@ -102,7 +126,7 @@ TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {
         const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
         const Ink lit = FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit);
         const std::string text = StatusLineText(App.Source, delivering);
-        const int width = App.Font->TextWidth(text.c_str(), -1);
+        const int width = App.Font->TextWidth(text);
         ASSERT_GT(green.Count, 100);
         EXPECT_EQ(green.Count, lit.Count) << "not all in the help line's green";
         EXPECT_GE(green.Left, 10);
@@ -114,20 +138,32 @@ TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {
     }
 }
 
-// A name longer than the window leaves the waiting words in view inside it.
+// A name longer than the window leaves the waiting words in view inside it,
+// in Latin letters as in any other script.
 TEST_F(StatusLine, ALongNameIsShortenedSoThatTheWaitingWordsShow) {
-    App.Source = SourceChoice{SourceKind::RecordingDevice, "", std::string(200, 'M')};
-    App.SourceDelivering.store(0);
-    const Picture picture = Frame();
-    const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
-    const std::string tail = " - waiting for the device";
-    const std::string fitted = FitStatusLine(
-        "Input ('i'): ", std::string(200, 'M'), tail, 800 - 20,
-        [](const std::string& text) { return App.Font->TextWidth(text.c_str(), -1); });
-    ASSERT_GT(green.Count, 100);
-    EXPECT_LE(green.Right, 800 - 10) << "the line runs past its right inset";
-    EXPECT_GE(green.Right, 800 - 10 - App.Font->TextWidth("M", 1) - 3) << "the line stops well short";
-    EXPECT_EQ(fitted.substr(fitted.size() - tail.size() - 3), "..." + tail);
+    std::string cyrillic;
+    for (int i = 0; i < 25; ++i) cyrillic += "Микрофон";
+    struct Case {
+        std::string Name;
+        const char* Widest;   // the widest character the name is made of
+    };
+    for (const Case& c : {Case{std::string(200, 'M'), "M"}, Case{cyrillic, "М"}}) {
+        SCOPED_TRACE(c.Widest);
+        App.Source = SourceChoice{SourceKind::RecordingDevice, "", c.Name};
+        App.SourceDelivering.store(0);
+        const Picture picture = Frame();
+        const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
+        const std::string tail = " - waiting for the device";
+        const std::string fitted = FitStatusLine("Input ('i'): ", c.Name, tail, 800 - 20,
+                                                 [](const std::string& text) { return App.Font->TextWidth(text); });
+        ASSERT_GT(green.Count, 100);
+        EXPECT_LE(green.Right, 800 - 10) << "the line runs past its right inset";
+        EXPECT_GE(green.Right, 800 - 10 - App.Font->TextWidth(c.Widest) - 3) << "the line stops well short";
+        EXPECT_EQ(fitted.substr(fitted.size() - tail.size() - 3), "..." + tail);
+        const std::string kept = fitted.substr(13, fitted.size() - 13 - tail.size() - 3);
+        EXPECT_EQ(c.Name.substr(0, kept.size()), kept);
+        EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(kept)), kept) << "cut inside a character";
+    }
 }
 
 TEST_F(StatusLine, AsksForAFrameOnlyWhenItWouldReadOtherwiseAtTextLevelZero) {
@@ -195,7 +231,7 @@ TEST_F(StatusLine, TheCountStaysInViewAfterALongName) {
     const std::string tail = "... - no sound for 7 s";
     ASSERT_GE(drawn.size(), tail.size());
     EXPECT_EQ(drawn.substr(drawn.size() - tail.size()), tail);
-    EXPECT_LE(App.Font->TextWidth(drawn.c_str(), -1), 800 - 20);
+    EXPECT_LE(App.Font->TextWidth(drawn), 800 - 20);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 
 #include "render/device/TextFont.h"
 
+#include "settings/Utf16Text.h"
 #include "state/AppState.h"
 #include "tests/win/text_device_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -17,16 +20,26 @@ constexpr D3DCOLOR White = 0xFFFFFFFF;
 class TextFont : public TextDeviceTest {
 protected:
     // One piece of text drawn alone on black, read back before presenting.
-    Picture Draw(const char* text, RECT rect, DWORD format, D3DCOLOR colour = White) {
-        return Drawn(0xFF000000, [&] { App.Font->DrawTextA(text, -1, &rect, format, colour); });
+    Picture Draw(std::string_view text, RECT rect, DWORD format, D3DCOLOR colour = White) {
+        return Drawn(0xFF000000, [&] { App.Font->DrawLine(text, rect, format, colour); });
     }
 
     Ink InkOf(const Picture& picture) { return FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit); }
 };
 
+// The characters of a UTF-8 text, each as its own UTF-8 text.
+std::vector<std::string> Characters(std::string_view text) {
+    std::vector<std::string> characters;
+    for (size_t at = 0, start = 0; at < text.size(); start = at) {
+        NextCharacter(text, at);
+        characters.emplace_back(text.substr(start, at - start));
+    }
+    return characters;
+}
+
 TEST_F(TextFont, PlacesTheTextByItsRectangle) {
     const char* text = "0 ms 2500 Keyboard";
-    const int width = App.Font->TextWidth(text, -1);
+    const int width = App.Font->TextWidth(text);
     ASSERT_GT(width, 60);
     struct Case {
         const char* name;
@@ -108,9 +121,87 @@ TEST_F(TextFont, EveryPrintableCharacterHasAGlyph) {
         if (InkOf(Draw(text, RECT{20, 20, 100, 60}, DT_LEFT)).Count == 0) missing += static_cast<char>(c);
     }
     EXPECT_EQ(missing, "");
-    EXPECT_GT(App.Font->TextWidth(" ", -1), 0);   // a space advances without ink
+    EXPECT_GT(App.Font->TextWidth(" "), 0);   // a space advances without ink
     EXPECT_EQ(InkOf(Draw(" ", RECT{20, 20, 100, 60}, DT_LEFT)).Count, 0);
-    EXPECT_EQ(App.Font->TextWidth("ab", 1), App.Font->TextWidth("a", -1));   // explicit length
+    EXPECT_EQ(App.Font->TextWidth(std::string_view("ab", 1)), App.Font->TextWidth("a"));   // explicit length
+}
+
+// Device names as Windows gives them in the user's language. Every character is
+// drawn with a glyph of its own, from whichever installed face has it: never as
+// the box that stands for a character no face has, nor as a code page's
+// question mark, and a surrogate pair as one character.
+TEST_F(TextFont, DrawsEveryCharacterOfNamesInAnyLanguage) {
+    const char* const names[] = {
+        "Mikrofon (Realtek® Audio) Ünïcödé",   // Latin-1
+        "Микрофон Гарнитура",                    // Cyrillic
+        "Μικρόφωνο Ηχεία",                       // Greek
+        "マイク 日本語 麦克风",                     // Japanese and Chinese
+        "🎤",                                      // outside the BMP: a surrogate pair in UTF-16
+    };
+    const RECT at{100, 100, 100, 100};
+    const Picture box = Draw("\U0010FFFD", at, DT_NOCLIP);   // a private character no face has
+    const Picture question = Draw("?", at, DT_NOCLIP);
+    ASSERT_GT(InkOf(box).Count, 10) << "a character no face has still shows";
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        int advances = 0;
+        for (const std::string& character : Characters(name)) {
+            SCOPED_TRACE(character);
+            const int width = App.Font->TextWidth(character);
+            advances += width;
+            EXPECT_GT(width, 0);
+            if (character == " ") continue;
+            const Picture drawn = Draw(character, at, DT_NOCLIP);
+            EXPECT_GT(InkOf(drawn).Count, 3);
+            EXPECT_NE(drawn.Pixels, box.Pixels) << "drawn as the box";
+            EXPECT_NE(drawn.Pixels, question.Pixels) << "drawn as a question mark";
+        }
+        // The line is its characters side by side, each advancing once.
+        EXPECT_EQ(App.Font->TextWidth(name), advances);
+        EXPECT_NEAR(InkOf(Draw(name, at, DT_NOCLIP)).Right + 1, 100 + advances, 3);
+    }
+    EXPECT_LT(App.Font->TextWidth("🎤"), 2 * App.Font->TextWidth("\U0010FFFD")) << "the pair drawn as two";
+}
+
+// The atlas holds a few thousand glyphs. Text with more distinct characters
+// than that gives every cell up and fills it again: what is drawn afterwards,
+// and the lines collected in a batch before, show the same pixels as when the
+// atlas had room.
+TEST_F(TextFont, DrawsTheSameAfterTheAtlasFilledUp) {
+    const std::string probe = "Keyboard 2500 Hz Микрофон 日本語";
+    std::vector<std::string> flood;   // 4000 ideographs, 50 to a line
+    for (char32_t c = 0x4E00; c < 0x4E00 + 4000; c += 50) {
+        std::u16string units;
+        for (char32_t k = c; k < c + 50; ++k) units.push_back(static_cast<char16_t>(k));
+        flood.push_back(*Utf16ToUtf8(units));
+    }
+    const auto frame = [&](bool batched) {
+        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        App.Device->BeginScene();
+        if (batched) App.Font->BeginBatch();
+        App.Font->DrawLine(probe, RECT{20, 100, 20, 100}, DT_NOCLIP, White);
+        // Clipped away whole, but every glyph takes its cell.
+        for (const std::string& line : flood) App.Font->DrawLine(line, RECT{0, 0, 1, 1}, DT_LEFT, White);
+        App.Font->DrawLine(probe, RECT{20, 300, 20, 300}, DT_NOCLIP, White);
+        if (batched) {
+            EXPECT_TRUE(App.Font->EndBatch());
+        }
+        App.Device->EndScene();
+        return ReadBackBuffer(App.Device.get());
+    };
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "one call a line");
+        const Picture picture = frame(batched);
+        const Ink before = FindInk(picture, 0, 90, 800, 140, IsLit);
+        const Ink after = FindInk(picture, 0, 290, 800, 340, IsLit);
+        ASSERT_GT(before.Count, 100);
+        EXPECT_EQ(FindInk(picture, 0, 0, 800, 90, IsLit).Count, 0) << "the clipped lines showed";
+        size_t differing = 0;
+        for (int y = 90; y < 140; ++y)
+            for (int x = 0; x < 800; ++x) differing += picture.At(x, y) != picture.At(x, y + 200);
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(after.Count, before.Count);
+    }
 }
 
 TEST_F(TextFont, LeavesEveryDeviceStateAsItFoundIt) {
@@ -195,7 +286,7 @@ TEST_F(TextFont, ABatchDrawsTheSamePixelsAsOneCallPerLine) {
         App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         App.Device->BeginScene();
         if (batched) App.Font->BeginBatch();
-        for (const Line& line : lines) App.Font->DrawTextA(line.text, -1, &line.rect, line.format, line.colour);
+        for (const Line& line : lines) App.Font->DrawLine(line.text, line.rect, line.format, line.colour);
         const bool drawn = batched && App.Font->EndBatch();
         App.Device->EndScene();
         EXPECT_EQ(drawn, batched);
