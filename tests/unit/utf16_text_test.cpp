@@ -56,4 +56,25 @@ TEST(Utf16Text, UnpairedSurrogatesAreNotText) {
     for (const std::u16string& c : cases) EXPECT_EQ(Utf16ToUtf8(c), std::nullopt) << c.size() << " units";
 }
 
+// The status line cuts a name one character at a time from its end: the last
+// character is whole, however many bytes it takes, and a broken sequence is as
+// many characters as NextCharacter reads it to be.
+TEST(Utf16Text, TheLastCharacterStartsWhereNextCharacterReadsIt) {
+    struct Start {
+        const char* what;
+        std::string text;
+        size_t last;
+    };
+    const Start cases[] = {
+        {"empty", "", 0},
+        {"ASCII", "ab", 1},
+        {"two bytes", "a\xC3\xB6", 1},
+        {"three bytes", "\xE9\x9F\xB3\xE5\xA3\xB0", 3},
+        {"four bytes", "Mic \xF0\x9F\x8E\xA4", 4},
+        {"a lead byte cut short", "ab\xE2\x82", 3},
+        {"a lone continuation byte", "a\xC3\xB6\x80", 3},
+    };
+    for (const Start& c : cases) EXPECT_EQ(LastCharacterStart(c.text), c.last) << c.what;
+}
+
 }  // namespace
