@@ -45,20 +45,22 @@ def load_tone_sink(env, sink, description):
                            f"sink_properties=device.description={description}")
 
 
-def set_up_sources(env):
+def set_up_sources(env, descriptions=None):
     """Replaces the environment's own sink with the sources of these tests and
-    plays each tone into its sink. Returns {sink: module index}."""
+    plays each tone into its sink (descriptions: {sink: description}, by
+    default both tone sinks as named above). Returns {sink: module index}."""
     for line in env.pactl("list", "short", "modules").stdout.splitlines():
         fields = line.split("\t")
         if len(fields) >= 3 and fields[1] == "module-null-sink" and "sink_name=out" in fields[2]:
             env.unload_module(int(fields[0]))
     env.load_module("module-null-source", f"source_name={SILENT_SOURCE}",
                     f"description={SILENT_NAME}")
-    modules = {SINK_A: load_tone_sink(env, SINK_A, DESCRIPTION_A), SINK_B: load_tone_sink(env, SINK_B, DESCRIPTION_B)}
+    descriptions = descriptions or {SINK_A: DESCRIPTION_A, SINK_B: DESCRIPTION_B}
+    modules = {sink: load_tone_sink(env, sink, description) for sink, description in descriptions.items()}
     r = env.pactl("set-default-source", SILENT_SOURCE)
     assert r.returncode == 0, r.stderr
-    env.play_into(SINK_A, HZ_A)
-    env.play_into(SINK_B, HZ_B)
+    for sink in descriptions:
+        env.play_into(sink, {SINK_A: HZ_A, SINK_B: HZ_B}[sink])
     return modules
 
 
@@ -86,6 +88,24 @@ def status_line(img):
     y0 = lines[-2][0] - 2
     mask = colour_mask(img[y0:y0 + LINE_PITCH], HELP_GREEN, tol=4)
     return mask if mask.sum() >= 15 else None
+
+
+def glyphs(line):
+    """The line's glyphs from left to right: its pixels in each run of inked
+    columns between blank ones."""
+    inked = list(line.any(axis=0)) + [False]
+    runs, start = [], None
+    for x, on in enumerate(inked):
+        if on and start is None:
+            start = x
+        elif not on and start is not None:
+            runs.append(line[:, start:x])
+            start = None
+    return runs
+
+
+def same_glyph(a, b):
+    return a.shape == b.shape and bool((a == b).all())
 
 
 def right_end(line):

@@ -6,12 +6,13 @@ kept, and the saver listens to the stored device and changes it with the key
 without ending its run."""
 
 import re
+import subprocess
 
 import harness
 from analyser_helpers import Analyser, start_analyser, tone_at, tone_column
-from source_helpers import (GREEN, NAME_A, NAME_B, DESCRIPTION_B, SINK_B, load_tone_sink,
+from source_helpers import (GREEN, NAME_A, NAME_B, DESCRIPTION_B, SINK_A, SINK_B, glyphs, load_tone_sink,
                             names_default, names_server_default, names_silent_device, no_tone,
-                            right_end, same_text,
+                            right_end, same_glyph, same_text,
                             set_up_sources, status_line, tone_a, tone_b, waiting_form_of)
 
 STEP_TIMEOUT = 60
@@ -161,3 +162,36 @@ def test_the_saver_listens_to_the_stored_device_and_the_key_changes_it(winenv, r
     saver.env.wait_idle()
     stored = (winenv.reg_dword("InputKind"), winenv.reg_text("InputName"))
     assert stored != (1, NAME_A), f"the changed source is stored at the end of the run: {stored}"
+
+
+def test_a_device_named_in_cyrillic_is_drawn_in_its_letters(winenv, request):
+    """A device named in the user's language reads as such on the status line.
+    "Микрофон" has eight letters, the two о alike and the others each unlike
+    every other: drawn as question marks or as boxes, all eight would be alike."""
+    description = "Микрофон"
+    set_up_sources(winenv, {SINK_A: description})
+    app = start_analyser(winenv, request)
+    default_line = shown_line(app)
+    seen, lines = go_round(app, default_line, stop_at="A")
+    assert seen[-1] == "A", seen
+    line = lines["A"]
+    letters = glyphs(line)[-len(description):]
+    app.check(len(letters) == len(description), "the name's letters stand apart", app.last)
+    app.check(same_glyph(letters[4], letters[6]), "its two о are drawn alike", app.last)
+    others = [letters[i] for i in (0, 1, 2, 3, 4, 5, 7)]
+    unlike = all(not same_glyph(a, b) for i, a in enumerate(others) for b in others[i + 1:])
+    app.check(unlike, "each other letter is drawn in a glyph of its own", app.last)
+    assert app.close() == 0
+    assert stored_text(winenv, "InputName") == f"Monitor of {description}"
+
+
+def stored_text(env, name):
+    """A REG_SZ setting's text as stored, read from the key's export (UTF-16):
+    reg query writes it in the Unix locale's character set, '?' for the rest."""
+    exported = env.root / "settings.reg"
+    subprocess.run(["wine", "reg", "export", harness.SETTINGS_KEY, str(exported), "/y"], env=env.env,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for line in exported.read_text(encoding="utf-16").splitlines():
+        if line.startswith(f'"{name}"="'):
+            return line[len(name) + 4:-1]
+    return None
