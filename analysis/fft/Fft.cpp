@@ -4,20 +4,16 @@
 #include "analysis/fft/FftPortable.h"
 #include "analysis/fft/FftTables.h"
 
-#include <new>
-
 namespace {
 
 constexpr uint32_t MaxLength = 1u << 30;
 
 bool IsPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
-FftPath FastestPath() { return FftPathAvailable(FftPath::Avx2) ? FftPath::Avx2 : FftPath::Portable; }
-
 // The AVX2 path when it is chosen, the CPU has it, the length suits it and its
 // scratch can be had; the portable one otherwise, with the same bits.
 void Run(float* buffer, const float* values, uint32_t received, const FftTables& tables, FftTableCache& cache) {
-    if (FftChosenPath == FftPath::Avx2 && FftPathAvailable(FftPath::Avx2) && tables.Length >= Avx2MinLength) {
+    if (cache.Path() == FftPath::Avx2 && FftPathAvailable(FftPath::Avx2) && tables.Length >= Avx2MinLength) {
         if (float* work = cache.Work(2 * tables.Length)) {
             Avx2Transform(buffer, values, received, tables, work);
             return;
@@ -29,21 +25,11 @@ void Run(float* buffer, const float* values, uint32_t received, const FftTables&
 
 }  // namespace
 
-float* AllocateFftBuffer(uint32_t floats) { return new (std::nothrow) float[floats]; }
-
-FftBufferAllocator FftAllocate = AllocateFftBuffer;
-
 bool FftPathAvailable(FftPath path) { return path == FftPath::Portable || Avx2Supported(); }
 
-FftPath FftChosenPath = FastestPath();
+FftPath FastestFftPath() { return FftPathAvailable(FftPath::Avx2) ? FftPath::Avx2 : FftPath::Portable; }
 
 CFft::~CFft() { Release(); }
-
-void CFft::Swap(float* a, float* b) {
-    const float t = *a;
-    *a = *b;
-    *b = t;
-}
 
 void CFft::Release() {
     delete[] Buffer;
@@ -51,10 +37,10 @@ void CFft::Release() {
     BufferLength = 0;
 }
 
-bool CFft::Reserve(uint32_t floats) {
+bool CFft::Reserve(uint32_t floats, FftTableCache& tables) {
     if (Buffer != nullptr && BufferLength == floats) return true;
     Release();
-    Buffer = FftAllocate(floats);
+    Buffer = tables.AllocateBuffer(floats);
     if (Buffer == nullptr) return false;
     BufferLength = floats;
     return true;
@@ -71,7 +57,7 @@ void CFft::Transform(const float* values, uint32_t count, uint32_t length, int32
         Release();
         return;
     }
-    if (!Reserve(2 * length)) return;
+    if (!Reserve(2 * length, tables)) return;
     const FftTables* found = tables.Find(length, direction < 0 ? -1 : 1);
     if (found == nullptr) {
         Release();

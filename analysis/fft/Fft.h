@@ -3,6 +3,8 @@
 // precision, unscaled, with an owned result buffer that is kept for the next
 // call of the same length. The portable path works in that buffer; the AVX2
 // path works in scratch kept with the tables and writes the result last.
+// Which path runs, and what allocates the result buffer, is the table cache's
+// (analysis/fft/FftTables.h).
 
 #include <cstdint>
 
@@ -31,25 +33,16 @@ public:
     // buffer or the tables cannot be allocated the object is likewise left
     // empty, so a caller that finds Buffer null after the call has no result.
     //
-    // This form makes the twiddle and order tables for the one call; a caller
-    // that transforms repeatedly passes a cache that keeps them.
+    // This form makes the twiddle and order tables for the one call, and runs
+    // the fastest path; a caller that transforms repeatedly passes a cache that
+    // keeps them, and runs the cache's path.
     void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction);
     void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction, FftTableCache& tables);
 
-    // Exchanges the two floats.
-    static void Swap(float* a, float* b);
-
 private:
-    bool Reserve(uint32_t floats);
+    bool Reserve(uint32_t floats, FftTableCache& tables);
     void Release();
 };
-
-// Allocates the work buffer (`floats` floats, freed with delete[]), or returns
-// null when it cannot. Replaceable so that tests can make allocation fail; it
-// must not be changed while a transform may be running.
-using FftBufferAllocator = float* (*)(uint32_t floats);
-float* AllocateFftBuffer(uint32_t floats);
-extern FftBufferAllocator FftAllocate;
 
 // The butterfly code a transform runs; every path gives the same bits.
 enum class FftPath { Portable, Avx2 };
@@ -57,7 +50,5 @@ enum class FftPath { Portable, Avx2 };
 // Whether this CPU can run the path.
 bool FftPathAvailable(FftPath path);
 
-// The path transforms use: at start-up the fastest one this CPU has. Tests set
-// it to compare the paths; a path the CPU lacks runs as Portable. It must not
-// be changed while a transform may be running.
-extern FftPath FftChosenPath;
+// The fastest path this CPU has.
+FftPath FastestFftPath();

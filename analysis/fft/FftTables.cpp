@@ -44,6 +44,8 @@ void FillWide(double* re, double* im, const float* twiddles, uint32_t length) {
 
 }  // namespace
 
+float* AllocateFftBuffer(uint32_t floats) { return new (std::nothrow) float[floats]; }
+
 std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction) {
     std::unique_ptr<FftTables> tables(new (std::nothrow) FftTables);
     if (tables == nullptr) return nullptr;

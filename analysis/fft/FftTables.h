@@ -4,6 +4,8 @@
 // once and keeping them lets every later transform of that length skip the
 // recurrence and the index arithmetic.
 
+#include "analysis/fft/Fft.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -29,11 +31,24 @@ struct FftTables {
 // numbers it would use. Returns null when the memory cannot be had.
 std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction);
 
+// Allocates a result buffer (`floats` floats, freed with delete[]), or returns
+// null when it cannot.
+using FftBufferAllocator = float* (*)(uint32_t floats);
+float* AllocateFftBuffer(uint32_t floats);
+
 // The tables of every length and direction used so far, made on first use and
-// kept until the cache is destroyed, and a work area for the transforms that
-// need one besides their result buffer. Not thread-safe: one owner, one thread.
+// kept until the cache is destroyed, a work area for the transforms that need
+// one besides their result buffer, and the path the transforms made with it
+// run. Not thread-safe: one owner, one thread.
 class FftTableCache {
 public:
+    // A path the CPU lacks runs as Portable.
+    explicit FftTableCache(FftPath path = FastestFftPath()) : ChosenPath(path) {}
+    FftTableCache(const FftTableCache&) = delete;
+    FftTableCache& operator=(const FftTableCache&) = delete;
+
+    FftPath Path() const { return ChosenPath; }
+
     // The tables for a power-of-two `length` from 1 to 2^30 and direction +1 or
     // -1, or null when they cannot be allocated.
     const FftTables* Find(uint32_t length, int32_t direction);
@@ -43,7 +58,16 @@ public:
     // are not kept from one call to the next.
     float* Work(uint32_t floats);
 
+    // A result buffer for a transform made with these tables (AllocateFftBuffer,
+    // unless a test has put another allocator in its place).
+    float* AllocateBuffer(uint32_t floats) { return Allocate(floats); }
+
 private:
+    // Tests replace the allocator through analysis/fft/FftTesting.h.
+    friend struct FftTesting;
+
+    FftPath ChosenPath;
+    FftBufferAllocator Allocate = AllocateFftBuffer;
     std::unique_ptr<FftTables> Slots[31][2];
     std::unique_ptr<float[]> WorkArea;
     uint32_t WorkFloats = 0;

@@ -4,6 +4,7 @@
 
 #include "analysis/fft/Fft.h"
 #include "analysis/fft/FftTables.h"
+#include "analysis/fft/FftTesting.h"
 #include "tests/unit/fft_inputs.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,13 @@ std::vector<float> PlainTransform(const float* values, uint32_t count, uint32_t 
     uint32_t r = 0;
     for (uint32_t k = 0; 2 * k < length; ++k) {
         if (r > k) {
-            CFft::Swap(&data[2 * k], &data[2 * r]);
-            CFft::Swap(&data[2 * k + 1], &data[2 * r + 1]);
+            FftTesting::Swap(&data[2 * k], &data[2 * r]);
+            FftTesting::Swap(&data[2 * k + 1], &data[2 * r + 1]);
             if (r < half) {
                 const uint32_t mk = length - 1 - k;
                 const uint32_t mr = length - 1 - r;
-                CFft::Swap(&data[2 * mk], &data[2 * mr]);
-                CFft::Swap(&data[2 * mk + 1], &data[2 * mr + 1]);
+                FftTesting::Swap(&data[2 * mk], &data[2 * mr]);
+                FftTesting::Swap(&data[2 * mk + 1], &data[2 * mr + 1]);
             }
         }
         uint32_t m = half;
@@ -120,13 +121,7 @@ class FftPaths : public testing::TestWithParam<FftPath> {
 protected:
     void SetUp() override {
         if (!FftPathAvailable(GetParam())) GTEST_SKIP() << "this CPU lacks the path";
-        saved_ = FftChosenPath;
-        FftChosenPath = GetParam();
     }
-    void TearDown() override { FftChosenPath = saved_; }
-
-private:
-    FftPath saved_ = FftPath::Portable;
 };
 
 std::string PathName(const testing::TestParamInfo<FftPath>& info) {
@@ -138,7 +133,7 @@ std::string PathName(const testing::TestParamInfo<FftPath>& info) {
 // One cache for the whole walk, as the analysis keeps one across blocks, and a
 // second call of each length that reuses both the tables and the buffer.
 TEST_P(FftPaths, EveryPowerOfTwoBothDirectionsMatchThePlainTransform) {
-    FftTableCache cache;
+    FftTableCache cache(GetParam());
     CFft fft;
     for (uint32_t n = 1; n <= 65536; n *= 2) {
         const std::vector<float> inputs[] = {RandomInput(n, n + 11), StructuredInput(n)};
@@ -158,14 +153,14 @@ TEST_P(FftPaths, EveryPowerOfTwoBothDirectionsMatchThePlainTransform) {
 }
 
 // Short inputs are padded with zeros, long ones cut; the form without a cache
-// makes its own tables and gives the same bits.
+// makes its own tables, runs the fastest path and gives the same bits.
 TEST_P(FftPaths, ShortAndLongCountsMatchThePlainTransform) {
     struct Case {
         uint32_t length, count;
     } cases[] = {{1, 0},      {2, 1},       {4, 3},       {8, 5},        {16, 1},     {64, 0},
                  {256, 255},  {1024, 300},  {4096, 4095}, {8192, 4096},  {8192, 17},  {8192, 9000},
                  {32768, 123}, {65536, 40000}};
-    FftTableCache cache;
+    FftTableCache cache(GetParam());
     for (const Case& c : cases) {
         const std::vector<float> x = RandomInput(std::max(c.count, 1u), c.length ^ c.count);
         for (int32_t direction : {+1, -1}) {

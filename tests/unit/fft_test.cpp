@@ -1,4 +1,6 @@
 #include "analysis/fft/Fft.h"
+#include "analysis/fft/FftTables.h"
+#include "analysis/fft/FftTesting.h"
 #include "tests/unit/fft_inputs.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +189,7 @@ TEST(Fft, DirectionSelectsTheExponentSign) {
 
 TEST(Fft, SwapExchangesTwoFloats) {
     float a = 1.5f, b = -2.25f;
-    CFft::Swap(&a, &b);
+    FftTesting::Swap(&a, &b);
     EXPECT_EQ(a, -2.25f);
     EXPECT_EQ(b, 1.5f);
 }
@@ -208,9 +210,11 @@ protected:
     void SetUp() override {
         Allocations = 0;
         RefuseAllocation = false;
-        FftAllocate = CountingAllocator;
+        FftTesting::UseAllocator(Tables, CountingAllocator);
     }
-    void TearDown() override { FftAllocate = AllocateFftBuffer; }
+
+    // The tables every transform here is made with, and so its allocator.
+    FftTableCache Tables;
 };
 
 }  // namespace
@@ -221,17 +225,17 @@ TEST_F(FftAllocation, SameLengthReusesTheBufferAndAnotherReplacesIt) {
     EXPECT_EQ(fft.Buffer, nullptr);
     EXPECT_EQ(fft.BufferLength, 0u);
 
-    fft.Transform(x.data(), 4096, 4096, +1);
+    fft.Transform(x.data(), 4096, 4096, +1, Tables);
     float* first = fft.Buffer;
-    fft.Transform(x.data(), 4096, 4096, +1);
+    fft.Transform(x.data(), 4096, 4096, +1, Tables);
     EXPECT_EQ(fft.Buffer, first);
     EXPECT_EQ(fft.BufferLength, 8192u);
     EXPECT_EQ(Allocations, 1);
 
-    fft.Transform(x.data(), 2048, 2048, +1);
+    fft.Transform(x.data(), 2048, 2048, +1, Tables);
     EXPECT_EQ(fft.BufferLength, 4096u);
     EXPECT_EQ(Allocations, 2);
-    fft.Transform(x.data(), 4096, 4096, +1);
+    fft.Transform(x.data(), 4096, 4096, +1, Tables);
     EXPECT_EQ(fft.BufferLength, 8192u);
     EXPECT_EQ(Allocations, 3);
 }
@@ -239,17 +243,17 @@ TEST_F(FftAllocation, SameLengthReusesTheBufferAndAnotherReplacesIt) {
 TEST_F(FftAllocation, FailedAllocationLeavesTheObjectEmpty) {
     const std::vector<float> x = RandomInput(256, 5);
     CFft fft;
-    fft.Transform(x.data(), 256, 256, +1);
+    fft.Transform(x.data(), 256, 256, +1, Tables);
     ASSERT_NE(fft.Buffer, nullptr);
 
     RefuseAllocation = true;
-    fft.Transform(x.data(), 512, 512, +1);
+    fft.Transform(x.data(), 512, 512, +1, Tables);
     EXPECT_EQ(fft.Buffer, nullptr);
     EXPECT_EQ(fft.BufferLength, 0u);
 
     // The next call that can allocate works normally again.
     RefuseAllocation = false;
-    fft.Transform(x.data(), 256, 256, +1);
+    fft.Transform(x.data(), 256, 256, +1, Tables);
     ASSERT_NE(fft.Buffer, nullptr);
     EXPECT_EQ(fft.BufferLength, 512u);
 }
@@ -259,9 +263,9 @@ TEST_F(FftAllocation, LengthsThatAreNoPowerOfTwoAreRejected) {
     for (uint32_t length : {0u, 3u, 6u, 1000u, 4095u, 8191u, 0x80000000u, 0xFFFFFFFFu}) {
         for (bool hadBuffer : {false, true}) {
             CFft fft;
-            if (hadBuffer) fft.Transform(x.data(), 64, 64, +1);
+            if (hadBuffer) fft.Transform(x.data(), 64, 64, +1, Tables);
             const int before = Allocations;
-            fft.Transform(x.data(), 8192, length, +1);
+            fft.Transform(x.data(), 8192, length, +1, Tables);
             EXPECT_EQ(fft.Buffer, nullptr) << length;
             EXPECT_EQ(fft.BufferLength, 0u) << length;
             EXPECT_EQ(Allocations, before) << length;
