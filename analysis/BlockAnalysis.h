@@ -2,30 +2,69 @@
 // The per-block analysis (capture thread) and the clearing of what it shows
 // (main thread).
 
+#include "analysis/SpectrumSteps.h"
+#include "analysis/fft/Fft.h"
+#include "analysis/fft/FftTables.h"
+#include "state/AnalysisOutput.h"
+
 #include <cstdint>
+#include <memory>
 
-// Capture thread: turns one block of 16-bit samples into the analysis output
-// (App.Analysis, state/AnalysisOutput.h): SpectrumLine in the spectrogram and waterfall,
-// ScopeSamples in the oscilloscope, in every mode the frequency of the block's
-// strongest peak (analysis/PeakFrequency.h), and raises GeometryDirty: one
-// history row. The result is computed privately and published in one step; a
-// block that meets a read of the output waits for it to end, and is kept. A block is also dropped (nothing written,
-// no GeometryDirty) when the array it would fill holds fewer than FftSize
-// entries, or when memory for its transform cannot be had. A negative count, or
-// null samples, count as an empty block (all zeros).
-// The window weights and the transform's tables are kept from one block to the
-// next, so blocks are to come from one thread at a time.
-void AnalyseBlock(const int16_t* samples, int32_t count);
+// The window weights, the transform's tables and result buffers and the line a
+// block is worked in, kept from block to block so that a block allocates
+// nothing once the first one has. Blocks are to come from one thread at a time:
+// the one that owns the object (the capture thread's sample stream,
+// analysis/SampleStream.h).
+class BlockAnalysis {
+public:
+    // What it analyses is published into output.
+    explicit BlockAnalysis(AnalysisOutput& output) : Output(output) {}
+    BlockAnalysis(const BlockAnalysis&) = delete;
+    BlockAnalysis& operator=(const BlockAnalysis&) = delete;
 
-// Capture thread: the live row over count samples (the latest FftSize), with
-// the same window, transform, magnitudes and gain as AnalyseBlock, into
-// LiveLine with LiveDirty; in the oscilloscope the samples themselves into
-// ScopeSamples with their peak and GeometryDirty, as AnalyseBlock does there.
-// Skipped, before any work, while the main thread reads the output. True when
-// something new was published; false when skipped, when nothing could be
-// published, or when the row or trace is the one published last (no frame is
-// owed for it).
-bool AnalyseLive(const int16_t* samples, int32_t count);
+    // Capture thread: turns one block of 16-bit samples into the analysis
+    // output: SpectrumLine in the spectrogram and waterfall, ScopeSamples in
+    // the oscilloscope, in every mode the frequency of the block's strongest
+    // peak (analysis/PeakFrequency.h), and raises GeometryDirty: one history
+    // row. The result is computed privately and published in one step; a block
+    // that meets a read of the output waits for it to end, and is kept. A block
+    // is also dropped (nothing written, no GeometryDirty) when the array it
+    // would fill holds fewer than FftSize entries, or when memory for its
+    // transform cannot be had. A negative count, or null samples, count as an
+    // empty block (all zeros).
+    void AnalyseBlock(const int16_t* samples, int32_t count);
+
+    // Capture thread: the live row over count samples (the latest FftSize),
+    // with the same window, transform, magnitudes and gain as AnalyseBlock,
+    // into LiveLine with LiveDirty; in the oscilloscope the samples themselves
+    // into ScopeSamples with their peak and GeometryDirty, as AnalyseBlock does
+    // there. Skipped, before any work, while the main thread reads the output.
+    // True when something new was published; false when skipped, when nothing
+    // could be published, or when the row or trace is the one published last
+    // (no frame is owed for it).
+    bool AnalyseLive(const int16_t* samples, int32_t count);
+
+private:
+    // Tests reach the gain and the tables through analysis/BlockAnalysisTesting.h.
+    friend struct BlockAnalysisTesting;
+
+    float* WorkLine(int32_t size);
+    float PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak);
+    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, int32_t& length, float& peakHertz);
+    float ScopePeak(const int16_t* samples, int32_t count);
+
+    AnalysisOutput& Output;
+    WindowTable Window;
+    FftTableCache Transform;
+    CFft Fft;
+    // The whole block's transform, for the peak, when the display's is shorter
+    // (the wide spectrum) or there is none (the oscilloscope).
+    CFft WholeFft;
+    std::unique_ptr<float[]> Line;
+    int32_t LineLength = 0;
+    // The gain normalisation; only tests turn it off, to see the raw magnitudes.
+    bool AutoGain = true;
+};
 
 // Main thread: zeroes the output's three rows (SpectrumLine, LiveLine and
 // ScopeSamples), whatever their sizes, and leaves no peak and no live row

@@ -1,40 +1,32 @@
 #include "analysis/SampleStream.h"
 
-#include "analysis/BlockAnalysis.h"
 #include "state/AppState.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
-// The latest Keep() samples, contiguous and in order, end at Samples[End]. The
-// store holds twice that, so a buffer is copied in whole and the kept samples
-// are moved back to the front only once the store's end is reached.
-struct KeptStream {
-    std::vector<int16_t> Samples;
-    int32_t End = 0;
-    int32_t SinceRow = 0;  // samples taken since the last history row
-    bool SinceLatest = false;  // samples came in since the last live row
-    int32_t Taken = 0;         // samples since the start, up to FftSize
-    // The wide spectrum's live window: the latest half of the samples, then zeros.
-    std::vector<int16_t> WideLive;
-};
-KeptStream Stream;
-
 int32_t Keep() { return std::max(App.FftSize, App.CaptureBlockLength); }
 
-void Append(const int16_t* samples, int32_t count) {
+// Made at the capture thread's first use, once App is.
+SampleStream& CaptureStream() {
+    static SampleStream stream(App.Analysis);
+    return stream;
+}
+
+}  // namespace
+
+void SampleStream::Append(const int16_t* samples, int32_t count) {
     const int32_t keep = Keep();
-    int16_t* store = Stream.Samples.data();
-    if (Stream.End + count > 2 * keep) {
-        std::copy(store + Stream.End - keep, store + Stream.End, store);
-        Stream.End = keep;
+    int16_t* store = Samples.data();
+    if (End + count > 2 * keep) {
+        std::copy(store + End - keep, store + End, store);
+        End = keep;
     }
-    std::copy(samples, samples + count, store + Stream.End);
-    Stream.End += count;
+    std::copy(samples, samples + count, store + End);
+    End += count;
 }
 
 // The wide spectrum transforms only the first half of its window, the older
@@ -43,51 +35,55 @@ void Append(const int16_t* samples, int32_t count) {
 // half holds the latest samples instead, so that it follows the sound as the
 // narrow one does. The oscilloscope and the narrow spectrum take the latest
 // FftSize samples as they are.
-const int16_t* LiveWindow() {
-    const int16_t* latest = Stream.Samples.data() + (Stream.End - App.FftSize);
+const int16_t* SampleStream::LiveWindow() {
+    const int16_t* latest = Samples.data() + (End - App.FftSize);
     const bool wide = App.LargeSpectrum.load(std::memory_order_relaxed) != 0 &&
                       App.WorkMode.load(std::memory_order_relaxed) != OscilloscopeMode;
     if (!wide) return latest;
     const int32_t half = App.FftSize / 2;
-    std::copy(latest + (App.FftSize - half), latest + App.FftSize, Stream.WideLive.begin());
-    return Stream.WideLive.data();
+    std::copy(latest + (App.FftSize - half), latest + App.FftSize, WideLive.begin());
+    return WideLive.data();
 }
 
-}  // namespace
-
-void StartSampleStream() {
+void SampleStream::Start() {
     const auto size = static_cast<size_t>(2 * Keep());
-    if (Stream.Samples.size() != size) Stream.Samples.assign(size, 0);
-    Stream.WideLive.assign(static_cast<size_t>(App.FftSize), 0);
-    std::fill(Stream.Samples.begin(), Stream.Samples.end(), int16_t{0});
-    Stream.End = Keep();
-    Stream.SinceRow = 0;
-    Stream.SinceLatest = false;
-    Stream.Taken = 0;
+    if (Samples.size() != size) Samples.assign(size, 0);
+    WideLive.assign(static_cast<size_t>(App.FftSize), 0);
+    std::fill(Samples.begin(), Samples.end(), int16_t{0});
+    End = Keep();
+    SinceRow = 0;
+    SinceLatest = false;
+    Taken = 0;
 }
 
-void AnalyseSamples(const int16_t* samples, int32_t count) {
+void SampleStream::Analyse(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count <= 0) return;
-    if (Stream.Samples.empty()) StartSampleStream();
+    if (Samples.empty()) Start();
     const int32_t block = App.CaptureBlockLength;
-    Stream.SinceLatest = true;
-    Stream.Taken = static_cast<int32_t>(std::min<int64_t>(int64_t{Stream.Taken} + count, App.FftSize));
+    SinceLatest = true;
+    Taken = static_cast<int32_t>(std::min<int64_t>(int64_t{Taken} + count, App.FftSize));
     while (count > 0) {
-        const int32_t taken = std::min(count, block - Stream.SinceRow);
+        const int32_t taken = std::min(count, block - SinceRow);
         Append(samples, taken);
         samples += taken;
         count -= taken;
-        Stream.SinceRow += taken;
-        if (Stream.SinceRow < block) continue;
-        Stream.SinceRow = 0;
-        AnalyseBlock(Stream.Samples.data() + (Stream.End - block), block);
+        SinceRow += taken;
+        if (SinceRow < block) continue;
+        SinceRow = 0;
+        Analysis.AnalyseBlock(Samples.data() + (End - block), block);
     }
 }
 
-bool AnalyseLatest() {
+bool SampleStream::AnalyseLatest() {
     // A window that still reaches back before the source began would show the
     // silence before it; the live row starts with the first history row.
-    if (!Stream.SinceLatest || Stream.Taken < App.FftSize) return false;
-    Stream.SinceLatest = false;
-    return AnalyseLive(LiveWindow(), App.FftSize);
+    if (!SinceLatest || Taken < App.FftSize) return false;
+    SinceLatest = false;
+    return Analysis.AnalyseLive(LiveWindow(), App.FftSize);
 }
+
+void StartSampleStream() { CaptureStream().Start(); }
+
+void AnalyseSamples(const int16_t* samples, int32_t count) { CaptureStream().Analyse(samples, count); }
+
+bool AnalyseLatest() { return CaptureStream().AnalyseLatest(); }

@@ -6,28 +6,62 @@
 // picture sooner; the history still advances one row per block. Portable.
 //
 // Threads: the capture thread only, one at a time, from the first call to the
-// last (the kept samples are its own). What is published goes into App.Analysis
-// (state/AnalysisOutput.h).
+// last (the kept samples are its own). What is published goes into the
+// analysis output the stream is made with (state/AnalysisOutput.h).
+
+#include "analysis/BlockAnalysis.h"
+#include "state/AnalysisOutput.h"
 
 #include <cstdint>
+#include <vector>
 
-// Capture thread: a newly opened source begins a new stream. The samples kept
-// from the one before are dropped (the latest samples read as zeros until new
-// ones come), and the next history row is made of the new source's first
-// CaptureBlockLength samples. The only call that allocates, and only the first
-// time.
+class SampleStream {
+public:
+    explicit SampleStream(AnalysisOutput& output) : Analysis(output) {}
+    SampleStream(const SampleStream&) = delete;
+    SampleStream& operator=(const SampleStream&) = delete;
+
+    // A newly opened source begins a new stream. The samples kept from the one
+    // before are dropped (the latest samples read as zeros until new ones
+    // come), and the next history row is made of the new source's first
+    // CaptureBlockLength samples. The only call that allocates, and only the
+    // first time.
+    void Start();
+
+    // Takes count samples (nothing when samples is null or count is not
+    // positive). Each time CaptureBlockLength samples have come in since the
+    // last history row, those samples go to AnalyseBlock as the next one.
+    // Allocates nothing once the stream has started.
+    void Analyse(const int16_t* samples, int32_t count);
+
+    // Once a source has taken everything that came in: the live row over the
+    // latest FftSize samples (AnalyseLive; the wide spectrum, which transforms
+    // the first half of its window, gets the latest half there and zeros after
+    // it), unless no sample came in since the last one or fewer than FftSize
+    // have come since the stream started. True when a live row or trace was
+    // published, for the caller to wake the frame loop.
+    bool AnalyseLatest();
+
+private:
+    void Append(const int16_t* samples, int32_t count);
+    const int16_t* LiveWindow();
+
+    // The latest Keep() samples, contiguous and in order, end at Samples[End].
+    // The store holds twice that, so a buffer is copied in whole and the kept
+    // samples are moved back to the front only once the store's end is reached.
+    std::vector<int16_t> Samples;
+    int32_t End = 0;
+    int32_t SinceRow = 0;       // samples taken since the last history row
+    bool SinceLatest = false;   // samples came in since the last live row
+    int32_t Taken = 0;          // samples since the start, up to FftSize
+    // The wide spectrum's live window: the latest half of the samples, then zeros.
+    std::vector<int16_t> WideLive;
+    BlockAnalysis Analysis;
+};
+
+// The capture thread's one stream, over App.Analysis, as the sources and the
+// supervisor reach it: Start, Analyse and AnalyseLatest above. Tests that put a
+// recorder in place of the analysis define these three themselves.
 void StartSampleStream();
-
-// Capture thread: takes count samples (nothing when samples is null or count is
-// not positive). Each time CaptureBlockLength samples have come in since the
-// last history row, those samples go to AnalyseBlock as the next one.
-// Allocates nothing once the stream has started.
 void AnalyseSamples(const int16_t* samples, int32_t count);
-
-// Capture thread, once a source has taken everything that came in: the live
-// row over the latest FftSize samples (AnalyseLive; the wide spectrum, which
-// transforms the first half of its window, gets the latest half there and
-// zeros after it), unless no sample came in
-// since the last one or fewer than FftSize have come since the stream started. True when a live row or trace was published, for the
-// caller to wake the frame loop.
 bool AnalyseLatest();

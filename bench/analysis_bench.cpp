@@ -8,7 +8,6 @@
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
-#include "tests/support/AnalysisOutputFields.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -49,18 +48,15 @@ void RunCFft(benchmark::State& state, FftPath path) {
         state.SkipWithError("this CPU lacks the path");
         return;
     }
-    const FftPath saved = FftChosenPath;
-    FftChosenPath = path;
     const auto n = uint32_t(state.range(0));
     const std::vector<float> input = TestInput(n);
-    FftTableCache tables;
+    FftTableCache tables(path);
     CFft fft;
     for (auto _ : state) {
         fft.Transform(input.data(), n, n, +1, tables);
         benchmark::DoNotOptimize(fft.Buffer);
         benchmark::ClobberMemory();
     }
-    FftChosenPath = saved;
 }
 
 void BM_CFftAvx2(benchmark::State& state) { RunCFft(state, FftPath::Avx2); }
@@ -98,12 +94,12 @@ void BM_Fftw(benchmark::State& state) {
 
 void BM_AnalyseBlock(benchmark::State& state) {
     const std::vector<int16_t> block = TestBlock();
-    AppOutput().SpectrumLine.assign(8192, 0.0f);
-    AppOutput().ScopeSamples.assign(8192, 0);
+    App.Analysis.Size();
     App.WorkMode = 1;
     App.LargeSpectrum = int32_t(state.range(0));
+    BlockAnalysis analysis(App.Analysis);
     for (auto _ : state) {
-        AnalyseBlock(block.data(), 8192);
+        analysis.AnalyseBlock(block.data(), 8192);
         benchmark::ClobberMemory();
     }
 }
@@ -126,7 +122,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nTransform path chosen on this CPU: %s\n",
-                    FftChosenPath == FftPath::Avx2 ? "AVX2" : "portable");
+                    FastestFftPath() == FftPath::Avx2 ? "AVX2" : "portable");
         for (const char* n : {"8192", "4096"}) {
             const double fftw = Get(std::string("BM_Fftw/") + n);
             std::printf("%s points: FFTW %.1f us", n, fftw * 1e6);

@@ -4,7 +4,7 @@
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
-// and buffers, capture/) reads WorkMode, LargeSpectrum and AutoGain, writes
+// and buffers, capture/) reads WorkMode and LargeSpectrum, writes
 // LatestBufferMs and SourceDelivering, and publishes into Analysis, whose own
 // header gives its rules (state/AnalysisOutput.h). The fields it touches here
 // are atomics; the order each one is written and read in is at its declaration.
@@ -50,9 +50,6 @@ struct AppState {
     // analysis (21.3 ms at 48 kHz).
     const int32_t CaptureBufferLength = 1024;
     const int32_t XStep = 2;
-    // Written only by tests before capture starts; read by the capture thread
-    // (relaxed).
-    std::atomic<int32_t> AutoGain{1};
 
     // Display settings. WorkMode and LargeSpectrum are written by the main thread
     // (keys, settings, the mode-change step) and read by the capture thread with

@@ -1,5 +1,7 @@
 #include "analysis/BlockAnalysis.h"
+#include "analysis/BlockAnalysisTesting.h"
 #include "analysis/fft/Fft.h"
+#include "analysis/fft/FftTesting.h"
 #include "analysis/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
@@ -76,7 +78,7 @@ protected:
         AppOutput().ScopeSamples.assign(size_t(App.FftSize), ScopeSentinel);
         App.WorkMode = 1;
         App.LargeSpectrum = 0;
-        App.AutoGain = 1;
+        BlockAnalysisTesting::SetAutoGain(Analysis, true);
         AppOutput().GeometryBusy = 0;
         AppOutput().GeometryDirty = 0;
         AppOutput().LiveLine.assign(size_t(App.FftSize), 0.0f);
@@ -89,13 +91,11 @@ protected:
         AppOutput().ScopeSamples = {};
         App.WorkMode = 1;
         App.LargeSpectrum = 1;
-        App.AutoGain = 1;
         AppOutput().GeometryBusy = 0;
         AppOutput().GeometryDirty = 0;
-        FftAllocate = AllocateFftBuffer;
     }
 
-    static void Analyse(const std::vector<int16_t>& s) { AnalyseBlock(s.data(), int32_t(s.size())); }
+    void Analyse(const std::vector<int16_t>& s) { Analysis.AnalyseBlock(s.data(), int32_t(s.size())); }
     static int32_t Dirty() { return AppOutput().GeometryDirty.load(); }
     static bool SpectrumUntouched() {
         return std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(),
@@ -105,6 +105,9 @@ protected:
         return std::all_of(AppOutput().ScopeSamples.begin(), AppOutput().ScopeSamples.end(),
                            [](int32_t v) { return v == ScopeSentinel; });
     }
+
+    // The test's own, as the capture thread's sample stream holds one.
+    BlockAnalysis Analysis{App.Analysis};
 };
 
 struct SpectrumCase {
@@ -115,6 +118,8 @@ struct SpectrumCase {
 };
 
 }  // namespace
+
+TEST_F(AnalysisTest, AFreshAnalysisNormalisesTheGain) { EXPECT_TRUE(BlockAnalysisTesting::AutoGain(Analysis)); }
 
 TEST_F(AnalysisTest, SpectrumMatchesAnIndependentComputation) {
     const SpectrumCase cases[] = {
@@ -127,7 +132,7 @@ TEST_F(AnalysisTest, SpectrumMatchesAnIndependentComputation) {
     for (const SpectrumCase& c : cases) {
         SetUp();
         App.LargeSpectrum = c.largeSpectrum;
-        App.AutoGain = c.autoGain;
+        BlockAnalysisTesting::SetAutoGain(Analysis, c.autoGain != 0);
         Analyse(c.samples);
         const int32_t n = c.largeSpectrum ? 4096 : 8192;
         const std::vector<double> want = ReferenceLine(c.samples, n, c.autoGain != 0);
@@ -238,7 +243,7 @@ TEST_F(AnalysisTest, SilentAndEmptyBlocksGiveZerosAndRaiseTheFlag) {
         SetUp();
         App.WorkMode = c.mode;
         App.LargeSpectrum = c.largeSpectrum;
-        AnalyseBlock(c.samples, c.count);
+        Analysis.AnalyseBlock(c.samples, c.count);
         EXPECT_EQ(Dirty(), 1) << "mode " << c.mode << " count " << c.count;
         if (c.mode == 2) {
             EXPECT_TRUE(std::all_of(AppOutput().ScopeSamples.begin(), AppOutput().ScopeSamples.end(), [](int32_t v) { return v == 0; }));
@@ -276,7 +281,7 @@ TEST_F(AnalysisTest, WhileGeometryReadsTheLiveRowIsSkippedAndTheHistoryRowWaits)
         AppOutput().LiveLine.assign(size_t(App.FftSize), SpectrumSentinel);
         {
             const AnalysisRead reading(App.Analysis);
-            EXPECT_FALSE(AnalyseLive(tone.data(), int32_t(tone.size())));
+            EXPECT_FALSE(Analysis.AnalyseLive(tone.data(), int32_t(tone.size())));
         }
         EXPECT_TRUE(SpectrumUntouched());
         EXPECT_TRUE(ScopeUntouched());
@@ -311,7 +316,7 @@ TEST_F(AnalysisTest, TheLiveRowIsTheBlockRowOfTheSameSamples) {
         AppOutput().SpectrumLine.assign(size_t(App.FftSize), SpectrumSentinel);
         AppOutput().LiveLine.assign(size_t(App.FftSize), 0.0f);
         AppOutput().GeometryDirty = 0;
-        EXPECT_TRUE(AnalyseLive(sound.data(), int32_t(sound.size())));
+        EXPECT_TRUE(Analysis.AnalyseLive(sound.data(), int32_t(sound.size())));
         EXPECT_EQ(AppOutput().LiveLine, row) << wide;
         EXPECT_EQ(AppOutput().LiveLength, wide ? 4096 : 8192);
         EXPECT_TRUE(App.Analysis.TakeLiveDirty());
@@ -319,15 +324,15 @@ TEST_F(AnalysisTest, TheLiveRowIsTheBlockRowOfTheSameSamples) {
         EXPECT_EQ(Dirty(), 0);
     }
     // The same row again owes no frame.
-    EXPECT_FALSE(AnalyseLive(sound.data(), int32_t(sound.size())));
+    EXPECT_FALSE(Analysis.AnalyseLive(sound.data(), int32_t(sound.size())));
     EXPECT_EQ(AppOutput().LiveDirty.load(), 0);
 
     App.WorkMode = 2;
-    EXPECT_TRUE(AnalyseLive(sound.data(), int32_t(sound.size())));
+    EXPECT_TRUE(Analysis.AnalyseLive(sound.data(), int32_t(sound.size())));
     EXPECT_EQ(AppOutput().ScopeSamples, std::vector<int32_t>(sound.begin(), sound.end()));
     EXPECT_EQ(Dirty(), 1);
     AppOutput().GeometryDirty = 0;
-    EXPECT_FALSE(AnalyseLive(sound.data(), int32_t(sound.size())));
+    EXPECT_FALSE(Analysis.AnalyseLive(sound.data(), int32_t(sound.size())));
     EXPECT_EQ(Dirty(), 0);
 }
 
@@ -361,12 +366,12 @@ TEST_F(AnalysisTest, BlockIsDroppedWhenTheTransformHasNoMemory) {
     Analyse(tone);
     AppOutput().GeometryDirty = 0;
     AppOutput().SpectrumLine.assign(App.FftSize, SpectrumSentinel);
-    FftAllocate = [](uint32_t) -> float* { return nullptr; };
+    FftTesting::UseAllocator(BlockAnalysisTesting::Tables(Analysis), [](uint32_t) -> float* { return nullptr; });
     App.LargeSpectrum = 0;
     Analyse(tone);
     EXPECT_TRUE(SpectrumUntouched());
     EXPECT_EQ(Dirty(), 0);
-    FftAllocate = AllocateFftBuffer;
+    FftTesting::UseAllocator(BlockAnalysisTesting::Tables(Analysis), AllocateFftBuffer);
     Analyse(tone);
     EXPECT_EQ(Dirty(), 1);
 }

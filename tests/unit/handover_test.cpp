@@ -43,12 +43,13 @@ std::vector<int16_t> MakeBlock(int id) {
 // What each block leaves in SpectrumLine, computed alone on one thread.
 Expectations Precompute() {
     Expectations e;
+    BlockAnalysis analysis(App.Analysis);
     App.WorkMode = 1;
     for (int id = 0; id < BlockKinds; ++id) {
         e.blocks.push_back(MakeBlock(id));
         for (int32_t wide : {0, 1}) {
             App.LargeSpectrum = wide;
-            AnalyseBlock(e.blocks.back().data(), 8192);
+            analysis.AnalyseBlock(e.blocks.back().data(), 8192);
             e.lines.push_back(AppOutput().SpectrumLine);
         }
     }
@@ -131,13 +132,15 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
 
     std::atomic<bool> stop{false};
     std::atomic<long> sent{0};
+    // The capture thread's own analysis, as its sample stream holds one.
+    BlockAnalysis analysis(App.Analysis);
     std::thread capture([&] {
         for (int b = 0; !stop.load(std::memory_order_relaxed); ++b) {
             const int16_t* block = expected.blocks[size_t(b % BlockKinds)].data();
             if (b % 2 == 0)
-                AnalyseBlock(block, 8192);
+                analysis.AnalyseBlock(block, 8192);
             else
-                AnalyseLive(block, 8192);
+                analysis.AnalyseLive(block, 8192);
             sent.fetch_add(1, std::memory_order_relaxed);
         }
     });

@@ -29,7 +29,8 @@ std::vector<int16_t> Tones(const std::vector<std::pair<double, double>>& parts, 
 float PeakOf(const std::vector<int16_t>& samples, int32_t mode, int32_t wide) {
     App.WorkMode = mode;
     App.LargeSpectrum = wide;
-    AnalyseBlock(samples.data(), int32_t(samples.size()));
+    BlockAnalysis analysis(App.Analysis);
+    analysis.AnalyseBlock(samples.data(), int32_t(samples.size()));
     const AnalysisRead output(App.Analysis);
     return output.PeakHertz();
 }

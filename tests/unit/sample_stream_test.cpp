@@ -80,22 +80,24 @@ TEST_P(SampleStreamRows, ShortBuffersOfRandomSizesGiveTheRowsOfWholeBlocks) {
     const std::vector<int16_t> sound = Recording(Blocks * block + block / 3, 7);
 
     std::vector<Published> expected;
+    BlockAnalysis analysis(App.Analysis);
     for (int32_t b = 0; b < Blocks; ++b) {
-        AnalyseBlock(sound.data() + b * block, block);
+        analysis.AnalyseBlock(sound.data() + b * block, block);
         Published row;
         ASSERT_TRUE(TakeRow(row));
         expected.push_back(row);
     }
 
+    SampleStream stream(App.Analysis);
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("cut " + std::to_string(seed));
-        StartSampleStream();
+        stream.Start();
         std::mt19937 rng(seed);
         std::uniform_int_distribution<int32_t> length(0, c.LongestBuffer);
         std::vector<Published> rows;
         for (size_t at = 0; at < sound.size();) {
             const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
-            AnalyseSamples(sound.data() + at, count);
+            stream.Analyse(sound.data() + at, count);
             at += size_t(count);
             Published row;
             if (TakeRow(row)) rows.push_back(row);
@@ -124,14 +126,16 @@ TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
     const int32_t block = App.CaptureBlockLength;
     const std::vector<int16_t> sound = Recording(2 * block, 3);
 
-    AnalyseBlock(sound.data() + block, block);
+    BlockAnalysis analysis(App.Analysis);
+    analysis.AnalyseBlock(sound.data() + block, block);
     Published expected;
     ASSERT_TRUE(TakeRow(expected));
 
-    StartSampleStream();
-    AnalyseSamples(sound.data(), block / 2);
-    StartSampleStream();
-    AnalyseSamples(sound.data() + block, block);
+    SampleStream stream(App.Analysis);
+    stream.Start();
+    stream.Analyse(sound.data(), block / 2);
+    stream.Start();
+    stream.Analyse(sound.data() + block, block);
     Published row;
     ASSERT_TRUE(TakeRow(row));
     EXPECT_EQ(row.Spectrum, expected.Spectrum);
@@ -141,6 +145,8 @@ TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
 // wide spectrum, which transforms the first half of its window, has the latest
 // half there. None is made before a whole window has come in since the start.
 TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
+    SampleStream stream(App.Analysis);
+    BlockAnalysis analysis(App.Analysis);
     for (const int32_t wide : {1, 0}) {
         AppOutput().SpectrumLine.assign(size_t(App.FftSize), 0.0f);
         AppOutput().ScopeSamples.assign(size_t(App.FftSize), 0);
@@ -150,23 +156,23 @@ TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
         const int32_t size = App.FftSize;
         const std::vector<int16_t> sound = Recording(3 * size, 11);
 
-        StartSampleStream();
-        AnalyseSamples(sound.data(), size - 1);
-        EXPECT_FALSE(AnalyseLatest()) << "a live row over the silence before the start";
+        stream.Start();
+        stream.Analyse(sound.data(), size - 1);
+        EXPECT_FALSE(stream.AnalyseLatest()) << "a live row over the silence before the start";
         std::mt19937 rng(5);
         std::uniform_int_distribution<int32_t> length(1, 1024);
         for (size_t at = size_t(size - 1); at < sound.size();) {
             const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
-            AnalyseSamples(sound.data() + at, count);
+            stream.Analyse(sound.data() + at, count);
             at += size_t(count);
             AppOutput().LiveDirty = 0;
-            ASSERT_TRUE(AnalyseLatest()) << at << " wide " << wide;
+            ASSERT_TRUE(stream.AnalyseLatest()) << at << " wide " << wide;
             const std::vector<float> live = AppOutput().LiveLine;
-            EXPECT_FALSE(AnalyseLatest()) << "a live row with no new sample";
+            EXPECT_FALSE(stream.AnalyseLatest()) << "a live row with no new sample";
             const size_t shown = wide ? size_t(size / 2) : size_t(size);
             std::vector<int16_t> window(size_t(size), 0);
             std::copy(sound.begin() + ptrdiff_t(at - shown), sound.begin() + ptrdiff_t(at), window.begin());
-            AnalyseBlock(window.data(), size);
+            analysis.AnalyseBlock(window.data(), size);
             ASSERT_EQ(live, AppOutput().SpectrumLine) << at << " wide " << wide;
         }
     }

@@ -14,7 +14,6 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.SampleRate, 48000);
     EXPECT_EQ(s.CaptureBlockLength, 8192);
     EXPECT_EQ(s.XStep, 2);
-    EXPECT_EQ(s.AutoGain.load(), 1);
     EXPECT_EQ(s.WorkMode.load(), 1);
     EXPECT_EQ(s.RequestedMode, 1);
     EXPECT_EQ(s.LargeSpectrum.load(), 1);
@@ -45,7 +44,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
 }
 
 TEST(AppState, SharedValuesAreLockFree32BitAtomics) {
-    for (const std::atomic<int32_t>* shared : {&App.AutoGain, &App.WorkMode, &App.LargeSpectrum,
+    for (const std::atomic<int32_t>* shared : {&App.WorkMode, &App.LargeSpectrum,
                                                &AppOutput().GeometryDirty, &AppOutput().GeometryBusy}) {
         EXPECT_TRUE(shared->is_lock_free());
         EXPECT_EQ(sizeof(*shared), 4u);
