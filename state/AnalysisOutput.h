@@ -14,9 +14,11 @@
 //   EmptySpectrumAndLiveLines), and reads them only through an AnalysisRead.
 //   The sizes may change while capture runs, so a publish that finds an array
 //   too small for a row drops the row.
-// - PeakHertz goes with its history row: written in the same locked step,
-//   before GeometryDirty, and read in the same AnalysisRead as the array it was
-//   measured with. A clear sets it to NoPeak.
+// - PeakHertz goes with the row it was measured on, a history row or, in the
+//   oscilloscope, a trace (the live trace too): written in the same locked
+//   step, before GeometryDirty, and read in the same AnalysisRead as the array
+//   it was measured with. A live spectrum row leaves it alone. A clear sets it
+//   to NoPeak.
 // - LiveCurrent: raised with each live row, lowered by each history row and
 //   each clear, so a live row made before a history row is never shown after it.
 // - GeometryDirty: raised (release) by the capture thread after each history
