@@ -41,3 +41,15 @@ function(varnelscope_win_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "win;${ARG_LABELS}" TIMEOUT 600 FIXTURES_REQUIRED wine_env)
 endfunction()
+
+# varnelscope_object_library(NAME SOURCES...): Windows-only sources compiled once, for a
+# program's library and for the tests that build them over stand-ins of the parts
+# below; so it links nothing itself. Nothing on a native build.
+function(varnelscope_object_library name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
