@@ -36,7 +36,7 @@ void DrawTopLines() {
     for (int32_t i = 0; i < line; ++i) DrawTopLine(help[static_cast<size_t>(i)], i);
     NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight(), App.Dpi)));
     DrawTopLine(PeakLineText(ShownPeakHertz()), line++);
-    if (App.Held) DrawTopLine(HoldLineText, line);
+    if (App.PictureHeld) DrawTopLine(HoldLineText, line);
 }
 
 // The labels and lines go in one draw call; the pointer's readout stands

@@ -1,8 +1,5 @@
 #include "saver/SaverPointer.h"
 
-int32_t LastMouseX = -1;
-int32_t LastMouseY = -1;
-
 int32_t PointerX(uint64_t lParam) {
     return static_cast<int16_t>(static_cast<uint16_t>(lParam & 0xFFFF));
 }
@@ -11,10 +8,10 @@ int32_t PointerY(uint64_t lParam) {
     return static_cast<int16_t>(static_cast<uint16_t>((lParam >> 16) & 0xFFFF));
 }
 
-bool PointerMoveEndsRun(int32_t x, int32_t y) {
-    const bool seen = LastMouseX != -1 && LastMouseY != -1;
-    if (seen && (x != LastMouseX || y != LastMouseY)) return true;
-    LastMouseX = x;
-    LastMouseY = y;
+bool PointerRest::MoveEndsRun(int32_t x, int32_t y) {
+    const bool seen = X != -1 && Y != -1;
+    if (seen && (x != X || y != Y)) return true;
+    X = x;
+    Y = y;
     return false;
 }

@@ -7,9 +7,13 @@
 
 namespace {
 
-bool MoveEndsRun(LPARAM position) {
+PointerRest* RestOf(HWND window) { return static_cast<PointerRest*>(GetPropA(window, PointerRestProperty)); }
+
+bool MoveEndsRun(HWND window, LPARAM position) {
+    PointerRest* rest = RestOf(window);
+    if (rest == nullptr) return false;
     const uint64_t packed = static_cast<uint64_t>(position);
-    return PointerMoveEndsRun(PointerX(packed), PointerY(packed));
+    return rest->MoveEndsRun(PointerX(packed), PointerY(packed));
 }
 
 // The full-screen run has no About key and no readout, and keeps the size of
@@ -20,5 +24,8 @@ constexpr MainWindowRole SaverRole{CommandKeys::Saver, false, false, MoveEndsRun
 }  // namespace
 
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return HandleMainWindowMessage(SaverRole, window, message, wParam, lParam);
+    if (message == WM_NCCREATE) SetPropA(window, PointerRestProperty, new PointerRest);
+    const LRESULT result = HandleMainWindowMessage(SaverRole, window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) delete static_cast<PointerRest*>(RemovePropA(window, PointerRestProperty));
+    return result;
 }

@@ -4,4 +4,9 @@
 
 #include <windows.h>
 
+// The window property under which each window of this procedure keeps where
+// the pointer rests over it (a PointerRest, saver/SaverPointer.h), made with
+// the window and freed with it.
+inline constexpr char PointerRestProperty[] = "SAVER_POINTER_REST";
+
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,7 +15,7 @@ int32_t AcceptOneOfThree(uint32_t read, int32_t current) {
 }
 
 int32_t AcceptLargeSpectrum(uint32_t read) {
-    return read != 0 ? 1 : 0;
+    return read != 0 ? LargeSpectrumOn : LargeSpectrumOff;
 }
 
 int32_t AcceptFrequencyScale(uint32_t read) {

@@ -3,6 +3,7 @@
 // each one is taken into the state. Portable, so the rules are tested natively;
 // the registry itself is in Settings.cpp and WindowPlacement.cpp.
 
+#include "state/DisplayModes.h"
 #include "state/IntRect.h"
 #include "state/SourceChoice.h"
 
@@ -24,10 +25,10 @@ inline constexpr char InputIdValue[] = "InputId";
 inline constexpr char InputNameValue[] = "InputName";
 
 // What a missing or unreadable value reads as.
-inline constexpr uint32_t DefaultWorkMode = 1;
-inline constexpr uint32_t DefaultLargeSpectrum = 1;
-inline constexpr uint32_t DefaultColorMode = 1;
-inline constexpr uint32_t DefaultFrequencyScale = 0;
+inline constexpr uint32_t DefaultWorkMode = WaterfallMode;
+inline constexpr uint32_t DefaultLargeSpectrum = LargeSpectrumOn;
+inline constexpr uint32_t DefaultColorMode = GreenScheme;
+inline constexpr uint32_t DefaultFrequencyScale = LinearScale;
 
 inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
 inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
@@ -55,6 +56,7 @@ uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback);
 // a field. The display mode and the colour scheme are each one of three (0 to
 // 2): a value out of that range keeps the field's current value.
 int32_t AcceptOneOfThree(uint32_t read, int32_t current);
+// Any value but 0 is the wide spectrum.
 int32_t AcceptLargeSpectrum(uint32_t read);
 // 1 is the logarithmic axis; every other value the linear one.
 int32_t AcceptFrequencyScale(uint32_t read);

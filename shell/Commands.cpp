@@ -52,8 +52,8 @@ void NextInput() {
 // Held, blocks are analysed and not added; going on adds the newest one at
 // once, so the picture carries on from the sound of now.
 void ToggleHold() {
-    App.Held = App.Held ? 0 : 1;
-    if (!App.Held) App.Analysis.RaiseGeometryDirty();
+    App.PictureHeld = App.PictureHeld ? 0 : 1;
+    if (!App.PictureHeld) App.Analysis.RaiseGeometryDirty();
     App.FrameNeeded = 1;
 }
 
@@ -82,8 +82,8 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, CommandKeys keys) {
     // clear show through the idle step's own rebuild.
     case KeyW:
         // A held picture would keep the old axis under the new labels.
-        App.Held = 0;
-        App.LargeSpectrum = App.LargeSpectrum ? 0 : 1;
+        App.PictureHeld = 0;
+        App.LargeSpectrum = App.LargeSpectrum != LargeSpectrumOff ? LargeSpectrumOff : LargeSpectrumOn;
         App.FrameNeeded = 1;
         return true;
     case KeyH:
@@ -96,7 +96,7 @@ bool HandleCommandKey(uint32_t virtualKey, bool repeated, CommandKeys keys) {
     // The history stays: the idle step draws it again at the new axis. A held
     // picture is let go first, as W does.
     case KeyL:
-        App.Held = 0;
+        App.PictureHeld = 0;
         App.FrequencyScale = App.FrequencyScale == LogScale ? LinearScale : LogScale;
         App.AxisChangePending = 1;
         App.FrameNeeded = 1;

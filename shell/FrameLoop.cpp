@@ -29,7 +29,7 @@ constexpr int MaxMessagesPerPass = 256;
 void ModeChangeStep() {
     const int32_t mode = App.RequestedMode;
     App.ModeChangePending = 0;
-    App.Held = 0;
+    App.PictureHeld = 0;
     App.WorkMode = mode;
     ClearAnalysis();
     ClearHistory();
@@ -174,13 +174,13 @@ bool IdleStep(AboutRequests about) {
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing.
-    if (App.Analysis.TakeGeometryDirty() && !App.Held && shown) {
+    if (App.Analysis.TakeGeometryDirty() && !App.PictureHeld && shown) {
         BuildGeometry();
         App.FrameNeeded = 1;
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.Analysis.TakeLiveDirty() && !App.Held && shown && TakeLiveRow())
+    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown && TakeLiveRow())
         App.LiveFrameNeeded = 1;
 
     if (about == AboutRequests::Open && App.AboutRequested) {

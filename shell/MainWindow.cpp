@@ -24,7 +24,7 @@ bool HandlePointerMessage(const MainWindowRole& role, HWND window, UINT message,
     switch (message) {
     case WM_MOUSEMOVE:
         if (EndsOnInput(role)) {
-            if (role.PointerMoveEndsRun(lParam)) PostQuitMessage(0);
+            if (role.PointerMoveEndsRun(window, lParam)) PostQuitMessage(0);
         } else if (role.ReadsPointer) {
             HandlePointerMove(window, lParam);
         }

@@ -23,9 +23,9 @@ struct MainWindowRole {
     // rectangle and makes the text again (shell/WindowDpi.h).
     bool FollowsDpi;
     // Set for a run that input ends: a key that is no display command, a left or
-    // right click, and a pointer move this answers true for (given the move's
-    // lParam) end it. Null: input never ends the run.
-    bool (*PointerMoveEndsRun)(LPARAM position);
+    // right click, and a pointer move this answers true for (given the window
+    // and the move's lParam) end it. Null: input never ends the run.
+    bool (*PointerMoveEndsRun)(HWND window, LPARAM position);
 };
 
 // Both programs' window procedure, in the given role. Close and destroy only

@@ -3,23 +3,16 @@
 #include "shell/FrameLoop.h"
 #include "state/AppState.h"
 
-namespace {
-
-// Main thread only, as are the loops it counts.
-int OpenModalLoops = 0;
-
-}  // namespace
-
 void EnterModalLoop() {
-    if (OpenModalLoops++ == 0 && App.MainWindow != nullptr)
+    if (App.OpenModalLoops++ == 0 && App.MainWindow != nullptr)
         SetTimer(App.MainWindow, ModalLoopTimerId, ModalLoopTickMilliseconds, nullptr);
 }
 
 void LeaveModalLoop() {
     // An end without a start (a loop that began before the window was ours) is
     // not counted: it would stop the timer under a loop still open.
-    if (OpenModalLoops == 0) return;
-    if (--OpenModalLoops == 0 && App.MainWindow != nullptr) KillTimer(App.MainWindow, ModalLoopTimerId);
+    if (App.OpenModalLoops == 0) return;
+    if (--App.OpenModalLoops == 0 && App.MainWindow != nullptr) KillTimer(App.MainWindow, ModalLoopTimerId);
 }
 
 void ModalLoopTick() {

@@ -5,13 +5,6 @@
 
 #include <windowsx.h>
 
-namespace {
-
-// Whether a leave report is asked for; the system ends it when it reports.
-bool LeaveTracked = false;
-
-}  // namespace
-
 void HandlePointerMove(HWND window, LPARAM lParam) {
     int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     // The message's place is not trusted: a move the system makes up (for a
@@ -24,12 +17,12 @@ void HandlePointerMove(HWND window, LPARAM lParam) {
     App.PointerInside = 1;
     App.PointerX = x;
     App.PointerY = y;
-    if (!LeaveTracked) {
+    if (!App.PointerLeaveTracked) {
         TRACKMOUSEEVENT track{};
         track.cbSize = sizeof track;
         track.dwFlags = TME_LEAVE;
         track.hwndTrack = window;
-        LeaveTracked = TrackMouseEvent(&track) != FALSE;
+        App.PointerLeaveTracked = TrackMouseEvent(&track) != FALSE ? 1 : 0;
     }
     if (App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
 }
@@ -40,7 +33,7 @@ void HandlePointerAfterSizeOrMove(HWND window) {
 }
 
 void HandlePointerLeave() {
-    LeaveTracked = false;
+    App.PointerLeaveTracked = 0;
     if (App.PointerInside && App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
     App.PointerInside = 0;
 }

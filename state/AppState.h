@@ -57,7 +57,7 @@ struct AppState {
     // cleared or replaced by the next one.
     std::atomic<int32_t> WorkMode{WaterfallMode};
     int32_t RequestedMode = WaterfallMode;
-    std::atomic<int32_t> LargeSpectrum{1};
+    std::atomic<int32_t> LargeSpectrum{LargeSpectrumOn};
     int32_t ColorMode = RedScheme;
     int32_t FrequencyScale = LinearScale;
     int32_t TextLevel = TextLabelsAndHelp;
@@ -81,7 +81,7 @@ struct AppState {
     // on arriving and being analysed; the idle step takes their GeometryDirty
     // and adds nothing. Ended by the key again, the wide-spectrum key and every
     // mode-change step (clear, mode switch, input, resize).
-    int32_t Held = 0;
+    int32_t PictureHeld = 0;
     // The pointer over the client area, in client pixels (the analyser's window
     // procedure, main thread): PointerInside from the first move over the
     // client until the pointer leaves it, the window is sized or moved away
@@ -90,9 +90,16 @@ struct AppState {
     int32_t PointerInside = 0;
     int32_t PointerX = 0;
     int32_t PointerY = 0;
+    // Raised while the system has been asked to report the pointer's leaving;
+    // it ends the request when it reports.
+    int32_t PointerLeaveTracked = 0;
     // The moves not shown yet, and when a frame for them alone is due (main
     // thread: the window procedure and the frame loop's idle step).
     PointerFramePacing PointerFrames;
+    // The system modal loops open on the main window (main thread,
+    // shell/ModalLoops.h); they nest, and the first one starts the timer that
+    // runs the display under them.
+    int32_t OpenModalLoops = 0;
 
     // The rows the capture thread's analysis hands over, with the flags that
     // announce them and the lock that guards them.

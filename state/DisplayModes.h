@@ -19,6 +19,10 @@ inline constexpr int32_t RedScheme = 0;
 inline constexpr int32_t GreenScheme = 1;
 inline constexpr int32_t BlueScheme = 2;
 
+// LargeSpectrum: the wide spectrum, from a transform of half the length.
+inline constexpr int32_t LargeSpectrumOff = 0;
+inline constexpr int32_t LargeSpectrumOn = 1;
+
 // FrequencyScale: how the spectrogram and the waterfall spread the frequencies.
 inline constexpr int32_t LinearScale = 0;
 inline constexpr int32_t LogScale = 1;

@@ -3,8 +3,10 @@
 // release call for the handle's kind (RegCloseKey, CloseHandle, DeleteObject,
 // DeleteDC), named where the handle's type is known; an empty handle is never
 // passed to it. Portable: this header names no platform type. COM objects are
-// held by Microsoft::WRL::ComPtr in Windows code, and in AppState, which sees
-// their types only declared, by Owned (state/Owned.h).
+// held by Microsoft::WRL::ComPtr, the audio engine's by CEngineRef (whose
+// release goes through the engine's watched port, capture/engine/EngineRef.h),
+// and those of AppState, which sees their types only declared, by Owned
+// (state/Owned.h).
 
 #include <utility>
 

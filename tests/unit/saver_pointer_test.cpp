@@ -34,14 +34,13 @@ TEST(SaverPointer, OnlyAMoveAwayFromTheFirstPositionEnds) {
          {{-1, 30, false}, {200, 100, false}, {201, 100, true}}, 200, 100},
     };
     for (const Case& c : cases) {
-        LastMouseX = -1;
-        LastMouseY = -1;
+        PointerRest rest;
         for (size_t i = 0; i < c.moves.size(); ++i) {
             const Move& m = c.moves[i];
-            EXPECT_EQ(PointerMoveEndsRun(m.x, m.y), m.ends) << c.what << ", move " << i;
+            EXPECT_EQ(rest.MoveEndsRun(m.x, m.y), m.ends) << c.what << ", move " << i;
         }
-        EXPECT_EQ(LastMouseX, c.lastX) << c.what;
-        EXPECT_EQ(LastMouseY, c.lastY) << c.what;
+        EXPECT_EQ(rest.X, c.lastX) << c.what;
+        EXPECT_EQ(rest.Y, c.lastY) << c.what;
     }
 }
 

@@ -26,7 +26,7 @@ struct CommandState {
     int32_t FrameNeeded = 0;
     int32_t FrequencyScale = 0;
     int32_t AxisChangePending = 0;
-    int32_t Held = 0;
+    int32_t PictureHeld = 0;
     bool operator==(const CommandState&) const = default;
 };
 
@@ -36,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const CommandState& s) {
                << s.GeometryDirty << ", LargeSpectrum " << s.LargeSpectrum << ", TextLevel "
                << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
                << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << ", FrequencyScale "
-               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << ", Held " << s.Held << "}";
+               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << ", PictureHeld " << s.PictureHeld << "}";
 }
 
 void Install(const CommandState& s) {
@@ -51,14 +51,14 @@ void Install(const CommandState& s) {
     App.FrameNeeded = s.FrameNeeded;
     App.FrequencyScale = s.FrequencyScale;
     App.AxisChangePending = s.AxisChangePending;
-    App.Held = s.Held;
+    App.PictureHeld = s.PictureHeld;
 }
 
 CommandState Current() {
     return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
                         AppOutput().GeometryDirty, App.LargeSpectrum, App.TextLevel,
                         App.ColorMode, App.AboutRequested, App.FrameNeeded,
-                        App.FrequencyScale, App.AxisChangePending, App.Held};
+                        App.FrequencyScale, App.AxisChangePending, App.PictureHeld};
 }
 
 struct CommandCase {
@@ -92,14 +92,14 @@ const CommandCase CommandCases[] = {
      {.RequestedMode = 0, .ModeChangePending = 1, .GeometryDirty = 1}},
     // The labels and the text show at the next frame, so these ask for one; the
     // scheme shows with the next rebuild, which asks for its own.
-    {"WideOff", 'W', Analyser, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
-    {"WideOn", 'W', Saver, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1}},
+    {"LargeSpectrumOff", 'W', Analyser, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"LargeSpectrumOn", 'W', Saver, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1}},
     {"TextZeroToOne", 'H', Analyser, {}, true, {.TextLevel = 1, .FrameNeeded = 1}},
     {"TextOneToTwo", 'H', Analyser, {.TextLevel = 1}, true, {.TextLevel = 2, .FrameNeeded = 1}},
     {"TextTwoToZero", 'H', Saver, {.TextLevel = 2}, true, {.FrameNeeded = 1}},
-    {"SkinRedToGreen", 'S', Analyser, {}, true, {.ColorMode = 1}},
-    {"SkinGreenToBlue", 'S', Analyser, {.ColorMode = 1}, true, {.ColorMode = 2}},
-    {"SkinBlueToRed", 'S', Saver, {.ColorMode = 2}, true, {}},
+    {"ColorModeRedToGreen", 'S', Analyser, {}, true, {.ColorMode = 1}},
+    {"ColorModeGreenToBlue", 'S', Analyser, {.ColorMode = 1}, true, {.ColorMode = 2}},
+    {"ColorModeBlueToRed", 'S', Saver, {.ColorMode = 2}, true, {}},
     // The history is drawn again at the other axis, in the saver too.
     {"LogAxis", 'L', Analyser, {}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
     {"LinearAxisInTheSaver", 'L', Saver, {.FrequencyScale = 1}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
@@ -112,12 +112,12 @@ const CommandCase CommandCases[] = {
     {"AboutAsksTheDialog", 'A', Analyser, {}, true, {.AboutRequested = 1}},
     {"AboutIsNoCommandInTheSaver", 'A', Saver, {}, false, {}},
     // Going on takes the newest block at once.
-    {"HoldHoldsThePicture", 'P', Analyser, {}, true, {.FrameNeeded = 1, .Held = 1}},
-    {"HoldAgainGoesOn", 'P', Analyser, {.Held = 1}, true, {.GeometryDirty = 1, .FrameNeeded = 1}},
+    {"HoldHoldsThePicture", 'P', Analyser, {}, true, {.FrameNeeded = 1, .PictureHeld = 1}},
+    {"HoldAgainGoesOn", 'P', Analyser, {.PictureHeld = 1}, true, {.GeometryDirty = 1, .FrameNeeded = 1}},
     {"HoldIsNoCommandInTheSaver", 'P', Saver, {}, false, {}},
-    {"WideEndsTheHold", 'W', Analyser, {.Held = 1}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
-    {"LogAxisEndsTheHold", 'L', Analyser, {.Held = 1}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
-    {"TextKeepsTheHold", 'H', Analyser, {.Held = 1}, true, {.TextLevel = 1, .FrameNeeded = 1, .Held = 1}},
+    {"LargeSpectrumEndsTheHold", 'W', Analyser, {.PictureHeld = 1}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"LogAxisEndsTheHold", 'L', Analyser, {.PictureHeld = 1}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
+    {"TextKeepsTheHold", 'H', Analyser, {.PictureHeld = 1}, true, {.TextLevel = 1, .FrameNeeded = 1, .PictureHeld = 1}},
     {"LetterX", 'X', Analyser, {}, false, {}},
     {"F1", VK_F1, Analyser, {}, false, {}},
     {"Escape", VK_ESCAPE, Analyser, {}, false, {}},

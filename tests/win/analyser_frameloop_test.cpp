@@ -176,7 +176,7 @@ TEST(IdleStep, ResizeInstallsTheRequestedMode) {
 // clear, a mode switch, the input key, a resize) lets the picture go first.
 TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
     ResetShellState();
-    App.Held = 1;
+    App.PictureHeld = 1;
     for (int i = 0; i < 3; ++i) {
         App.Analysis.RaiseGeometryDirty();
         IdleStep(Open);
@@ -185,7 +185,7 @@ TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
     EXPECT_EQ(CallCount("BuildGeometry"), 0);
     App.ModeChangePending = 1;
     IdleStep(Open);
-    EXPECT_EQ(App.Held, 0);
+    EXPECT_EQ(App.PictureHeld, 0);
     EXPECT_EQ(CallNames(), (Calls{"ClearAnalysis", "ClearHistory", "BuildGeometry"}));
 }
 

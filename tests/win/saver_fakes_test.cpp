@@ -3,6 +3,7 @@
 #include "saver/SaverDevice.h"
 #include "saver/SaverPointer.h"
 #include "saver/SaverPreview.h"
+#include "saver/SaverWindow.h"
 #include "shell/FrameLoop.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
@@ -13,9 +14,15 @@ void ResetSaverState() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     Fakes = FakeParts{};
+    if (App.MainWindow != nullptr) {
+        if (auto* rest = static_cast<PointerRest*>(GetPropA(App.MainWindow, PointerRestProperty))) *rest = PointerRest{};
+    }
     ResetAppState();
-    LastMouseX = -1;
-    LastMouseY = -1;
+}
+
+PointerRest PointerRestOf(HWND window) {
+    const auto* rest = static_cast<const PointerRest*>(GetPropA(window, PointerRestProperty));
+    return rest != nullptr ? *rest : PointerRest{};
 }
 
 void InitSaverDevice() {

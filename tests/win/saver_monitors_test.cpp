@@ -117,8 +117,8 @@ TEST_F(BlankWindow, APointerMoveCountsInScreenPlacesWhicheverWindowReportsIt) {
     EXPECT_FALSE(Quits(blank, WM_MOUSEMOVE, 0, At(blank, 350, 250)));
     POINT recorded{350, 250};
     ScreenToClient(main, &recorded);
-    EXPECT_EQ(LastMouseX, recorded.x) << "recorded in the main window's client coordinates";
-    EXPECT_EQ(LastMouseY, recorded.y);
+    EXPECT_EQ(PointerRestOf(main).X, recorded.x) << "recorded in the main window's client coordinates";
+    EXPECT_EQ(PointerRestOf(main).Y, recorded.y);
     // The same screen point reported by the main window is no move.
     EXPECT_FALSE(Quits(main, WM_MOUSEMOVE, 0, At(main, 350, 250)));
     EXPECT_FALSE(Quits(blank, WM_MOUSEMOVE, 0, At(blank, 350, 250)));

@@ -96,19 +96,19 @@ TEST_F(SaverWindow, SystemKeysGoToDefaultProcessing) {
 TEST_F(SaverWindow, OnlyAPointerMoveAwayFromItsFirstPlaceEnds) {
     const LPARAM first = MAKELPARAM(200, 150);
     EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, first));
-    EXPECT_EQ(LastMouseX, 200);
-    EXPECT_EQ(LastMouseY, 150);
+    EXPECT_EQ(PointerRestOf(window).X, 200);
+    EXPECT_EQ(PointerRestOf(window).Y, 150);
     EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, first));
     EXPECT_TRUE(Quits(WM_MOUSEMOVE, 0, MAKELPARAM(201, 150)));
-    EXPECT_EQ(LastMouseX, 200) << "an ending move is not recorded";
+    EXPECT_EQ(PointerRestOf(window).X, 200) << "an ending move is not recorded";
     EXPECT_TRUE(Quits(WM_MOUSEMOVE, MK_SHIFT, MAKELPARAM(200, 149)));
 
     // Positions left of and above the window arrive as negative words.
     ResetSaverState();
     const LPARAM outside = MAKELPARAM(static_cast<WORD>(-3), static_cast<WORD>(-4));
     EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, outside));
-    EXPECT_EQ(LastMouseX, -3);
-    EXPECT_EQ(LastMouseY, -4);
+    EXPECT_EQ(PointerRestOf(window).X, -3);
+    EXPECT_EQ(PointerRestOf(window).Y, -4);
     EXPECT_FALSE(Quits(WM_MOUSEMOVE, 0, outside));
     EXPECT_TRUE(Quits(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(-3), static_cast<WORD>(-5))));
 }
