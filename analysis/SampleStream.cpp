@@ -10,12 +10,6 @@ namespace {
 
 int32_t Keep() { return std::max(App.FftSize, App.CaptureBlockLength); }
 
-// Made at the capture thread's first use, once App is.
-SampleStream& CaptureStream() {
-    static SampleStream stream(App.Analysis);
-    return stream;
-}
-
 }  // namespace
 
 void SampleStream::Append(const int16_t* samples, int32_t count) {
@@ -82,8 +76,4 @@ bool SampleStream::AnalyseLatest() {
     return Analysis.AnalyseLive(LiveWindow(), App.FftSize);
 }
 
-void StartSampleStream() { CaptureStream().Start(); }
-
-void AnalyseSamples(const int16_t* samples, int32_t count) { CaptureStream().Analyse(samples, count); }
-
-bool AnalyseLatest() { return CaptureStream().AnalyseLatest(); }
+std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput& output) { return std::make_unique<SampleStream>(output); }

@@ -13,9 +13,25 @@
 #include "state/AnalysisOutput.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class SampleStream {
+// Where a source hands the samples it takes: the sample stream below, or a
+// test's recorder in its place. Capture thread only.
+class ISampleSink {
+public:
+    virtual ~ISampleSink() = default;
+    // A newly opened source begins a new stream.
+    virtual void Start() = 0;
+    // Takes count samples.
+    virtual void Analyse(const int16_t* samples, int32_t count) = 0;
+    // Once a source has taken everything that came in: the live row over the
+    // latest samples. True when something was published, for the caller to
+    // wake the frame loop.
+    virtual bool AnalyseLatest() = 0;
+};
+
+class SampleStream final : public ISampleSink {
 public:
     explicit SampleStream(AnalysisOutput& output) : Analysis(output) {}
     SampleStream(const SampleStream&) = delete;
@@ -26,13 +42,13 @@ public:
     // come), and the next history row is made of the new source's first
     // CaptureBlockLength samples. The only call that allocates, and only the
     // first time.
-    void Start();
+    void Start() override;
 
     // Takes count samples (nothing when samples is null or count is not
     // positive). Each time CaptureBlockLength samples have come in since the
     // last history row, those samples go to AnalyseBlock as the next one.
     // Allocates nothing once the stream has started.
-    void Analyse(const int16_t* samples, int32_t count);
+    void Analyse(const int16_t* samples, int32_t count) override;
 
     // Once a source has taken everything that came in: the live row over the
     // latest FftSize samples (AnalyseLive; the wide spectrum, which transforms
@@ -40,7 +56,7 @@ public:
     // it), unless no sample came in since the last one or fewer than FftSize
     // have come since the stream started. True when a live row or trace was
     // published, for the caller to wake the frame loop.
-    bool AnalyseLatest();
+    bool AnalyseLatest() override;
 
 private:
     void Append(const int16_t* samples, int32_t count);
@@ -59,9 +75,7 @@ private:
     BlockAnalysis Analysis;
 };
 
-// The capture thread's one stream, over App.Analysis, as the sources and the
-// supervisor reach it: Start, Analyse and AnalyseLatest above. Tests that put a
-// recorder in place of the analysis define these three themselves.
-void StartSampleStream();
-void AnalyseSamples(const int16_t* samples, int32_t count);
-bool AnalyseLatest();
+// A capture run's stream over output, made by the capture thread when the run
+// begins. Tests that put a recorder in place of the analysis define this
+// themselves and link no analysis.
+std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput& output);

@@ -1,7 +1,8 @@
 #pragma once
 // Capture from the chosen source (App.Source): the default input, one
-// recording device, or what the computer plays, handed to AnalyseSamples as
-// 48 kHz mono 16-bit buffers of at most 1024 samples. The capture thread opens the
+// recording device, or what the computer plays, handed to the run's sample
+// stream (analysis/SampleStream.h) as 48 kHz mono 16-bit buffers of at most
+// CaptureBufferLength samples. The capture thread opens the
 // source and keeps it open: one that stops delivering or fails is closed and
 // opened again, and a chosen device that is not there is waited for, for as
 // long as capture runs. Whether the source delivers is App.SourceDelivering.

@@ -17,7 +17,7 @@ int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
 
 class CSupervisor {
 public:
-    explicit CSupervisor(CCaptureRun& run) : Run(run), Choice(run.TakeChoice()) {}
+    CSupervisor(CCaptureRun& run, ISampleSink& samples) : Run(run), Samples(samples), Choice(run.TakeChoice()) {}
 
     // One decision and what it asks for. False when the run is to end.
     bool Step() {
@@ -86,7 +86,7 @@ private:
         std::vector<ListedSource> listed;
         if (!List(listed)) return false;
         SourceChoice found;
-        Source = MakeChosenSource(Choice, listed, Run, found);
+        Source = MakeChosenSource(Choice, listed, Run, Samples, found);
         // A chosen device that is not there now is waited for like one that
         // fails to open.
         if (Source == nullptr) return false;
@@ -106,7 +106,7 @@ private:
             return;
         }
         NoteOpened(Watch, NowMs());
-        StartSampleStream();
+        Samples.Start();
         if (!started) NoteFault(Watch);
         Run.CountOpen();
         Run.NoteDeviceOpen(true);
@@ -174,11 +174,13 @@ private:
     void Take() {
         const SourceOutcome outcome = Source->TakeBlocks();
         if (outcome.Delivered) NoteBuffer();
-        if (outcome.Delivered && AnalyseLatest()) WakeFrameLoop();
+        if (outcome.Delivered && Samples.AnalyseLatest()) WakeFrameLoop();
         if (outcome.Faulted) NoteFault(Watch);
     }
 
     CCaptureRun& Run;
+    // Where every source of the run hands its samples.
+    ISampleSink& Samples;
     SourceChoice Choice;  // what the latest choice asked for
     // The source open now, or one whose device refused to close; null when none.
     std::unique_ptr<ICaptureSource> Source;
@@ -189,7 +191,10 @@ private:
 
 void SuperviseCapture(CCaptureRun& run) {
     const CDeviceChangeRegistration devices(run, run.DevicesHandle());
-    CSupervisor supervisor(run);
+    // The run's own stream of samples into the analysis: made here, on the
+    // capture thread, and outliving every source the supervisor opens.
+    const std::unique_ptr<ISampleSink> samples = MakeSampleStream(App.Analysis);
+    CSupervisor supervisor(run, *samples);
     while (supervisor.Step()) {
     }
     supervisor.Finish();

@@ -8,13 +8,14 @@
 #include <mmsystem.h>
 
 std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::vector<ListedSource>& listed,
-                                                 const CRunFlags& run, SourceChoice& found) {
+                                                 const CRunFlags& run, ISampleSink& samples,
+                                                 SourceChoice& found) {
     found = choice;
-    if (choice.Kind == SourceKind::DefaultInput) return MakeWaveInSource(WAVE_MAPPER, run);
+    if (choice.Kind == SourceKind::DefaultInput) return MakeWaveInSource(WAVE_MAPPER, run, samples);
     const int32_t place = FindStoredSource(ListedChoices(listed), choice);
     if (place < 0) return nullptr;
     const ListedSource& source = listed[static_cast<size_t>(place)];
     found = source.Choice;
-    if (source.Choice.Kind == SourceKind::Playback) return MakePlaybackSource(run);
-    return MakeWaveInSource(source.WaveInDevice, run);
+    if (source.Choice.Kind == SourceKind::Playback) return MakePlaybackSource(run, samples);
+    return MakeWaveInSource(source.WaveInDevice, run, samples);
 }

@@ -7,9 +7,11 @@
 // Null when the chosen one is not there: the supervisor then waits for it on
 // its back-off and never opens another source in its place. found is the
 // choice as listed now, with the identifier and the name the system gives the
-// device today (the choice itself for the default input). Capture thread, COM
+// device today (the choice itself for the default input). The source hands
+// its samples to samples. Capture thread, COM
 // initialised there. Windows code only.
 
+#include "analysis/SampleStream.h"
 #include "capture/core/RunFlags.h"
 #include "capture/base/CaptureSource.h"
 #include "capture/SourceList.h"
@@ -18,4 +20,5 @@
 #include <vector>
 
 std::unique_ptr<ICaptureSource> MakeChosenSource(const SourceChoice& choice, const std::vector<ListedSource>& listed,
-                                                 const CRunFlags& run, SourceChoice& found);
+                                                 const CRunFlags& run, ISampleSink& samples,
+                                                 SourceChoice& found);

@@ -30,7 +30,7 @@ public:
     virtual HANDLE WakeHandle() const = 0;
 
     // Takes everything that came in since the last call, every buffer going
-    // to AnalyseSamples.
+    // to the sample sink the source was made with (analysis/SampleStream.h).
     virtual SourceOutcome TakeBlocks() = 0;
 
     // Stops the source and lets it go. True once nothing is held. False when

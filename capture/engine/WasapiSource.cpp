@@ -1,6 +1,5 @@
 #include "capture/engine/WasapiSource.h"
 
-#include "analysis/SampleStream.h"
 #include "capture/engine/DefaultPlaybackWatch.h"
 #include "capture/engine/EngineRef.h"
 #include "capture/engine/EngineStream.h"
@@ -27,11 +26,19 @@ constexpr int32_t MostPacketsPerTake = 100;
 // A loopback stream that has given nothing for this long is playing silence.
 constexpr uint64_t PlaybackGapMs = 200;
 
-// context is the run's flags.
+// What the converter's sink is given: the run, which it only reads, and where
+// the samples go.
+struct ConvertedSink {
+    const CRunFlags& Run;
+    ISampleSink& Samples;
+};
+
+// context is the source's ConvertedSink.
 void AnalyseConverted(const int16_t* samples, int32_t count, void* context) {
+    const ConvertedSink& sink = *static_cast<const ConvertedSink*>(context);
     // A close that has begun wants no more samples.
-    if (static_cast<const CRunFlags*>(context)->Closing()) return;
-    AnalyseSamples(samples, count);
+    if (sink.Run.Closing()) return;
+    sink.Samples.Analyse(samples, count);
     // The frame loop sleeps until something is owed: what came in may be.
     WakeFrameLoop();
 }
@@ -43,8 +50,8 @@ bool EngineGone(HRESULT result) {
 
 class CWasapiSource final : public ICaptureSource {
 public:
-    CWasapiSource(bool playback, std::wstring endpointId, const CRunFlags& run)
-        : Playback(playback), EndpointId(std::move(endpointId)), Run(run),
+    CWasapiSource(bool playback, std::wstring endpointId, const CRunFlags& run, ISampleSink& samples)
+        : Playback(playback), EndpointId(std::move(endpointId)), Run(run), Sink{run, samples},
           Converter(App.CaptureBufferLength) {}
 
     ~CWasapiSource() override {
@@ -100,8 +107,7 @@ public:
 private:
     bool Abandoned() const { return Run.Abandoned(); }
 
-    // The converter's sink is given the run, which it only reads.
-    void* SinkContext() const { return const_cast<CRunFlags*>(&Run); }
+    void* SinkContext() const { return const_cast<ConvertedSink*>(&Sink); }
 
     // Enumerator, watch (playback), endpoint, stream and converter. False as
     // soon as one fails, with what was got still held.
@@ -205,6 +211,7 @@ private:
     const bool Playback;
     const std::wstring EndpointId;
     const CRunFlags& Run;
+    const ConvertedSink Sink;
     CSourceConverter Converter;
     CEngineRef<IMMDeviceEnumerator> Enumerator;
     // Registered with Enumerator while not null; our one reference.
@@ -218,10 +225,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ICaptureSource> MakePlaybackSource(const CRunFlags& run) {
-    return std::make_unique<CWasapiSource>(true, std::wstring(), run);
+std::unique_ptr<ICaptureSource> MakePlaybackSource(const CRunFlags& run, ISampleSink& samples) {
+    return std::make_unique<CWasapiSource>(true, std::wstring(), run, samples);
 }
 
-std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId, const CRunFlags& run) {
-    return std::make_unique<CWasapiSource>(false, WideFromUtf8(endpointId), run);
+std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId, const CRunFlags& run,
+                                                   ISampleSink& samples) {
+    return std::make_unique<CWasapiSource>(false, WideFromUtf8(endpointId), run, samples);
 }

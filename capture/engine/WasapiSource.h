@@ -20,6 +20,7 @@
 // released after the call under way returns. Allocation happens at Open only.
 // Capture thread only, COM initialised there; Windows code only.
 
+#include "analysis/SampleStream.h"
 #include "capture/core/RunFlags.h"
 #include "capture/base/CaptureSource.h"
 
@@ -27,7 +28,9 @@
 #include <string>
 
 // What the default playback device plays, following the default as it changes.
-std::unique_ptr<ICaptureSource> MakePlaybackSource(const CRunFlags& run);
+// Each source hands what it takes to samples, which is to outlive it.
+std::unique_ptr<ICaptureSource> MakePlaybackSource(const CRunFlags& run, ISampleSink& samples);
 
 // One capture endpoint, by its identifier (UTF-8).
-std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId, const CRunFlags& run);
+std::unique_ptr<ICaptureSource> MakeEndpointSource(const std::string& endpointId, const CRunFlags& run,
+                                                   ISampleSink& samples);

@@ -1,6 +1,5 @@
 #include "capture/wavein/ReturnedBuffer.h"
 
-#include "analysis/SampleStream.h"
 #include "capture/wavein/WaveInPort.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -16,12 +15,12 @@ DWORD AcquireLoad(const DWORD& field) {
     return std::atomic_ref<DWORD>(const_cast<DWORD&>(field)).load(std::memory_order_acquire);
 }
 
-void AnalyseRecorded(const WAVEHDR& header) {
+void AnalyseRecorded(const WAVEHDR& header, ISampleSink& samples) {
     // A driver never reports more than the buffer holds, but the analysis reads
     // exactly what is reported, so the buffer length bounds it regardless.
     const DWORD bytes = std::min(HeaderBytesRecorded(header), header.dwBufferLength);
     if (bytes == 0 || header.lpData == nullptr) return;
-    AnalyseSamples(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
+    samples.Analyse(reinterpret_cast<const int16_t*>(header.lpData), static_cast<int32_t>(bytes / 2));
     // The frame loop sleeps until something is owed: what came in may be.
     WakeFrameLoop();
 }
@@ -45,7 +44,7 @@ DWORD HeaderBytesRecorded(const WAVEHDR& header) { return AcquireLoad(header.dwB
 
 DWORD CaptureBufferBytes() { return CaptureBitsPerSample * static_cast<DWORD>(App.CaptureBufferLength) / 8; }
 
-BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run) {
+BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run, ISampleSink& samples) {
     BufferOutcome outcome;
     if (run.Closing()) return outcome;
     outcome.Filled = (HeaderFlags(header) & WHDR_DONE) != 0 && HeaderBytesRecorded(header) != 0;
@@ -55,7 +54,7 @@ BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlag
         outcome.CallFailed = !unprepared;
         // An unprepare can be the call a close is waiting on; what it returns
         // to is then no longer analysed.
-        if (unprepared && !run.Closing()) AnalyseRecorded(header);
+        if (unprepared && !run.Closing()) AnalyseRecorded(header, samples);
     }
     // Checked again: a close that began during the analysis must find this
     // buffer out of the device's queue.

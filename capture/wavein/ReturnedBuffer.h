@@ -2,6 +2,7 @@
 // The per-buffer steps of capture: what happens to one buffer that the device
 // has handed back. Windows code only.
 
+#include "analysis/SampleStream.h"
 #include "capture/core/RunFlags.h"
 
 #include <windows.h>
@@ -25,6 +26,7 @@ struct BufferOutcome {
 };
 
 // One header the device has handed back, unless the run is closing:
-// unprepare, analyse what was recorded, then prepare and queue the header
-// again. Runs on the capture thread; the wave-in calls go through CapturePort().
-BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run);
+// unprepare, hand what was recorded to samples, then prepare and queue the
+// header again. Runs on the capture thread; the wave-in calls go through
+// CapturePort().
+BufferOutcome TakeReturnedBuffer(HWAVEIN device, WAVEHDR& header, const CRunFlags& run, ISampleSink& samples);

@@ -53,8 +53,8 @@ bool Returned(const WAVEHDR& header) { return (HeaderFlags(header) & WHDR_DONE) 
 
 class CWaveInSource final : public ICaptureSource {
 public:
-    CWaveInSource(UINT device, const CRunFlags& run)
-        : DeviceNumber(device), Run(run), Share(std::make_unique<WaveInShare>()) {
+    CWaveInSource(UINT device, const CRunFlags& run, ISampleSink& samples)
+        : DeviceNumber(device), Run(run), Samples(samples), Share(std::make_unique<WaveInShare>()) {
         Share->Event.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     }
 
@@ -93,7 +93,7 @@ public:
         while (!Run.Closing() && !Abandoned()) {
             WAVEHDR* header = NextReturned();
             if (header == nullptr) break;
-            const BufferOutcome buffer = TakeReturnedBuffer(Share->Device, *header, Run);
+            const BufferOutcome buffer = TakeReturnedBuffer(Share->Device, *header, Run, Samples);
             outcome.Delivered = outcome.Delivered || buffer.Filled;
             outcome.Faulted = outcome.Faulted || buffer.CallFailed;
         }
@@ -151,12 +151,13 @@ private:
 
     const UINT DeviceNumber;
     const CRunFlags& Run;
+    ISampleSink& Samples;
     std::unique_ptr<WaveInShare> Share;
     int NextHeader = 0;  // the header the device returns next, in queue order
 };
 
 }  // namespace
 
-std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run) {
-    return std::make_unique<CWaveInSource>(device, run);
+std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run, ISampleSink& samples) {
+    return std::make_unique<CWaveInSource>(device, run, samples);
 }

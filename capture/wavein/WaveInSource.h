@@ -26,6 +26,7 @@
 // end. Once the run is abandoned (the main thread stopped waiting for a driver
 // call that did not return) nothing is touched after the call under way returns.
 
+#include "analysis/SampleStream.h"
 #include "capture/core/RunFlags.h"
 #include "capture/base/CaptureSource.h"
 
@@ -38,4 +39,5 @@
 // while the capture thread analyses or waits to be scheduled.
 inline constexpr int WaveInBufferCount = 16;
 
-std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run);
+// Every buffer it takes goes to samples, which is to outlive the source.
+std::unique_ptr<ICaptureSource> MakeWaveInSource(UINT device, const CRunFlags& run, ISampleSink& samples);

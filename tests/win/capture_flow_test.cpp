@@ -3,6 +3,7 @@
 // how often, and what a close leaves behind, including a close that begins
 // while a block is being analysed. Needs an audio source (scripts/with-winenv).
 
+#include "analysis/SampleStream.h"
 #include "capture/Capture.h"
 #include "capture/CaptureServiceProbe.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -102,22 +104,29 @@ protected:
 
 }  // namespace
 
+namespace {
+
 // The recorder in place of the real analysis.
-void StartSampleStream() {}
-
-bool AnalyseLatest() { return false; }
-
-void AnalyseSamples(const int16_t* samples, int32_t count) {
-    std::unique_lock<std::mutex> lock(Seen.Lock);
-    Seen.Blocks.push_back({samples, count, Clock::now()});
-    if (Seen.HoldNext) {
-        Seen.HoldNext = false;
-        Seen.Holding = true;
+class CRecorder final : public ISampleSink {
+public:
+    void Start() override {}
+    bool AnalyseLatest() override { return false; }
+    void Analyse(const int16_t* samples, int32_t count) override {
+        std::unique_lock<std::mutex> lock(Seen.Lock);
+        Seen.Blocks.push_back({samples, count, Clock::now()});
+        if (Seen.HoldNext) {
+            Seen.HoldNext = false;
+            Seen.Holding = true;
+            Seen.Changed.notify_all();
+            Seen.Changed.wait(lock, [] { return !Seen.Holding; });
+        }
         Seen.Changed.notify_all();
-        Seen.Changed.wait(lock, [] { return !Seen.Holding; });
     }
-    Seen.Changed.notify_all();
-}
+};
+
+}  // namespace
+
+std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput&) { return std::make_unique<CRecorder>(); }
 
 TEST_F(CaptureFlow, FullShortBuffersArriveInTurnAtTheBufferRate) {
     // Three rounds of all the buffers, to see each come back in its turn.

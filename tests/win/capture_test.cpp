@@ -206,13 +206,15 @@ protected:
     // block makes a history row.
     bool RowFollows() {
         const int32_t buffer = static_cast<int32_t>(CaptureBufferBytes() / 2);
-        AnalyseSamples(Samples.data() + buffer, App.CaptureBlockLength - buffer);
+        Stream.Analyse(Samples.data() + buffer, App.CaptureBlockLength - buffer);
         return AppOutput().GeometryDirty.load() != 0;
     }
 
     HWAVEIN Device = nullptr;
     std::vector<int16_t> Samples;
     WAVEHDR Header{};
+    // The stream the buffers go to, as the capture thread holds one for its run.
+    SampleStream Stream{App.Analysis};
 };
 
 TEST_F(ReturnedBufferSteps, ABufferReturnedWhileClosingIsLeftAsItIs) {
@@ -221,8 +223,8 @@ TEST_F(ReturnedBufferSteps, ABufferReturnedWhileClosingIsLeftAsItIs) {
     const WAVEHDR before = Header;
     CRunFlags run;
     run.RaiseClosing();
-    StartSampleStream();
-    const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, run);
+    Stream.Start();
+    const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, run, Stream);
     EXPECT_FALSE(outcome.Filled || outcome.CallFailed);
     EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0) << "the header was touched";
     EXPECT_FALSE(RowFollows()) << "the buffer was analysed";
@@ -249,11 +251,11 @@ TEST_F(ReturnedBufferSteps, DataMessageAnalysesWhatWasRecordedAndQueuesTheBuffer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SizeArrays();
-        StartSampleStream();
+        Stream.Start();
         PutHeader(c.Prepared, c.ExtraFlags, c.Recorded);
         if (HasFatalFailure()) return;
 
-        const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, CRunFlags{});
+        const BufferOutcome outcome = TakeReturnedBuffer(Device, Header, CRunFlags{}, Stream);
         EXPECT_EQ(outcome.Filled, (c.ExtraFlags & WHDR_DONE) != 0 && c.Recorded != 0);
 
         EXPECT_EQ(AppOutput().GeometryDirty.load(), 0) << "a row from less than a block";

@@ -1,11 +1,13 @@
 #include "fake_wave_in.h"
 
+#include "analysis/SampleStream.h"
 #include "capture/wavein/ReturnedBuffer.h"
 #include "capture/wavein/WaveInPort.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <memory>
 
 FakeWaveIn Fake;
 
@@ -275,16 +277,23 @@ void NotifyAsDriver() {
     Notify(WIM_DATA, nullptr, callback, instance, device);
 }
 
+namespace {
+
 // The stand-in analysis: only when each buffer came.
-void StartSampleStream() {}
+class CBufferTimes final : public ISampleSink {
+public:
+    void Start() override {}
+    bool AnalyseLatest() override { return false; }
+    void Analyse(const int16_t*, int32_t) override {
+        std::unique_lock<std::mutex> lock(Fake.Lock);
+        Fake.Blocks.push_back(GetTickCount64());
+        Fake.Holding = Fake.HoldAnalysis;
+        Fake.Changed.notify_all();
+        Fake.Changed.wait(lock, [] { return !Fake.HoldAnalysis; });
+        Fake.Holding = false;
+    }
+};
 
-bool AnalyseLatest() { return false; }
+}  // namespace
 
-void AnalyseSamples(const int16_t*, int32_t) {
-    std::unique_lock<std::mutex> lock(Fake.Lock);
-    Fake.Blocks.push_back(GetTickCount64());
-    Fake.Holding = Fake.HoldAnalysis;
-    Fake.Changed.notify_all();
-    Fake.Changed.wait(lock, [] { return !Fake.HoldAnalysis; });
-    Fake.Holding = false;
-}
+std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput&) { return std::make_unique<CBufferTimes>(); }

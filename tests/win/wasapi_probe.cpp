@@ -19,6 +19,7 @@
 // The reading thread's processor time over 30 s, for example:
 //   scripts/with-winenv sh -c 'wine build/windows/bin/wasapi_probe.exe Z:/tmp/st & sleep 32; touch /tmp/st.stop; wait'
 
+#include "analysis/SampleStream.h"
 #include "capture/engine/AudioEnginePort.h"
 #include "capture/base/ComScope.h"
 #include "capture/engine/WasapiSource.h"
@@ -79,7 +80,9 @@ HRESULT ProbeInitialize(IAudioClient* client, DWORD flags, REFERENCE_TIME durati
 DWORD WINAPI ReadEndpoint(void*) {
     const CComScope com;
     const std::string endpoint = DefaultCaptureId();
-    std::unique_ptr<ICaptureSource> source = MakeEndpointSource(endpoint, Run);
+    // The thread's own stream into the analysis, as the capture thread holds one.
+    SampleStream stream(App.Analysis);
+    std::unique_ptr<ICaptureSource> source = MakeEndpointSource(endpoint, Run, stream);
     bool open = false;
     ULONGLONG lastDelivery = 0, nextOpen = 0, stallAfter = FirstDeliveryMs;
     while (!Stopping.load()) {

@@ -101,7 +101,7 @@ protected:
         App.WorkMode.store(1);
         App.LargeSpectrum.store(0);
         // As the supervisor does for each source it opens.
-        StartSampleStream();
+        Stream.Start();
         Endpoint = DefaultCaptureId();
         ASSERT_FALSE(Endpoint.empty()) << "no capture endpoint; run under scripts/with-winenv";
     }
@@ -123,6 +123,8 @@ protected:
     CComScope Com;
     CEngineSeam Seam;
     CRunFlags Run;
+    // Where the sources' samples go, as the capture thread holds one for its run.
+    SampleStream Stream{App.Analysis};
     std::string Endpoint;
 };
 
@@ -278,7 +280,7 @@ TEST_P(EndpointReading, TheToneLandsOnItsBinWhoeverConverts) {
     const bool programConverts = GetParam();
     Seam.State().RefuseConversion.store(programConverts ? 1 : 0);
     {
-        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
+        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run, Stream);
         bool started = false;
         ASSERT_TRUE(source->Open(started));
         ASSERT_TRUE(started);
@@ -314,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, EndpointReading, testing::Bool(),
                          });
 
 TEST_F(EngineTest, ASourceReopensAfterAClose) {
-    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
+    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run, Stream);
     for (int round = 0; round < 2; ++round) {
         OpenDelivering(*source);
         ASSERT_TRUE(source->Close());
@@ -327,7 +329,7 @@ TEST_F(EngineTest, ASourceReopensAfterAClose) {
 TEST_F(EngineTest, ThePlaybackSourceReadsTheDefaultPlaybackAndWatchesForANewDefault) {
     Seam.State().PlaybackFromCapture.store(1);
     {
-        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
+        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run, Stream);
         bool started = false;
         ASSERT_TRUE(source->Open(started));
         ASSERT_TRUE(started);
@@ -361,7 +363,7 @@ TEST_P(DefaultChanges, OnlyANewDefaultPlaybackDeviceFaultsThePlayback) {
     const DefaultChange c = GetParam();
     Seam.State().PlaybackFromCapture.store(1);
     {
-        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
+        const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run, Stream);
         OpenDelivering(*source);
         IMMNotificationClient* const watch = Seam.State().Registered.load();
         ASSERT_NE(watch, nullptr);
@@ -384,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, DefaultChanges,
 TEST_F(EngineTest, ThePlaybackGoesOnInSilenceWhenNothingPlays) {
     Seam.State().PlaybackFromCapture.store(1);
     Seam.State().NoPackets.store(1);
-    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
+    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run, Stream);
     bool started = false;
     ASSERT_TRUE(source->Open(started));
     ASSERT_TRUE(started);
@@ -400,7 +402,7 @@ TEST_F(EngineTest, ThePlaybackGoesOnInSilenceWhenNothingPlays) {
 
 TEST_F(EngineTest, ARecordingEndpointWithNothingToGiveDeliversNothing) {
     Seam.State().NoPackets.store(1);
-    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
+    const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run, Stream);
     bool started = false;
     ASSERT_TRUE(source->Open(started));
     // Thirty polls: past the playback's silence gap.
@@ -424,7 +426,7 @@ class ReadingFaults : public EngineTest, public testing::WithParamInterface<Faul
 TEST_P(ReadingFaults, AFailingReadFaultsTheSourceAndItStillClosesWhole) {
     const FaultCase c = GetParam();
     {
-        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
+        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run, Stream);
         OpenDelivering(*source);
         Seam.RefuseCall(c.Call, c.Answer);
         // A stream whose device is gone cannot be stopped either.
@@ -460,7 +462,7 @@ TEST_P(OpenFaults, AnOpenThatFailsHoldsNothing) {
     Seam.State().RefuseConversion.store(c.ProgramConverts ? 1 : 0);
     Seam.RefuseCall(c.Call, c.Answer);
     {
-        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run);
+        const std::unique_ptr<ICaptureSource> source = MakeEndpointSource(Endpoint, Run, Stream);
         bool started = true;
         EXPECT_EQ(source->Open(started), c.Opens);
         EXPECT_FALSE(started);
@@ -492,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineTest, ThePlaybackIsNotOpenedWhereTheLoopbackHasNoReader) {
     Seam.RefuseCall(EngineCall::CaptureService, AUDCLNT_E_WRONG_ENDPOINT_TYPE);
-    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run);
+    const std::unique_ptr<ICaptureSource> source = MakePlaybackSource(Run, Stream);
     bool started = true;
     EXPECT_FALSE(source->Open(started));
     EXPECT_FALSE(started);
@@ -515,7 +517,7 @@ TEST_P(RefusedCloses, KeepEverythingAliveUntilALaterCloseSucceeds) {
     Seam.State().PlaybackFromCapture.store(1);
     {
         const std::unique_ptr<ICaptureSource> source =
-            c.Playback ? MakePlaybackSource(Run) : MakeEndpointSource(Endpoint, Run);
+            c.Playback ? MakePlaybackSource(Run, Stream) : MakeEndpointSource(Endpoint, Run, Stream);
         OpenDelivering(*source);
         const int32_t released = Seam.State().Released.load();
         IMMNotificationClient* const watch = Seam.State().Registered.load();
@@ -549,7 +551,7 @@ TEST_F(EngineTest, ACloseLeftInsideTheEngineReleasesNothingOnceItReturns) {
     Seam.State().PlaybackFromCapture.store(1);
     const HANDLE hold = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(hold, nullptr);
-    auto source = MakePlaybackSource(Run);
+    auto source = MakePlaybackSource(Run, Stream);
     OpenDelivering(*source);
     const int32_t released = Seam.State().Released.load();
     Seam.State().HoldStop.store(hold);
