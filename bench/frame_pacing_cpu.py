@@ -4,11 +4,12 @@ frame log) at 800 x 600 in the waterfall, for
 
   - digital silence, and noise of 3 LSB (a quiet room): a live row that changes
     nothing visible owes no frame;
-  - a 1000 Hz tone, and the tone with the pointer moved over the window 60, 250
-    and 1000 times a second (real X pointer motion, XTest): the moves ride on
-    the live frames; under the fastest stream the time from the H key to the
-    first frame drawn without the help line is measured too (the text log);
-  - the tone with the window minimised (a window manager runs for it): no
+  - a 1000 Hz tone, and music (made up here: plucked notes over a bass), which
+    stay live; the music with the pointer moved over the window 2, 60, 250 and
+    1000 times a second (real X pointer motion, XTest): the moves ride on the
+    live frames; under the fastest stream the time from the H key to the first
+    frame drawn without the help line is measured too (the text log);
+  - the music with the window minimised (a window manager runs for it): no
     frames at all.
 
 With --before DIR each run of a case is made with DIR's programs and then with
@@ -27,7 +28,10 @@ import subprocess
 import sys
 import threading
 import time
+import wave
 from pathlib import Path
+
+import numpy as np
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
@@ -46,11 +50,12 @@ CASES = [
     ("digital silence", "silence", 0, False),
     ("noise of 3 LSB", "noise", 0, False),
     ("1000 Hz tone", "tone", 0, False),
-    ("tone + 2 moves/s", "tone", 2, False),
-    ("tone + 60 moves/s", "tone", 60, False),
-    ("tone + 250 moves/s", "tone", 250, False),
-    ("tone + 1000 moves/s", "tone", 1000, False),
-    ("tone, minimised", "tone", 0, True),
+    ("music", "music", 0, False),
+    ("music + 2 moves/s", "music", 2, False),
+    ("music + 60 moves/s", "music", 60, False),
+    ("music + 250 moves/s", "music", 250, False),
+    ("music + 1000 moves/s", "music", 1000, False),
+    ("music, minimised", "music", 0, True),
 ]
 
 
@@ -58,6 +63,28 @@ def make_noise(path, lsb=3, seconds=30):
     """White noise of peak lsb LSB, written without dither."""
     subprocess.run(["sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", str(path), "synth", str(seconds),
                     "whitenoise", "vol", f"{lsb / 32768:.8f}"], check=True)
+
+
+def make_music(path, seconds=30, rate=48000):
+    """Plucked notes of a pentatonic scale, four a second, each with its
+    harmonics and a decay, over a bass note a bar: a stand-in for music."""
+    t = np.arange(int(0.25 * rate)) / rate
+    scale = [261.6, 293.7, 329.6, 392.0, 440.0, 523.3, 587.3, 659.3]
+    rng = np.random.default_rng(7)
+    notes = []
+    for i in range(seconds * 4):
+        f = scale[rng.integers(len(scale))]
+        bass = scale[(i // 4) % 4] / 4
+        note = sum(np.sin(2 * np.pi * k * f * t) / k for k in range(1, 5)) * np.exp(-6 * t)
+        note += 0.6 * np.sin(2 * np.pi * bass * t)
+        notes.append(note)
+    signal = np.concatenate(notes)
+    pcm = (0.25 * 32767 * signal / np.abs(signal).max()).astype("<i2")
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm.tobytes())
 
 
 class PointerMover:
@@ -129,9 +156,9 @@ def measure(template, bin_dir, signal, moves, minimised, seconds):
             env.start_window_manager()
         if signal == "tone":
             env.start_tone(1000)
-        elif signal == "noise":
-            wav = env.root / "noise.wav"
-            make_noise(wav)
+        elif signal in ("noise", "music"):
+            wav = env.root / f"{signal}.wav"
+            (make_noise if signal == "noise" else make_music)(wav)
             env.start_tone(wav=wav)
         log, text_log = env.root / "frames.log", env.root / "text.log"
         env.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
