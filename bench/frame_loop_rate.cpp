@@ -97,8 +97,8 @@ bool TakeLiveRow() { return false; }
 void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}
-bool StatusLineOutdated() { return false; }
-uint32_t StatusLineWaitMilliseconds() { return 0xFFFFFFFFu; }
+bool StatusLineOutdated(int64_t) { return false; }
+uint32_t StatusLineWaitMilliseconds(int64_t) { return 0xFFFFFFFFu; }
 bool TakeFoundCaptureSource() { return false; }
 INT_PTR CAboutBox::DoModal(HWND) { return 1; }
 BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) { return FALSE; }

@@ -34,7 +34,7 @@ void DrawTopLines() {
         WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure, App.Dpi);
     auto line = static_cast<int32_t>(help.size());
     for (int32_t i = 0; i < line; ++i) DrawTopLine(help[static_cast<size_t>(i)], i);
-    NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight(), App.Dpi)));
+    NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight(), App.Dpi), static_cast<int64_t>(GetTickCount64())));
     DrawTopLine(PeakLineText(ShownPeakHertz()), line++);
     if (App.PictureHeld) DrawTopLine(HoldLineText, line);
 }

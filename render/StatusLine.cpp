@@ -16,17 +16,15 @@ std::string Shown;  // the text drawn last (main thread)
 
 bool Delivering() { return App.SourceDelivering.load(std::memory_order_acquire) != 0; }
 
-int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
-
 // Read only while the source delivers: until its first buffer the time may
 // be an earlier source's.
-int32_t CurrentSilentSeconds(bool delivering) {
-    return delivering ? SilentSeconds(App.LatestBufferMs.load(std::memory_order_acquire), NowMs()) : 0;
+int32_t CurrentSilentSeconds(bool delivering, int64_t nowMs) {
+    return delivering ? SilentSeconds(App.LatestBufferMs.load(std::memory_order_acquire), nowMs) : 0;
 }
 
-std::string CurrentText() {
+std::string CurrentText(int64_t nowMs) {
     const bool delivering = Delivering();
-    return StatusLineText(App.Source, delivering, CurrentSilentSeconds(delivering));
+    return StatusLineText(App.Source, delivering, CurrentSilentSeconds(delivering, nowMs));
 }
 
 }  // namespace
@@ -82,11 +80,11 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
     return head + kept + Ellipsis + tail;
 }
 
-std::string DrawStatusLine(int top) {
+std::string DrawStatusLine(int top, int64_t nowMs) {
     if (!App.Font) return {};
     CTextFont& font = *App.Font;
     const bool delivering = Delivering();
-    const int32_t silentSeconds = CurrentSilentSeconds(delivering);
+    const int32_t silentSeconds = CurrentSilentSeconds(delivering, nowMs);
     const int inset = DpiScaled(Inset, App.Dpi);
     const int width = App.ClientRect.Width() - 2 * inset;
     const std::string fitted = FitStatusLine(Head, SourceName(App.Source), Tail(delivering, silentSeconds), width,
@@ -97,10 +95,10 @@ std::string DrawStatusLine(int top) {
     return fitted;
 }
 
-bool StatusLineOutdated() { return App.TextLevel == TextLabelsAndHelp && CurrentText() != Shown; }
+bool StatusLineOutdated(int64_t nowMs) { return App.TextLevel == TextLabelsAndHelp && CurrentText(nowMs) != Shown; }
 
-uint32_t StatusLineWaitMilliseconds() {
+uint32_t StatusLineWaitMilliseconds(int64_t nowMs) {
     if (App.TextLevel != TextLabelsAndHelp || !Delivering()) return INFINITE;
-    const int64_t wait = MsToNextSilentSecond(App.LatestBufferMs.load(std::memory_order_acquire), NowMs());
+    const int64_t wait = MsToNextSilentSecond(App.LatestBufferMs.load(std::memory_order_acquire), nowMs);
     return static_cast<uint32_t>(wait);
 }

@@ -31,18 +31,23 @@ std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t 
 std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
                           int width, const std::function<int(const std::string&)>& measure);
 
+// nowMs below is GetTickCount64's reading, the clock App.LatestBufferMs is
+// stamped by; taken by the caller, so that what the line says at a given time
+// does not depend on how long drawing it takes.
+
 // Draws App.Source's line, shortened to the client's width, with the delivering
-// state App.SourceDelivering holds now and the seconds since App.LatestBufferMs,
-// with its top at `top` (the line under the help text); returns the text drawn.
-std::string DrawStatusLine(int top);
+// state App.SourceDelivering holds now and the seconds from App.LatestBufferMs
+// to nowMs, with its top at `top` (the line under the help text); returns the
+// text drawn.
+std::string DrawStatusLine(int top, int64_t nowMs);
 
 // True when a frame is owed because the line would now read otherwise than
 // when it was last drawn (the capture side wakes the frame loop when its
 // delivering state changes; the count of seconds without sound changes with
 // the clock alone). False while the text level hides the line.
-bool StatusLineOutdated();
+bool StatusLineOutdated(int64_t nowMs);
 
 // How long the frame loop may sleep before the line's count of seconds
 // without sound next changes; 0xFFFFFFFF (endlessly) while the line is hidden
 // or its source does not deliver, which the capture side wakes the loop to say.
-uint32_t StatusLineWaitMilliseconds();
+uint32_t StatusLineWaitMilliseconds(int64_t nowMs);

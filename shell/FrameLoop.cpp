@@ -134,7 +134,7 @@ uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
     // With nothing owed, the status line's count of seconds without sound,
     // which changes with the clock alone, wakes the loop once a second while
     // it shows; otherwise the loop sleeps endlessly.
-    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return StatusLineWaitMilliseconds();
+    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return StatusLineWaitMilliseconds(static_cast<int64_t>(GetTickCount64()));
     // Restored or sized again, the window's messages wake the loop.
     if (NothingShown()) return WaitEndlessly;
     if (FrameOwed(now)) return 0;
@@ -148,7 +148,7 @@ bool IdleStep(AboutRequests about) {
     // delivering, or is found under a new name; the line that says so is owed
     // a frame here.
     TakeFoundCaptureSource();
-    if (StatusLineOutdated()) App.FrameNeeded = 1;
+    if (StatusLineOutdated(static_cast<int64_t>(GetTickCount64()))) App.FrameNeeded = 1;
     // The frame comes first, so everything below shows in the next frame.
     const bool retry = FrameStep();
 

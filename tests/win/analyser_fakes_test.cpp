@@ -51,8 +51,8 @@ bool RenderFrame() {
     return Fakes.FramePresents;
 }
 bool RenderLiveFrame() { return RenderFrame(); }
-bool StatusLineOutdated() { return false; }
-uint32_t StatusLineWaitMilliseconds() { return Fakes.StatusLineWait; }
+bool StatusLineOutdated(int64_t) { return false; }
+uint32_t StatusLineWaitMilliseconds(int64_t) { return Fakes.StatusLineWait; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }
 void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }

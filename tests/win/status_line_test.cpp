@@ -105,13 +105,15 @@ TEST(FitStatusLine, CutsANameBetweenWholeCharacters) {
         EXPECT_EQ(FitStatusLine("H:", c.Name, "-t", c.Width, characters), c.Line) << c.Name << " " << c.Width;
 }
 
-int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
+// The tests' own clock: what the line says at a time is fixed, however long a
+// frame takes to draw on a loaded machine.
+constexpr int64_t Now = 1'000'000;
 
 class StatusLine : public TextDeviceTest {
 protected:
     // The line as drawn, read back before it is presented.
-    Picture Frame() {
-        return Drawn(BackgroundColour, [] { DrawStatusLine(10 + App.Font->LineHeight()); });
+    Picture Frame(int64_t nowMs = Now) {
+        return Drawn(BackgroundColour, [nowMs] { DrawStatusLine(10 + App.Font->LineHeight(), nowMs); });
     }
 };
 
@@ -120,7 +122,7 @@ TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {
     for (const bool delivering : {true, false}) {
         SCOPED_TRACE(delivering ? "delivering" : "waiting");
         App.SourceDelivering.store(delivering ? 1 : 0);
-        App.LatestBufferMs.store(NowMs());
+        App.LatestBufferMs.store(Now);
         const Picture picture = Frame();
         const int line = App.Font->LineHeight();
         const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
@@ -167,20 +169,21 @@ TEST_F(StatusLine, ALongNameIsShortenedSoThatTheWaitingWordsShow) {
 }
 
 TEST_F(StatusLine, AsksForAFrameOnlyWhenItWouldReadOtherwiseAtTextLevelZero) {
+    App.LatestBufferMs.store(Now);
     App.SourceDelivering.store(0);
     Frame();
-    EXPECT_FALSE(StatusLineOutdated()) << "just drawn";
+    EXPECT_FALSE(StatusLineOutdated(Now)) << "just drawn";
     App.SourceDelivering.store(1);
-    EXPECT_TRUE(StatusLineOutdated()) << "the source began delivering";
+    EXPECT_TRUE(StatusLineOutdated(Now)) << "the source began delivering";
     for (const int32_t level : {TextLabelsOnly, TextNone}) {
         App.TextLevel = level;
-        EXPECT_FALSE(StatusLineOutdated()) << "hidden at text level " << level;
+        EXPECT_FALSE(StatusLineOutdated(Now)) << "hidden at text level " << level;
     }
     App.TextLevel = TextLabelsAndHelp;
     Frame();
-    EXPECT_FALSE(StatusLineOutdated());
+    EXPECT_FALSE(StatusLineOutdated(Now));
     App.Source = SourceChoice{SourceKind::Playback, "", ""};
-    EXPECT_TRUE(StatusLineOutdated()) << "another source was chosen";
+    EXPECT_TRUE(StatusLineOutdated(Now)) << "another source was chosen";
 }
 
 // A source that delivers but has sent nothing for a while: the line counts the
@@ -189,35 +192,36 @@ TEST_F(StatusLine, AsksForAFrameOnlyWhenItWouldReadOtherwiseAtTextLevelZero) {
 TEST_F(StatusLine, CountsTheSecondsWithoutSoundAndOwesAFrameForEach) {
     App.Source = SourceChoice{};
     App.SourceDelivering.store(1);
-    App.LatestBufferMs.store(NowMs());
-    Frame();
-    EXPECT_FALSE(StatusLineOutdated()) << "a buffer just came";
-    EXPECT_GT(StatusLineWaitMilliseconds(), 0u);
-    EXPECT_LE(StatusLineWaitMilliseconds(), 1000u);
+    App.LatestBufferMs.store(Now);
+    Frame(Now);
+    EXPECT_FALSE(StatusLineOutdated(Now)) << "a buffer just came";
+    EXPECT_GT(StatusLineWaitMilliseconds(Now), 0u);
+    EXPECT_LE(StatusLineWaitMilliseconds(Now), 1000u);
+    EXPECT_FALSE(StatusLineOutdated(Now + 999)) << "less than a second without sound";
+    EXPECT_TRUE(StatusLineOutdated(Now + 1000)) << "the count appears after a second";
 
-    // Half a second into the fourth second: far from either edge.
-    App.LatestBufferMs.store(NowMs() - 3500);
-    EXPECT_TRUE(StatusLineOutdated()) << "the count appeared";
-    Frame();
-    EXPECT_FALSE(StatusLineOutdated()) << "the count just drawn";
-    const uint32_t wait = StatusLineWaitMilliseconds();
-    EXPECT_GE(wait, 300u);
-    EXPECT_LE(wait, 500u);
-    App.LatestBufferMs.store(App.LatestBufferMs.load() - 1000);
-    EXPECT_TRUE(StatusLineOutdated()) << "a second more without sound";
+    // Half a second into the fourth second: the next change is half a second away.
+    const int64_t fourth = Now + 3500;
+    EXPECT_TRUE(StatusLineOutdated(fourth)) << "the count appeared";
+    Frame(fourth);
+    EXPECT_FALSE(StatusLineOutdated(fourth)) << "the count just drawn";
+    const uint32_t wait = StatusLineWaitMilliseconds(fourth);
+    EXPECT_EQ(wait, 500u);
+    EXPECT_FALSE(StatusLineOutdated(fourth + wait - 1)) << "still the fourth second";
+    EXPECT_TRUE(StatusLineOutdated(fourth + 1000)) << "a second more without sound";
 
-    App.LatestBufferMs.store(NowMs());
-    EXPECT_TRUE(StatusLineOutdated()) << "a buffer came";
-    Frame();
-    EXPECT_FALSE(StatusLineOutdated());
+    App.LatestBufferMs.store(fourth);
+    EXPECT_TRUE(StatusLineOutdated(fourth)) << "a buffer came";
+    Frame(fourth);
+    EXPECT_FALSE(StatusLineOutdated(fourth));
 
     for (const int32_t level : {TextLabelsOnly, TextNone}) {
         App.TextLevel = level;
-        EXPECT_EQ(StatusLineWaitMilliseconds(), INFINITE) << "hidden at text level " << level;
+        EXPECT_EQ(StatusLineWaitMilliseconds(fourth), INFINITE) << "hidden at text level " << level;
     }
     App.TextLevel = TextLabelsAndHelp;
     App.SourceDelivering.store(0);
-    EXPECT_EQ(StatusLineWaitMilliseconds(), INFINITE) << "waiting for the device, which wakes the loop";
+    EXPECT_EQ(StatusLineWaitMilliseconds(fourth), INFINITE) << "waiting for the device, which wakes the loop";
 }
 
 // The count is drawn where the waiting words would be: after the name, in
@@ -225,9 +229,9 @@ TEST_F(StatusLine, CountsTheSecondsWithoutSoundAndOwesAFrameForEach) {
 TEST_F(StatusLine, TheCountStaysInViewAfterALongName) {
     App.Source = SourceChoice{SourceKind::RecordingDevice, "", std::string(200, 'M')};
     App.SourceDelivering.store(1);
-    App.LatestBufferMs.store(NowMs() - 7500);
+    App.LatestBufferMs.store(Now - 7500);
     std::string drawn;
-    Drawn(BackgroundColour, [&drawn] { drawn = DrawStatusLine(10 + App.Font->LineHeight()); });
+    Drawn(BackgroundColour, [&drawn] { drawn = DrawStatusLine(10 + App.Font->LineHeight(), Now); });
     const std::string tail = "... - no sound for 7 s";
     ASSERT_GE(drawn.size(), tail.size());
     EXPECT_EQ(drawn.substr(drawn.size() - tail.size()), tail);
