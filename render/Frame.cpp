@@ -5,6 +5,7 @@
 #include "render/RowScene.h"
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Labels.h"
+#include "render/overlay/OverlayStyle.h"
 #include "render/PointerReadout.h"
 #include "render/overlay/Readout.h"
 #include "render/StatusLine.h"

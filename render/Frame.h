@@ -17,7 +17,3 @@ bool RenderLiveFrame();
 // can be drawn now. Runs on every idle step, whether or not a frame is due.
 bool DeviceReadyToDraw();
 void DrawAxisLabels();
-
-inline constexpr uint32_t BackgroundColour = 0xFF000000;
-inline constexpr uint32_t LabelColour = 0xFFFF0000;
-inline constexpr uint32_t HelpColour = 0xFF00CC00;

@@ -1,6 +1,6 @@
 #include "render/PointerReadout.h"
 
-#include "render/Frame.h"
+#include "render/overlay/OverlayStyle.h"
 #include "render/RowScene.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
@@ -16,7 +16,7 @@ namespace {
 
 ReadoutSource CurrentReadoutSource() {
     ReadoutSource source;
-    source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, App.XStep, App.SampleRate};
+    source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, RowStep, App.SampleRate};
     source.WorkMode = App.WorkMode.load();
     // The newest row's axis: its bins may come from before a W.
     source.Axis = CurrentFrequencyAxis();

@@ -1,6 +1,6 @@
 #include "render/StatusLine.h"
 
-#include "render/Frame.h"
+#include "render/overlay/OverlayStyle.h"
 #include "render/device/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"

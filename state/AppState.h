@@ -49,7 +49,6 @@ struct AppState {
     // Samples per capture buffer at most: how often the sound reaches the
     // analysis (21.3 ms at 48 kHz).
     const int32_t CaptureBufferLength = 1024;
-    const int32_t XStep = 2;
 
     // Display settings. WorkMode and LargeSpectrum are written by the main thread
     // (keys, settings, the mode-change step) and read by the capture thread with

@@ -91,8 +91,8 @@ RowBounds SpectrumRowBounds(const int32_t* levels, int32_t count, RowMode mode) 
             least = std::min(least, levels[i]);
             most = std::max(most, levels[i]);
         }
-        low = static_cast<float>(least) / 1024.0f;
-        high = static_cast<float>(most) / 1024.0f;
+        low = static_cast<float>(least) / LevelsPerPixel;
+        high = static_cast<float>(most) / LevelsPerPixel;
     }
     b.Bottom = RowBottom + low - 1.0f;
     b.Top = RowBottom + high + 1.0f;

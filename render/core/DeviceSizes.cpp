@@ -1,5 +1,6 @@
 #include "render/core/DeviceSizes.h"
 
+#include "render/core/RowLayout.h"
 #include "state/AppState.h"
 
 #include <algorithm>
@@ -12,9 +13,10 @@ int32_t RowCountFor(int32_t clientHeight) {
 }
 
 int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize) {
-    if (clientWidth < 20) return 0;
+    const int32_t margins = 2 * RowLeft;
+    if (clientWidth < margins) return 0;
     // A history row holds fftSize entries; more vertices would read past it.
-    return std::min((clientWidth - 20) / 2, fftSize);
+    return std::min((clientWidth - margins) / RowStep, fftSize);
 }
 
 int32_t VerticesPerRow() {

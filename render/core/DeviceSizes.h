@@ -14,7 +14,8 @@ int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize);
 // row buffer is made.
 inline constexpr int32_t MinVerticesPerRow = 2;
 
-// Vertices of every row at the current client width: (width - 20) / 2, never
+// Vertices of every row at the current client width: (width - 2 x RowLeft) /
+// RowStep (render/core/RowLayout.h), never
 // negative and never more than a history row holds (FftSize).
 int32_t VerticesPerRow();
 

@@ -1,15 +1,13 @@
 #include "render/core/FrequencyAxis.h"
 
 #include "render/core/DeviceSizes.h"
+#include "render/core/RowLayout.h"
 #include "state/AppState.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr double FirstX = 10.0;
-constexpr double VertexSpacing = 2.0;
 
 bool IsLog(const FrequencyAxis& axis) { return axis.Scale == LogScale; }
 
@@ -43,9 +41,9 @@ double VertexAtFrequency(const FrequencyAxis& axis, double frequency) {
     return LastVertex(axis) * std::log(frequency / LogAxisLowest) / std::log(LogAxisHighest / LogAxisLowest);
 }
 
-double XOfVertex(double vertex) { return FirstX + VertexSpacing * vertex; }
+double XOfVertex(double vertex) { return RowLeft + RowStep * vertex; }
 
-double VertexAtX(double x) { return (x - FirstX) / VertexSpacing; }
+double VertexAtX(double x) { return (x - RowLeft) / RowStep; }
 
 double FrequencyAtX(const FrequencyAxis& axis, double x) { return FrequencyAtVertex(axis, VertexAtX(x)); }
 

@@ -5,7 +5,7 @@
 // The linear axis shows transform bin i at vertex i, so its range follows the
 // width and the transform length. The logarithmic axis spreads 20 Hz to 20 kHz
 // over the row at every width: vertex i of n stands for 20 Hz x 1000^(i / (n - 1)).
-// Vertex i lies at x = 10 + 2i (client pixels from the left edge).
+// Vertex i lies at x = RowLeft + RowStep x i (render/core/RowLayout.h).
 
 #include <cstdint>
 

@@ -18,6 +18,10 @@ int32_t SchemeOf(int32_t colorMode) {
 
 namespace {
 
+// Levels per step of an older waterfall row's colour: the brighter channel rises
+// by level / WaterfallColourLevels steps of 1/255.
+constexpr float WaterfallColourLevels = 1224.0f;
+
 // Integer part of a component on the 0..255 scale, held to that range. The waterfall's
 // muted channels grow with the vertex index and pass 255 on wide rows; taking the low
 // byte there would turn the brightest part of the curve dark or red.
@@ -62,7 +66,7 @@ uint32_t SpectrogramColour(int32_t level, int32_t scheme) {
 
 uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme) {
     if (level == 0) return SilentWaterfallColour;
-    const float lift = static_cast<float>(level) / 1224.0f;
+    const float lift = static_cast<float>(level) / WaterfallColourLevels;
     const float a = lift + 20.0f + static_cast<float>(vertex) / 50.0f;
     const float b = lift + 30.0f;
     return SchemeColour(b / 255.0f, a / 255.0f, scheme);
@@ -108,7 +112,7 @@ ScopeLayout ScopeLayoutOf(const IntRect& client) {
 
 int32_t ScopeOffset(int32_t sample, int32_t scale) {
     // The product of a 32-bit sample and a client height can pass 2^31.
-    return static_cast<int32_t>(static_cast<int64_t>(sample) * scale / 32668);
+    return static_cast<int32_t>(static_cast<int64_t>(sample) * scale / ScopeFullSample);
 }
 
 namespace {

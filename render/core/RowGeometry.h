@@ -1,12 +1,14 @@
 #pragma once
 // The arithmetic of the display rows, free of any device: the vertex record, the
 // colour schemes, the vertices of the spectrogram, waterfall and oscilloscope rows,
-// and the straightforward rebuild that rewrites every row for every block.
+// the settings a rebuild works with and the limits that keep it inside its arrays.
+// Where the rows lie is render/core/RowLayout.h.
 //
 // Geometry space is client pixels with the origin at the bottom-left corner and y
 // upward. The colour and position arithmetic is single precision throughout
 // (float, with log10 taken on a float).
 
+#include "render/core/RowLayout.h"
 #include "state/AppState.h"
 
 #include <cstdint>
@@ -20,11 +22,6 @@ struct LineVertex {
 };
 static_assert(sizeof(LineVertex) == 16, "the device reads LineVertex with a stride of 16");
 
-inline constexpr float RowLeft = 10.0f;     // x of vertex 0
-inline constexpr float RowStep = 2.0f;      // pixels between neighbouring vertices
-inline constexpr float RowBottom = 20.0f;   // y of row 0 before its levels
-// A waterfall vertex lies this many levels a pixel above its row's base.
-inline constexpr float LevelsPerPixel = 1024.0f;
 inline constexpr uint32_t BaselineColour = 0xFF7F7F7F;
 inline constexpr uint32_t SilentWaterfallColour = 0xFF010101;
 
@@ -60,6 +57,9 @@ struct ScopeLayout {
     int32_t Baseline;   // y of the baseline, 20 pixels above the middle
     int32_t Scale;      // client height - 40
 };
+// The sample whose offset is the whole Scale: s(j) = sample x Scale / ScopeFullSample,
+// truncated toward zero.
+inline constexpr int64_t ScopeFullSample = 32668;
 ScopeLayout ScopeLayoutOf(const IntRect& client);
 int32_t ScopeOffset(int32_t sample, int32_t scale);
 // First even j < 2 x count at which s(j) and s(j + 2) lie on different sides of

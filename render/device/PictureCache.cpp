@@ -18,7 +18,6 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-constexpr D3DCOLOR Background = 0xFF000000;
 constexpr D3DFORMAT DepthFormat = D3DFMT_D16;
 
 struct CacheObjects {
@@ -127,7 +126,7 @@ void WriteRowAtZero(const RowToDraw& row, Pass pass) {
     else
         WriteSpectrogramRow(RowVertices.data(), row.Levels, n, 0, Held.Scheme);
     if (pass == Pass::Erase)
-        for (LineVertex& v : RowVertices) v.diffuse = Background;
+        for (LineVertex& v : RowVertices) v.diffuse = BackgroundColour;
 }
 
 bool DrawRow(IDirect3DDevice9* device, const CacheLayout& layout, const RowToDraw& row, Pass pass) {
@@ -172,7 +171,7 @@ void Rebuild(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, con
     Held = {};
     const CacheScene scene(device);
     if (!scene.Ok()) return;
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     Held = {true,           RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode),        setup.FrequencyScale,
             setup.Epoch,    setup.RowCount,            setup.Vertices, ring.Newest, ring.Newest - setup.RowCount + 1};
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
@@ -190,7 +189,7 @@ void ClearReentering(IDirect3DDevice9* device, const CacheLayout& layout, int64_
     DWORD count = 0;
     for (const IntRect& r : {ReenteringRow(layout, newest), ReenteringColumn(layout, newest)})
         if (r.right > r.left && r.bottom > r.top) rects[count++] = {r.left, r.top, r.right, r.bottom};
-    if (count) device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
+    if (count) device->Clear(count, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
 }
 
 // The one-row step. The row that drops off is erased while History still holds it.
@@ -231,7 +230,7 @@ void CreatePictureCache() {
     const int32_t width = App.ClientRect.Width(), height = App.ClientRect.Height();
     if (height <= 0 || !MakeTarget(device, width, height)) return;
     const CacheScene scene(device);
-    if (scene.Ok()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0);
+    if (scene.Ok()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
 }
 
 void ReleasePictureCache() {

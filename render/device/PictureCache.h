@@ -41,7 +41,7 @@ bool PictureCacheMade();
 // The row stream (it exists without the cache), for the strips drawn directly.
 CRowStream& RowStream();
 
-// Pushes the new line (setup.Vertices magnitudes of spectrum) onto the ring over
+// Pushes the new line (setup.Bins magnitudes of spectrum) onto the ring over
 // History and brings the cache up to it: the one-row step when it can, every row
 // otherwise. Spectrogram and waterfall only.
 void AdvanceRows(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history);

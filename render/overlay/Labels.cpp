@@ -22,7 +22,7 @@ std::vector<AxisLabel> TimeLabels(const LabelSetup& setup) {
     const int32_t reach = DpiScaled(100, setup.Dpi);
     const int32_t count = width >= 0 ? width / spacing : -1;
     for (int32_t i = 0; i <= count; ++i) {
-        const int32_t x = 10 + spacing * i;
+        const int32_t x = RowLeft + spacing * i;
         if (i == 0)
             labels.push_back({"0 ms", {x, mid - half, x + 2 * reach, mid + half}, LabelLeft});
         else
@@ -41,14 +41,14 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
     const int32_t step = setup.LargeSpectrum ? 1000 : 500;
     // The bottom edge 0 lies above the top, which leaves the text unlimited downward.
     const int32_t top = setup.ClientRect.bottom - DpiScaled(20, setup.Dpi);
-    // Each box is centred on its column, 10 + k x spacing.
+    // Each box is centred on its column, RowLeft + k x spacing.
     const int32_t half = DpiScaled(30, setup.Dpi);
     // Six always, as far as the right edge or past it; then on to the last vertex.
     const int32_t vertices = VerticesPerRowFor(setup.ClientRect.Width(), setup.FftSize);
-    const int64_t lastX = 10 + int64_t{setup.XStep} * (vertices - 1);
-    const int64_t last = spacing > 0 ? std::max<int64_t>(5, (lastX - 10) / spacing) : 5;
+    const int64_t lastX = RowLeft + int64_t{setup.XStep} * (vertices - 1);
+    const int64_t last = spacing > 0 ? std::max<int64_t>(5, (lastX - RowLeft) / spacing) : 5;
     for (int32_t k = 0; k <= last; ++k) {
-        const auto x = static_cast<int32_t>(10 - half + k * spacing);
+        const auto x = static_cast<int32_t>(RowLeft - half + k * spacing);
         labels.push_back({std::to_string(k * step), {x, top, x + 2 * half, 0}, LabelCenter});
     }
     return labels;
@@ -127,5 +127,5 @@ std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup) {
 
 LabelSetup CurrentLabelSetup() {
     return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
-            App.FftSize,    App.SampleRate,      App.XStep,                App.Dpi};
+            App.FftSize,    App.SampleRate,      RowStep,                App.Dpi};
 }

@@ -3,6 +3,7 @@
 // frequency axis in the strip below the newest spectrum row. Text space is client
 // pixels with the origin at the top-left corner and y downward. Portable.
 
+#include "render/core/RowLayout.h"
 #include "state/IntRect.h"
 
 #include <cstdint>
@@ -26,14 +27,14 @@ struct LabelSetup {
     int32_t FrequencyScale = 0;   // LinearScale or LogScale
     int32_t FftSize = 8192;
     int32_t SampleRate = 48000;
-    int32_t XStep = 2;
+    int32_t XStep = RowStep;
     // What the text's strip and boxes are scaled by (state/Dpi.h); the
     // columns they stand at are the geometry's, never scaled.
     int32_t Dpi = 96;
 };
 
 // Mode 2: "0 ms", "5 ms", ... every SampleRate / (XStep x 100) pixels across
-// the client width. Other modes, linear axis: frequency labels 500 Hz apart
+// the client width from RowLeft. Other modes, linear axis: frequency labels 500 Hz apart
 // (1000 Hz with the wide spectrum), six at least and on at the same spacing as far
 // as the last vertex. Log axis: 20, 50, 100, ... 20k centred on their
 // frequencies, the 2s and then the 5s left out where neighbours would overlap.

@@ -24,7 +24,7 @@ std::string WithNote(const std::string& frequency, double hertz) {
 
 constexpr char PartGap[] = "  ";
 
-int32_t Held(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
+int32_t Clamped(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
 
 // Pointer offsets from its hot spot: clear of the arrow below and right of it,
 // and a little gap on the other sides.
@@ -96,14 +96,14 @@ double PointerVertex(const ReadoutLayout& layout, int32_t x) {
 }
 
 int32_t SpectrogramRowAt(const ReadoutLayout& layout, int32_t y) {
-    const int32_t row = layout.ClientRect.bottom - static_cast<int32_t>(RowBottom) - y;
+    const int32_t row = layout.ClientRect.bottom - RowBottom - y;
     return row >= 0 && row < layout.RowCount ? row : -1;
 }
 
 int32_t ScopeSampleOffset(const ReadoutLayout& layout, int32_t x) {
     // Two samples a vertex, one a pixel.
     const int32_t last = layout.Vertices > 0 ? 2 * (layout.Vertices - 1) : 0;
-    return Held(x - layout.ClientRect.left - static_cast<int32_t>(RowLeft), 0, last);
+    return Clamped(x - layout.ClientRect.left - RowLeft, 0, last);
 }
 
 double ScopeMilliseconds(const ReadoutLayout& layout, int32_t offset) {
@@ -117,8 +117,8 @@ IntRect PlaceReadout(int32_t x, int32_t y, int32_t width, int32_t height, const 
     if (left + width > client.right) left = x - gap - width;
     int32_t top = y + DpiScaled(BelowOffset, dpi);
     if (top + height > client.bottom) top = y - gap - height;
-    left = Held(left, client.left, client.right - width);
-    top = Held(top, client.top, client.bottom - height);
+    left = Clamped(left, client.left, client.right - width);
+    top = Clamped(top, client.top, client.bottom - height);
     // A client narrower than the text keeps its start in view.
     if (left < client.left) left = client.left;
     if (top < client.top) top = client.top;

@@ -1,15 +1,16 @@
 #pragma once
 // What the overlay reads out: the pointer's readout next to the pointer, and
 // the peak and hold lines under the status line. Texts and places only, as
-// arithmetic over the display's layout (render/core/RowGeometry.h places the rows
-// the same way). Portable.
+// arithmetic over the rows' layout (render/core/RowLayout.h). Portable.
 //
 // Formats: "1000 Hz  B5 +21 cents  -12.3 dB" over the spectrum, with
 // "  4.1 s ago" in the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
 // "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -". A readout wider than the
 // client is shortened (FitReadout).
 
+#include "analysis/SpectrumSteps.h"
 #include "render/core/FrequencyAxis.h"
+#include "render/core/RowLayout.h"
 #include "state/Dpi.h"
 #include "state/IntRect.h"
 
@@ -19,7 +20,7 @@
 
 inline constexpr char HoldLineText[] = "Held - 'p' to go on";
 // The display's full scale, 0 dB: the ceiling of the gain normalisation.
-inline constexpr double LevelFullScale = 254000.0;
+inline constexpr double LevelFullScale = SpectrumCeiling;
 inline constexpr double SampleFullScale = 32768.0;
 
 // One decimal below 100 Hz, whole hertz below 10 kHz, kHz with two decimals above.
@@ -63,7 +64,7 @@ struct ReadoutLayout {
     IntRect ClientRect;
     int32_t Vertices = 0;    // of a row
     int32_t RowCount = 0;
-    int32_t XStep = 2;
+    int32_t XStep = RowStep;
     int32_t SampleRate = 48000;
 };
 

@@ -1,4 +1,5 @@
 #include "render/core/DeviceSizes.h"
+#include "render/core/RowLayout.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,14 @@ TEST(DeviceSizes, RowsAreNineTenthsOfTheHeightWithinTheTable) {
         SCOPED_TRACE(c.height);
         EXPECT_EQ(RowCountFor(c.height), c.rows);
     }
+}
+
+// The rows' place in the client area, which the labels, the pointer's readout
+// and the picture cache all read from the one header.
+TEST(DeviceSizes, RowsStartTenPixelsInTwoPixelsApart) {
+    EXPECT_EQ(RowLeft, 10);
+    EXPECT_EQ(RowStep, 2);
+    EXPECT_EQ(RowBottom, 20);
 }
 
 TEST(DeviceSizes, VerticesPerRowStayWithinAHistoryRow) {

@@ -13,7 +13,6 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.FftSize, 8192);
     EXPECT_EQ(s.SampleRate, 48000);
     EXPECT_EQ(s.CaptureBlockLength, 8192);
-    EXPECT_EQ(s.XStep, 2);
     EXPECT_EQ(s.WorkMode.load(), 1);
     EXPECT_EQ(s.RequestedMode, 1);
     EXPECT_EQ(s.LargeSpectrum.load(), 1);

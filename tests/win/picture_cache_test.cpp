@@ -13,6 +13,7 @@
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
 #include "render/Frame.h"
+#include "render/overlay/OverlayStyle.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/RowScene.h"
 #include "render/device/PictureCache.h"

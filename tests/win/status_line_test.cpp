@@ -4,7 +4,8 @@
 
 #include "render/StatusLine.h"
 
-#include "render/Frame.h"
+#include "render/core/RowLayout.h"
+#include "render/overlay/OverlayStyle.h"
 #include "render/device/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"
