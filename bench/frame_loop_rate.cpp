@@ -93,7 +93,7 @@ bool RenderFrame() {
 bool RenderLiveFrame() { return RenderFrame(); }
 void BuildGeometry() { ++Rebuilds; }
 void RedrawRows() {}
-bool TakeLiveRow() { return false; }
+bool RefreshLiveRow() { return false; }
 void ResetDevice() {}
 void ClearAnalysis() {}
 void ClearHistory() {}

@@ -1,5 +1,6 @@
 #include "render/Frame.h"
 
+#include "render/DisplaySetup.h"
 #include "render/core/DeviceLoss.h"
 #include "render/device/FrameLog.h"
 #include "render/RowScene.h"

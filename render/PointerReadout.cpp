@@ -1,5 +1,6 @@
 #include "render/PointerReadout.h"
 
+#include "render/DisplaySetup.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/RowScene.h"
 #include "render/core/DeviceSizes.h"

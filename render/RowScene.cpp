@@ -1,5 +1,6 @@
 #include "render/RowScene.h"
 
+#include "render/DisplaySetup.h"
 #include "render/core/CacheLayout.h"
 #include "render/core/DeviceSizes.h"
 #include "render/device/FrameLog.h"
@@ -70,7 +71,7 @@ struct DrawnRowZero {
 };
 DrawnRowZero LastRowZero;
 
-void NoteRowZero(const RowSetup& setup, const int32_t* levels) {
+void NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels) {
     LastRowZero.Valid = levels != nullptr;
     if (levels == nullptr) return;
     LastRowZero.Epoch = setup.Epoch;
@@ -89,31 +90,6 @@ IntRect ClientPixelsOf(const RowBounds& b, const IntRect& client) {
     r.top = std::clamp(r.top, 0, height);
     r.bottom = std::clamp(r.bottom, 0, height);
     return r;
-}
-
-RowSetup CurrentSetup() {
-    RowSetup setup;
-    setup.WorkMode = App.WorkMode.load();
-    setup.ColorMode = App.ColorMode;
-    setup.RowCount = App.RowCount;
-    setup.Vertices = VerticesPerRow();
-    setup.FftSize = App.FftSize;
-    setup.Bins = BinsKeptFor(setup.Vertices, setup.FftSize);
-    setup.FrequencyScale = App.FrequencyScale;
-    setup.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
-    setup.SampleRate = App.SampleRate;
-    setup.ClientRect = App.ClientRect;
-    setup.Epoch = RowsEpoch();
-    return BoundedSetup(setup);
-}
-
-// Copies count entries of source into target, zero beyond what source holds.
-template <typename T>
-void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t count) {
-    target.resize(static_cast<size_t>(count));
-    const size_t copied = std::min(source.size(), target.size());
-    std::copy_n(source.begin(), copied, target.begin());
-    std::fill(target.begin() + static_cast<ptrdiff_t>(copied), target.end(), T{});
 }
 
 // The new line's transform length goes into setup with it.
@@ -198,7 +174,7 @@ void RestoreDrawState(IDirect3DDevice9* device, const SavedDrawState& saved) {
 }  // namespace
 
 void BuildGeometry() {
-    RowSetup setup = CurrentSetup();
+    RowSetup setup = CurrentRowSetup();
     if (setup.Vertices == 0) return;
     CopyAnalysisOutput(setup);
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
@@ -216,7 +192,7 @@ void BuildGeometry() {
 }
 
 void RedrawRows() {
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     if (setup.Vertices == 0 || RowModeOf(setup.WorkMode) == RowMode::Scope) return;
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     RedrawPictureCache(Ring, setup, App.History);
@@ -224,8 +200,8 @@ void RedrawRows() {
     if (App.Device) RestoreDrawState(App.Device.get(), saved);
 }
 
-bool TakeLiveRow() {
-    const RowSetup setup = CurrentSetup();
+bool RefreshLiveRow() {
+    const RowSetup setup = CurrentRowSetup();
     if (setup.Vertices == 0 || !TakeLiveRow(App.Analysis, Ring, setup, App.History)) return false;
     const SavedDrawState saved = App.Device ? SaveDrawState(App.Device.get()) : SavedDrawState{};
     MuteNewestCachedRow(Ring, setup, App.History);
@@ -235,12 +211,12 @@ bool TakeLiveRow() {
 }
 
 bool CopyCachedRows() {
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && CopyPictureCache();
 }
 
 bool CopyCachedLiveArea(IntRect& area) {
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     const RowMode mode = RowModeOf(setup.WorkMode);
     if (setup.Vertices == 0 || mode == RowMode::Scope || !PictureCacheMade() || !LastRowZero.Valid ||
         LastRowZero.Epoch != setup.Epoch || LastRowZero.WorkMode != setup.WorkMode ||
@@ -259,12 +235,12 @@ bool CopyCachedLiveArea(IntRect& area) {
 void DrawRows() {
     IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     if (setup.Vertices == 0) return;
     const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
     const bool copied = !scope && PictureCacheMade();   // the frame copied the rows
     const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
-    NoteRowZero(setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
+    NoteDrawnRowZero(setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
     if (copied && live == nullptr) return;
     const SavedDrawState saved = SaveDrawState(device);
     if (scope)
@@ -284,21 +260,21 @@ const std::vector<int32_t>& CurrentScopeSamples() { return ScopeCopy; }
 float ShownPeakHertz() { return PeakCopy; }
 
 const int32_t* NewestShownLevels() {
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History) || setup.RowCount <= 0) return nullptr;
     if (const int32_t* live = LiveLevels(Ring, setup)) return live;
     return ShownLevels(Ring, setup, App.History, 0);
 }
 
 int32_t NewestTransformLength() {
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0;
     const auto at = static_cast<size_t>(HistoryRowOf(Ring, 0));
     return at < Ring.Lengths.size() ? Ring.Lengths[at] : 0;
 }
 
 double RowSecondsAgo(int32_t row) {
-    const RowSetup setup = CurrentSetup();
+    const RowSetup setup = CurrentRowSetup();
     if (!RingMatches(Ring, setup) || row < 0 || row >= setup.RowCount) return -1.0;
     const auto at = static_cast<size_t>(HistoryRowOf(Ring, row));
     if (at >= PushTimes.size() || PushTimes[at] < 0.0) return -1.0;

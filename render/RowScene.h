@@ -21,7 +21,7 @@ void BuildGeometry();        // main thread, when GeometryDirty was set
 void RedrawRows();
 // Main thread, when LiveDirty was set: the live row taken for row 0
 // (render/rows/LiveRow.h). True when the picture changed and a frame is owed.
-bool TakeLiveRow();
+bool RefreshLiveRow();
 // Before the scene: in the spectrogram and the waterfall, the picture cache copied
 // over the whole back buffer. True when it was; the frame needs no clear then.
 bool CopyCachedRows();

@@ -180,7 +180,7 @@ bool IdleStep(AboutRequests about) {
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown && TakeLiveRow())
+    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown && RefreshLiveRow())
         App.LiveFrameNeeded = 1;
 
     if (about == AboutRequests::Open && App.AboutRequested) {

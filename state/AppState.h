@@ -124,7 +124,7 @@ struct AppState {
     // drawn, so a change made by the steps after the frame asks for the next one.
     int32_t FrameNeeded = 0;
     // Main thread only: raised when a live row changed row 0 and nothing else
-    // changed (render/RowScene.h TakeLiveRow); the idle step then draws and
+    // changed (render/RowScene.h RefreshLiveRow); the idle step then draws and
     // presents only the rectangle the live row covers, where the device allows
     // it, and a whole frame otherwise. FrameNeeded wins over it.
     int32_t LiveFrameNeeded = 0;

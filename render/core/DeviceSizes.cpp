@@ -19,10 +19,6 @@ int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize) {
     return std::min((clientWidth - margins) / RowStep, fftSize);
 }
 
-int32_t VerticesPerRow() {
-    return VerticesPerRowFor(App.ClientRect.Width(), App.FftSize);
-}
-
 IntRect ResetClientRect(bool windowed, uint32_t madeWidth, uint32_t madeHeight, const IntRect& window) {
     if (windowed) return window;
     // Display modes are far below INT32_MAX; the clamp only keeps the cast defined.

@@ -8,16 +8,14 @@
 
 // Rows: nine tenths of the height, at most MaxRowCount, none for an empty area.
 int32_t RowCountFor(int32_t clientHeight);
+// Vertices of every row at a client width: (width - 2 x RowLeft) / RowStep
+// (render/core/RowLayout.h), never negative and never more than a history row
+// holds (fftSize).
 int32_t VerticesPerRowFor(int32_t clientWidth, int32_t fftSize);
 
 // Rows are drawn as line strips and need two vertices at least; below that no
 // row buffer is made.
 inline constexpr int32_t MinVerticesPerRow = 2;
-
-// Vertices of every row at the current client width: (width - 2 x RowLeft) /
-// RowStep (render/core/RowLayout.h), never
-// negative and never more than a history row holds (FftSize).
-int32_t VerticesPerRow();
 
 // The client area a device reset draws on. A windowed device follows its
 // window's client area; a full-screen device keeps the whole screen of the

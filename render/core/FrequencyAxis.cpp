@@ -1,8 +1,7 @@
 #include "render/core/FrequencyAxis.h"
 
-#include "render/core/DeviceSizes.h"
 #include "render/core/RowLayout.h"
-#include "state/AppState.h"
+#include "state/DisplayModes.h"
 
 #include <cmath>
 #include <limits>
@@ -49,9 +48,4 @@ double FrequencyAtX(const FrequencyAxis& axis, double x) { return FrequencyAtVer
 
 double XOfFrequency(const FrequencyAxis& axis, double frequency) {
     return XOfVertex(VertexAtFrequency(axis, frequency));
-}
-
-FrequencyAxis CurrentFrequencyAxis() {
-    return {App.FrequencyScale, VerticesPerRow(), TransformLengthOf(App.FftSize, App.LargeSpectrum.load()),
-            App.SampleRate};
 }

@@ -35,6 +35,3 @@ double VertexAtX(double x);
 
 double FrequencyAtX(const FrequencyAxis& axis, double x);
 double XOfFrequency(const FrequencyAxis& axis, double frequency);
-
-// The axis the running program draws now (main thread).
-FrequencyAxis CurrentFrequencyAxis();

@@ -11,6 +11,8 @@
 #include "render/core/RowLayout.h"
 #include "state/AppState.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -123,6 +125,16 @@ struct ScopeRowsWritten {
 };
 ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
                     int32_t baselineSlot, int32_t traceSlot);
+
+// Copies count entries of source into target, zero beyond what source holds:
+// how a row's copy of the analysis output is taken.
+template <typename T>
+void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t count) {
+    target.resize(static_cast<size_t>(count));
+    const size_t copied = std::min(source.size(), target.size());
+    std::copy_n(source.begin(), copied, target.begin());
+    std::fill(target.begin() + static_cast<std::ptrdiff_t>(copied), target.end(), T{});
+}
 
 // Opens the buffer in slot, writes it with fill and closes it; a missing or
 // unlockable buffer is left alone. Returns whether it was written.

@@ -30,7 +30,7 @@ struct CacheObjects {
 
 // What the target holds: the rows of which ring, in which mode and scheme, up
 // to which serial, and the serial whose depth is index 1.
-struct HeldRows {
+struct CachedRows {
     bool Valid = false;
     RowMode Mode = RowMode::Spectrogram;
     int32_t Scheme = -1;
@@ -45,7 +45,7 @@ struct HeldRows {
 
 CacheObjects Objects;
 CRowStream Stream;
-HeldRows Held;
+CachedRows Cached;
 PictureCacheCounts Cost;
 int64_t DepthRows = CacheDepthRows;
 
@@ -119,19 +119,19 @@ struct RowToDraw {
 };
 
 void WriteRowAtZero(const RowToDraw& row, Pass pass) {
-    const int32_t n = Held.Vertices;
+    const int32_t n = Cached.Vertices;
     RowVertices.resize(static_cast<size_t>(n));
-    if (Held.Mode == RowMode::Waterfall)
-        WriteWaterfallRow(RowVertices.data(), row.Levels, n, 0, Held.Scheme, row.Newest);
+    if (Cached.Mode == RowMode::Waterfall)
+        WriteWaterfallRow(RowVertices.data(), row.Levels, n, 0, Cached.Scheme, row.Newest);
     else
-        WriteSpectrogramRow(RowVertices.data(), row.Levels, n, 0, Held.Scheme);
+        WriteSpectrogramRow(RowVertices.data(), row.Levels, n, 0, Cached.Scheme);
     if (pass == Pass::Erase)
         for (LineVertex& v : RowVertices) v.diffuse = BackgroundColour;
 }
 
 bool DrawRow(IDirect3DDevice9* device, const CacheLayout& layout, const RowToDraw& row, Pass pass) {
     WriteRowAtZero(row, pass);
-    const RowBounds bounds = SpectrumRowBounds(row.Levels, Held.Vertices, Held.Mode);
+    const RowBounds bounds = SpectrumRowBounds(row.Levels, Cached.Vertices, Cached.Mode);
     if (pass == Pass::OnTop)
         PlanClippedRowCopies(layout, row.Serial, row.Age, bounds, Copies);
     else
@@ -139,7 +139,7 @@ bool DrawRow(IDirect3DDevice9* device, const CacheLayout& layout, const RowToDra
     device->SetRenderState(D3DRS_ZFUNC, pass == Pass::OnTop ? D3DCMP_LESSEQUAL : D3DCMP_EQUAL);
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, pass == Pass::OnTop ? TRUE : FALSE);
 
-    const float z = CacheRowZ(row.Serial - Held.DepthBase + 1);
+    const float z = CacheRowZ(row.Serial - Cached.DepthBase + 1);
     bool drawn = true;
     for (const RowCopy& copy : Copies) {
         const float dx = static_cast<float>(copy.Shift.X), dy = static_cast<float>(copy.Shift.Y);
@@ -159,28 +159,28 @@ bool DrawRow(IDirect3DDevice9* device, const CacheLayout& layout, const RowToDra
     return drawn;
 }
 
-bool HeldFor(const RowRing& ring, const RowSetup& setup) {
-    return Held.Valid && Held.Mode == RowModeOf(setup.WorkMode) && Held.Scheme == SchemeOf(setup.ColorMode) &&
-           Held.Scale == setup.FrequencyScale && Held.Epoch == setup.Epoch && Held.RowCount == setup.RowCount && Held.Vertices == setup.Vertices &&
-           RingMatches(ring, setup) && Held.Newest == ring.Newest;
+bool CachedFor(const RowRing& ring, const RowSetup& setup) {
+    return Cached.Valid && Cached.Mode == RowModeOf(setup.WorkMode) && Cached.Scheme == SchemeOf(setup.ColorMode) &&
+           Cached.Scale == setup.FrequencyScale && Cached.Epoch == setup.Epoch && Cached.RowCount == setup.RowCount && Cached.Vertices == setup.Vertices &&
+           RingMatches(ring, setup) && Cached.Newest == ring.Newest;
 }
 
-bool DepthsLeftForOneMore(const RowRing& ring) { return ring.Newest + 2 - Held.DepthBase <= DepthRows; }
+bool DepthsLeftForOneMore(const RowRing& ring) { return ring.Newest + 2 - Cached.DepthBase <= DepthRows; }
 
 void Rebuild(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
-    Held = {};
+    Cached = {};
     const CacheScene scene(device);
     if (!scene.Ok()) return;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
-    Held = {true,           RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode),        setup.FrequencyScale,
+    Cached = {true,           RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode),        setup.FrequencyScale,
             setup.Epoch,    setup.RowCount,            setup.Vertices, ring.Newest, ring.Newest - setup.RowCount + 1};
-    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode);
     bool drawn = true;
     for (int32_t r = setup.RowCount - 1; r >= 0; --r)
         drawn = DrawRow(device, layout, {ring.Newest - r, r, ShownLevels(ring, setup, history, r), r == 0},
                         Pass::OnTop) &&
                 drawn;
-    Held.Valid = drawn;
+    Cached.Valid = drawn;
     ++Cost.Rebuilds;
 }
 
@@ -197,24 +197,24 @@ void Step(IDirect3DDevice9* device, RowRing& ring, const RowSetup& setup, const 
           std::vector<int32_t>& history) {
     const CacheScene scene(device);
     const int32_t rows = setup.RowCount;
-    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode);
     bool drawn = scene.Ok();
     if (drawn)
         drawn = DrawRow(device, layout,
                         {ring.Newest - rows + 1, rows - 1, ShownLevels(ring, setup, history, rows - 1), false},
                         Pass::Erase);
     PushRow(ring, setup, spectrum, history);
-    Held.Newest = ring.Newest;
-    Held.NewestMuted = false;
+    Cached.Newest = ring.Newest;
+    Cached.NewestMuted = false;
     if (drawn) {
         ClearReentering(device, layout, ring.Newest);
-        if (Held.Mode == RowMode::Waterfall && rows > 1)
+        if (Cached.Mode == RowMode::Waterfall && rows > 1)
             drawn = DrawRow(device, layout, {ring.Newest - 1, 1, ShownLevels(ring, setup, history, 1), false},
                             Pass::OwnPixels);
         drawn = DrawRow(device, layout, {ring.Newest, 0, ShownLevels(ring, setup, history, 0), true}, Pass::OnTop) &&
                 drawn;
     }
-    Held.Valid = drawn;
+    Cached.Valid = drawn;
     ++Cost.Steps;
 }
 
@@ -224,7 +224,7 @@ void CreatePictureCache() {
     ReleasePictureCache();
     IDirect3DDevice9* device = App.Device.get();
     if (!device) return;
-    const int32_t vertices = VerticesPerRow();
+    const int32_t vertices = VerticesPerRowFor(App.ClientRect.Width(), App.FftSize);
     if (vertices < MinVerticesPerRow) return;
     Stream.Create(device, vertices);
     const int32_t width = App.ClientRect.Width(), height = App.ClientRect.Height();
@@ -236,7 +236,7 @@ void CreatePictureCache() {
 void ReleasePictureCache() {
     Objects = {};
     Stream.Release();
-    Held = {};
+    Cached = {};
 }
 
 bool PictureCacheMade() { return Objects.Target && Objects.Depth; }
@@ -251,7 +251,7 @@ void AdvanceRows(RowRing& ring, const RowSetup& given, const float* spectrum, st
         PushRow(ring, setup, spectrum, history);
         return;
     }
-    if (HeldFor(ring, setup) && DepthsLeftForOneMore(ring)) {
+    if (CachedFor(ring, setup) && DepthsLeftForOneMore(ring)) {
         Step(device, ring, setup, spectrum, history);
         return;
     }
@@ -263,15 +263,15 @@ void MuteNewestCachedRow(RowRing& ring, const RowSetup& given, const std::vector
     const RowSetup setup = BoundedSetup(given);
     IDirect3DDevice9* device = App.Device.get();
     if (!device || !PictureCacheMade() || !Stream.Made() || setup.RowCount == 0 || !HistoryFits(setup, history) ||
-        !HeldFor(ring, setup) || Held.Mode != RowMode::Waterfall || Held.NewestMuted)
+        !CachedFor(ring, setup) || Cached.Mode != RowMode::Waterfall || Cached.NewestMuted)
         return;
     const CacheScene scene(device);
     if (!scene.Ok()) return;
-    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode);
-    Held.NewestMuted =
+    const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode);
+    Cached.NewestMuted =
         DrawRow(device, layout, {ring.Newest, 0, ShownLevels(ring, setup, history, 0), false}, Pass::OwnPixels);
     // A row left half drawn is drawn again with every other at the next build.
-    if (!Held.NewestMuted) Held.Valid = false;
+    if (!Cached.NewestMuted) Cached.Valid = false;
 }
 
 void RedrawPictureCache(RowRing& ring, const RowSetup& given, const std::vector<int32_t>& history) {
@@ -289,7 +289,7 @@ bool CopyPictureCacheIn(const IntRect& area) {
     if (!device || !PictureCacheMade()) return false;
     ComPtr<IDirect3DSurface9> back;
     if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.GetAddressOf()))) return false;
-    PlanShowParts(CacheLayoutFor(Objects.Width, Objects.Height, Held.Mode), Held.Newest, Parts);
+    PlanShowParts(CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode), Cached.Newest, Parts);
     for (const ShowPart& part : Parts) {
         const IntRect screen{std::max(part.Screen.left, area.left), std::max(part.Screen.top, area.top),
                              std::min(part.Screen.right, area.right), std::min(part.Screen.bottom, area.bottom)};

@@ -2,7 +2,7 @@
 
 #include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
-#include "state/AppState.h"
+#include "state/DisplayModes.h"
 #include "state/Dpi.h"
 
 #include <algorithm>
@@ -123,9 +123,4 @@ std::vector<AxisLabel> LogFrequencyLabels(const LabelSetup& setup) {
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup) {
     if (setup.WorkMode == OscilloscopeMode) return TimeLabels(setup);
     return setup.FrequencyScale == LogScale ? LogFrequencyLabels(setup) : FrequencyLabels(setup);
-}
-
-LabelSetup CurrentLabelSetup() {
-    return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
-            App.FftSize,    App.SampleRate,      RowStep,                App.Dpi};
 }

@@ -39,6 +39,3 @@ struct LabelSetup {
 // as the last vertex. Log axis: 20, 50, 100, ... 20k centred on their
 // frequencies, the 2s and then the 5s left out where neighbours would overlap.
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup);
-
-// The setup of the running program.
-LabelSetup CurrentLabelSetup();

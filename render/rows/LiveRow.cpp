@@ -21,22 +21,12 @@ struct TakenLiveRow {
 };
 TakenLiveRow Live;
 
-// The entries of a row History keeps (as PushRow does).
-int32_t KeptOf(const RowSetup& setup) { return std::min(std::max(setup.Bins, setup.Vertices), setup.FftSize); }
-
 bool Standing(const RowRing& ring, const RowSetup& setup) {
     return Live.Taken && RingMatches(ring, setup) && Live.Serial == ring.Newest && Live.Epoch == setup.Epoch;
 }
 
-void CopyLine(const std::vector<float>& line, int32_t kept) {
-    Live.Line.resize(static_cast<size_t>(kept));
-    const size_t copied = std::min(line.size(), Live.Line.size());
-    std::copy_n(line.begin(), copied, Live.Line.begin());
-    std::fill(Live.Line.begin() + static_cast<ptrdiff_t>(copied), Live.Line.end(), 0.0f);
-}
-
 // What row 0 shows now, the live row or History's, into Before.
-void NoteRowZero(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
+void NoteShownBeforeTake(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
     const int32_t* shown = LiveLevels(ring, setup);
     if (shown == nullptr) shown = ShownLevels(ring, setup, history, 0);
     Live.Before.assign(shown, shown + setup.Vertices);
@@ -63,11 +53,11 @@ bool TakeLiveRow(AnalysisOutput& output, RowRing& ring, const RowSetup& setup, c
     if (RowModeOf(setup.WorkMode) == RowMode::Scope || setup.RowCount <= 0 || setup.Vertices <= 0 ||
         !RingMatches(ring, setup) || !HistoryFits(setup, history))
         return false;
-    NoteRowZero(ring, setup, history);
+    NoteShownBeforeTake(ring, setup, history);
     {
         const AnalysisRead read(output);
         if (!read.LiveCurrent()) return false;
-        CopyLine(read.Live(), KeptOf(setup));
+        CopyPadded(read.Live(), Live.Line, KeptBins(setup));
         Live.Length = read.LiveLength();
     }
     Live.Taken = true;
@@ -83,10 +73,5 @@ const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup) {
     Live.Bins.resize(Live.Line.size());
     for (size_t i = 0; i < Live.Line.size(); ++i) Live.Bins[i] = LevelOf(Live.Line[i]);
     if (Live.Bins.size() < static_cast<size_t>(setup.Vertices)) return nullptr;
-    if (setup.FrequencyScale != LogScale) return Live.Bins.data();
-    AlignVertexMap(ring.Map, setup.Vertices, setup.FftSize, setup.SampleRate, setup.Bins);
-    const std::vector<VertexBins>& table = TableFor(ring.Map, Live.Length);
-    Live.Shown.assign(static_cast<size_t>(setup.Vertices), 0);
-    if (table.size() == Live.Shown.size()) MapLevels(table, Live.Bins.data(), Live.Shown.data());
-    return Live.Shown.data();
+    return LevelsOnAxis(ring, setup, Live.Bins.data(), Live.Length, Live.Shown);
 }

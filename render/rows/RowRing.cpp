@@ -18,12 +18,14 @@ void AlignRing(RowRing& ring, const RowSetup& setup) {
     ring.Lengths.assign(static_cast<size_t>(std::max(setup.RowCount, 0)), setup.TransformLength);
 }
 
+int32_t KeptBins(const RowSetup& setup) { return std::min(std::max(setup.Bins, setup.Vertices), setup.FftSize); }
+
 void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history) {
     AlignRing(ring, setup);
     if (ring.RowCount <= 0) return;
     ring.Head = (ring.Head + ring.RowCount - 1) % ring.RowCount;
     int32_t* newest = history.data() + static_cast<size_t>(ring.Head) * ring.FftSize;
-    const int32_t kept = std::min(std::max(setup.Bins, setup.Vertices), setup.FftSize);
+    const int32_t kept = KeptBins(setup);
     for (int32_t i = 0; i < kept; ++i) newest[i] = LevelOf(spectrum[i]);
     ring.Lengths[static_cast<size_t>(ring.Head)] = setup.TransformLength;
     ++ring.Newest;
@@ -41,11 +43,17 @@ const int32_t* ShownLevels(RowRing& ring, const RowSetup& setup, const std::vect
                            int32_t row) {
     const int32_t* bins = RowLevels(ring, history, row);
     if (setup.FrequencyScale != LogScale) return bins;
-    AlignVertexMap(ring.Map, setup.Vertices, setup.FftSize, setup.SampleRate, setup.Bins);
     const size_t index = static_cast<size_t>(HistoryRowOf(ring, row));
     const int32_t length = index < ring.Lengths.size() ? ring.Lengths[index] : setup.TransformLength;
+    return LevelsOnAxis(ring, setup, bins, length, ring.Shown);
+}
+
+const int32_t* LevelsOnAxis(RowRing& ring, const RowSetup& setup, const int32_t* bins, int32_t length,
+                            std::vector<int32_t>& shown) {
+    if (setup.FrequencyScale != LogScale) return bins;
+    AlignVertexMap(ring.Map, setup.Vertices, setup.FftSize, setup.SampleRate, setup.Bins);
     const std::vector<VertexBins>& table = TableFor(ring.Map, length);
-    ring.Shown.assign(static_cast<size_t>(setup.Vertices), 0);
-    if (table.size() == ring.Shown.size()) MapLevels(table, bins, ring.Shown.data());
-    return ring.Shown.data();
+    shown.assign(static_cast<size_t>(setup.Vertices), 0);
+    if (table.size() == shown.size()) MapLevels(table, bins, shown.data());
+    return shown.data();
 }

@@ -34,6 +34,10 @@ bool RingMatches(const RowRing& ring, const RowSetup& setup);
 // Restarts the ring for setup's shape and epoch if it does not match it.
 void AlignRing(RowRing& ring, const RowSetup& setup);
 
+// The entries of a row that History keeps: Bins, at least Vertices and at most
+// a history row.
+int32_t KeptBins(const RowSetup& setup);
+
 // Stores the Bins magnitudes of spectrum as the new row 0 (in the oldest row's
 // place), from a transform of setup.TransformLength bins, and advances the
 // serial. History must fit setup (HistoryFits).
@@ -43,6 +47,11 @@ void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::v
 int32_t HistoryRowOf(const RowRing& ring, int32_t row);
 // The levels of row `row`: its bins as stored.
 const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& history, int32_t row);
+// The Vertices levels that a row's kept bins, from a transform of `length` bins,
+// show on setup's axis: on the linear axis the bins themselves, on the log axis
+// mapped (through ring.Map) into `shown`.
+const int32_t* LevelsOnAxis(RowRing& ring, const RowSetup& setup, const int32_t* bins, int32_t length,
+                            std::vector<int32_t>& shown);
 // The Vertices levels row `row` shows on setup's axis: on the linear axis its
 // bins as stored, on the log axis mapped into ring.Shown, valid until the next call.
 const int32_t* ShownLevels(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history,

@@ -1,3 +1,4 @@
+#include "render/DisplaySetup.h"
 #include "render/core/FrequencyAxis.h"
 #include "state/AppState.h"
 

@@ -1,3 +1,4 @@
+#include "render/DisplaySetup.h"
 #include "render/overlay/Labels.h"
 #include "state/AppState.h"
 

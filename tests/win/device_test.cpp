@@ -1,6 +1,7 @@
 // The device on the real d3d9.dll: creation, the rows' objects, transforms, reset to
 // new sizes, the bounds of very tall and very narrow client areas, shutdown.
 
+#include "render/DisplaySetup.h"
 #include "render/device/Device.h"
 
 #include "render/core/DeviceLoss.h"

@@ -57,7 +57,7 @@ void ShutdownDevice() {
 bool PointerInClient(HWND__*, int32_t&, int32_t&) { return Fakes.PointerInClient; }
 void BuildGeometry() { RecordCall("BuildGeometry"); }
 void RedrawRows() { RecordCall("RedrawRows"); }
-bool TakeLiveRow() { return false; }
+bool RefreshLiveRow() { return false; }
 // No service behind it: the calls below stand in for all it does.
 CProgramCapture::CProgramCapture() = default;
 CProgramCapture::~CProgramCapture() = default;

@@ -2,6 +2,7 @@
 // presented: the black background, the help line and the input's line under
 // it, the frequency and time labels at each text level.
 
+#include "render/DisplaySetup.h"
 #include "render/Frame.h"
 
 #include "render/device/Device.h"

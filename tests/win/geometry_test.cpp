@@ -5,6 +5,7 @@
 // the straightforward drawing: picture_cache_test.)
 
 #include "analysis/BlockAnalysis.h"
+#include "render/DisplaySetup.h"
 #include "render/device/Device.h"
 #include "render/core/DeviceSizes.h"
 #include "render/RowScene.h"

@@ -9,6 +9,7 @@
 // clear, W, S, L (both frequency axes), a resize and a device reset. It prints what it finds.
 
 #include "analysis/BlockAnalysis.h"
+#include "render/DisplaySetup.h"
 #include "render/device/Device.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"

@@ -7,6 +7,7 @@
 // second run puts the frame back before each reset: the reset must still be
 // made at the screen's size, the display mode the device was made in.
 
+#include "render/DisplaySetup.h"
 #include "render/device/Device.h"
 
 #include "render/core/DeviceLoss.h"

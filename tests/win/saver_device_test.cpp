@@ -2,6 +2,7 @@
 
 #include "saver/SaverDevice.h"
 
+#include "render/DisplaySetup.h"
 #include "render/device/Device.h"
 #include "render/core/DeviceSizes.h"
 #include "render/device/PictureCache.h"

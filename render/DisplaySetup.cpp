@@ -1,0 +1,36 @@
+#include "render/DisplaySetup.h"
+
+#include "render/core/DeviceSizes.h"
+#include "render/rows/RowHistory.h"
+#include "render/rows/VertexBins.h"
+#include "state/AppState.h"
+
+int32_t VerticesPerRow() {
+    return VerticesPerRowFor(App.ClientRect.Width(), App.FftSize);
+}
+
+FrequencyAxis CurrentFrequencyAxis() {
+    return {App.FrequencyScale, VerticesPerRow(), TransformLengthOf(App.FftSize, App.LargeSpectrum.load()),
+            App.SampleRate};
+}
+
+LabelSetup CurrentLabelSetup() {
+    return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
+            App.FftSize,    App.SampleRate,      RowStep,                  App.Dpi};
+}
+
+RowSetup CurrentRowSetup() {
+    RowSetup setup;
+    setup.WorkMode = App.WorkMode.load();
+    setup.ColorMode = App.ColorMode;
+    setup.RowCount = App.RowCount;
+    setup.Vertices = VerticesPerRow();
+    setup.FftSize = App.FftSize;
+    setup.Bins = BinsKeptFor(setup.Vertices, setup.FftSize);
+    setup.FrequencyScale = App.FrequencyScale;
+    setup.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
+    setup.SampleRate = App.SampleRate;
+    setup.ClientRect = App.ClientRect;
+    setup.Epoch = RowsEpoch();
+    return BoundedSetup(setup);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the running program's settings and sizes give the display's portable
+// arithmetic: the one place in render/ that reads them from App for the rows,
+// the frequency axis and the labels, so that render/core/, render/rows/ and
+// render/overlay/ take plain arguments. Main thread.
+
+#include "render/core/FrequencyAxis.h"
+#include "render/core/RowGeometry.h"
+#include "render/overlay/Labels.h"
+
+#include <cstdint>
+
+// Vertices of every row at the current client width (VerticesPerRowFor).
+int32_t VerticesPerRow();
+
+// The axis the rows are drawn on now.
+FrequencyAxis CurrentFrequencyAxis();
+
+// The labels' setup now.
+LabelSetup CurrentLabelSetup();
+
+// The settings and sizes a rebuild of the rows works with now, within their
+// limits (BoundedSetup), in the rows' current epoch.
+RowSetup CurrentRowSetup();
