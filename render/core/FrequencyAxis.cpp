@@ -42,10 +42,6 @@ double VertexAtFrequency(const FrequencyAxis& axis, double frequency) {
 
 double XOfVertex(double vertex) { return RowLeft + RowStep * vertex; }
 
-double VertexAtX(double x) { return (x - RowLeft) / RowStep; }
-
-double FrequencyAtX(const FrequencyAxis& axis, double x) { return FrequencyAtVertex(axis, VertexAtX(x)); }
-
 double XOfFrequency(const FrequencyAxis& axis, double frequency) {
     return XOfVertex(VertexAtFrequency(axis, frequency));
 }

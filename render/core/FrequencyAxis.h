@@ -29,9 +29,6 @@ double FrequencyAtVertex(const FrequencyAxis& axis, double vertex);
 // log axis a frequency at or below 0 Hz lies at minus infinity.
 double VertexAtFrequency(const FrequencyAxis& axis, double frequency);
 
-// Client x of a (fractional) vertex and back.
+// Client x of a (fractional) vertex, and of a frequency.
 double XOfVertex(double vertex);
-double VertexAtX(double x);
-
-double FrequencyAtX(const FrequencyAxis& axis, double x);
 double XOfFrequency(const FrequencyAxis& axis, double frequency);

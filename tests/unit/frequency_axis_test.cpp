@@ -1,6 +1,7 @@
 #include "render/DisplaySetup.h"
 #include "render/core/FrequencyAxis.h"
 #include "state/AppState.h"
+#include "tests/support/AxisAtX.h"
 
 #include <gtest/gtest.h>
 
