@@ -8,11 +8,11 @@
 
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
-#include "tests/support/RowsStraight.h"
 #include "render/rows/RowRing.h"
 #include "render/rows/VertexBins.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
+#include "tests/support/RowsStraight.h"
 #include "tests/unit/geometry_memory_store.h"
 
 #include <benchmark/benchmark.h>

@@ -1,13 +1,13 @@
 #include "render/PointerReadout.h"
 
 #include "render/DisplaySetup.h"
-#include "render/overlay/OverlayStyle.h"
 #include "render/RowScene.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
 #include "render/device/FrameLog.h"
 #include "render/device/ReadoutBacking.h"
 #include "render/device/TextFont.h"
+#include "render/overlay/OverlayStyle.h"
 #include "render/overlay/Readout.h"
 #include "state/AppState.h"
 

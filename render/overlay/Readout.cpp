@@ -1,7 +1,7 @@
 #include "render/overlay/Readout.h"
 
-#include "render/overlay/NoteNames.h"
 #include "render/core/RowGeometry.h"
+#include "render/overlay/NoteNames.h"
 #include "state/AppState.h"
 
 #include <cmath>

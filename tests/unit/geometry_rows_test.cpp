@@ -3,8 +3,8 @@
 // their arrays.
 
 #include "render/core/RowGeometry.h"
-#include "tests/support/RowsStraight.h"
 #include "state/DisplayModes.h"
+#include "tests/support/RowsStraight.h"
 #include "tests/unit/geometry_memory_store.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/rows/VertexBins.h"
-#include "render/core/DeviceSizes.h"
 #include "state/DisplayModes.h"
 
 #include <gtest/gtest.h>

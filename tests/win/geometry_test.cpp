@@ -6,15 +6,15 @@
 
 #include "analysis/BlockAnalysis.h"
 #include "render/DisplaySetup.h"
-#include "render/device/Device.h"
-#include "render/core/DeviceSizes.h"
 #include "render/RowScene.h"
+#include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
+#include "render/device/Device.h"
 #include "render/rows/RowHistory.h"
 #include "state/AppState.h"
-#include "tests/win/app_state_test.h"
-#include "tests/unit/geometry_memory_store.h"
 #include "tests/support/AnalysisOutputFields.h"
+#include "tests/unit/geometry_memory_store.h"
+#include "tests/win/app_state_test.h"
 
 #include <windows.h>
 #include <d3d9.h>

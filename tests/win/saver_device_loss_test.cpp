@@ -10,9 +10,9 @@
 #include "render/DisplaySetup.h"
 #include "render/device/Device.h"
 
+#include "render/RowScene.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
-#include "render/RowScene.h"
 #include "render/device/PictureCache.h"
 #include "saver/SaverDevice.h"
 #include "saver/SaverWindow.h"

@@ -3,14 +3,14 @@
 #include "saver/SaverDevice.h"
 
 #include "render/DisplaySetup.h"
-#include "render/device/Device.h"
 #include "render/core/DeviceSizes.h"
+#include "render/device/Device.h"
 #include "render/device/PictureCache.h"
 #include "render/device/RowStream.h"
 #include "state/AppState.h"
-#include "tests/win/app_state_test.h"
 #include "state/PlatformRecords.h"
 #include "tests/support/AnalysisOutputFields.h"
+#include "tests/win/app_state_test.h"
 
 #include <d3d9.h>
 
