@@ -6,11 +6,11 @@
 #include "render/StatusLine.h"
 #include "render/core/DeviceLoss.h"
 #include "render/device/FrameLog.h"
-#include "render/device/TextFont.h"
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Labels.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/overlay/Readout.h"
+#include "render/text/TextFont.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"
 

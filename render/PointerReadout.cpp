@@ -6,9 +6,9 @@
 #include "render/core/RowGeometry.h"
 #include "render/device/FrameLog.h"
 #include "render/device/ReadoutBacking.h"
-#include "render/device/TextFont.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/overlay/Readout.h"
+#include "render/text/TextFont.h"
 #include "state/AppState.h"
 
 #include <windows.h>

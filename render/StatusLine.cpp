@@ -1,7 +1,7 @@
 #include "render/StatusLine.h"
 
-#include "render/device/TextFont.h"
 #include "render/overlay/OverlayStyle.h"
+#include "render/text/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"
 

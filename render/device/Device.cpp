@@ -1,11 +1,11 @@
 #include "render/device/Device.h"
 
-#include "render/device/D3DMatrix.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
+#include "render/device/D3DMatrix.h"
 #include "render/device/PictureCache.h"
 #include "render/rows/RowHistory.h"
-#include "render/device/TextFont.h"
+#include "render/text/TextFont.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"
 

@@ -11,12 +11,12 @@
 #include "render/core/Matrix.h"
 #include "render/device/PictureCache.h"
 #include "render/device/RowStream.h"
-#include "render/device/TextFont.h"
+#include "render/text/TextFont.h"
 #include "state/AppState.h"
 #include "state/PlatformRecords.h"
+#include "tests/support/AnalysisOutputFields.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_window.h"
-#include "tests/support/AnalysisOutputFields.h"
 
 #include <d3d9.h>
 

@@ -18,17 +18,17 @@
 #include "render/core/RowGeometry.h"
 #include "render/device/Device.h"
 #include "render/device/PictureCache.h"
-#include "render/device/TextFont.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
+#include "render/text/TextFont.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 #include "tests/support/RowsStraight.h"
 #include "tests/unit/geometry_memory_store.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
-#include "tests/support/AnalysisOutputFields.h"
 
 #include <windows.h>
 #include <d3d9.h>

@@ -4,8 +4,8 @@
 
 #include "render/PointerReadout.h"
 
-#include "render/device/TextFont.h"
 #include "render/overlay/Readout.h"
+#include "render/text/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/text_device_fixture.h"
 

@@ -5,8 +5,8 @@
 #include "render/StatusLine.h"
 
 #include "render/core/RowLayout.h"
-#include "render/device/TextFont.h"
 #include "render/overlay/OverlayStyle.h"
+#include "render/text/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"
 #include "tests/win/text_device_fixture.h"

@@ -1,7 +1,7 @@
 // The overlay's text renderer on the real device: placement, alignment, clipping,
 // colour, and the device states it must leave as it found them.
 
-#include "render/device/TextFont.h"
+#include "render/text/TextFont.h"
 
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"

@@ -1,6 +1,6 @@
-#include "render/device/TextFont.h"
+#include "render/text/TextFont.h"
 
-#include "render/device/GlyphAtlas.h"
+#include "render/text/GlyphAtlas.h"
 #include "settings/Utf16Text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // The glyphs of the overlay's text: each character is measured the first time
-// it is met, in the first face that has it (render/device/FontFaces.h), and rasterised
+// it is met, in the first face that has it (render/text/FontFaces.h), and rasterised
 // by GDI into a cell of one texture the first time it is drawn, so that a frame
 // of characters already met costs neither GDI nor an allocation. A character
 // no installed face has gets a box. The texture is of bounded size: when it is
@@ -9,7 +9,7 @@
 // default pool, so the atlas goes with the device's reset and is made anew.
 // Windows only; main thread.
 
-#include "render/device/FontFaces.h"
+#include "render/text/FontFaces.h"
 #include "state/UniqueHandle.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The text renderer of the overlay: lines of UTF-8 text drawn as textured quads
 // in client pixels (origin top-left, y down), one quad a character, each from
-// its cell in the glyph atlas (render/device/GlyphAtlas.h), which draws every
+// its cell in the glyph atlas (render/text/GlyphAtlas.h), which draws every
 // character in the first installed face that has it. One character is one
 // glyph: no ligatures, no joining or reordering of complex scripts. The atlas
 // lives in the default pool, so the renderer is made after every device

@@ -1,4 +1,4 @@
-#include "render/device/FontFaces.h"
+#include "render/text/FontFaces.h"
 
 #include <usp10.h>
 

@@ -1,4 +1,4 @@
-#include "render/device/GlyphAtlas.h"
+#include "render/text/GlyphAtlas.h"
 
 #include <algorithm>
 #include <cstring>
