@@ -39,32 +39,32 @@ IntRect ToIntRect(const RECT& r) {
 }  // namespace
 
 INT_PTR CDialogWindow::RunModal(int templateId, HWND owner) {
-    started_ = false;
+    Started = false;
     DialogBeingStarted = this;
     const INT_PTR result =
         DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner, DialogProc, 0);
     DialogBeingStarted = nullptr;
     // DialogBoxParamA reports a missing template with -1 and a bad owner with 0;
     // a dialog that never existed cannot have ended with either on purpose.
-    return started_ ? result : -1;
+    return Started ? result : -1;
 }
 
 BOOL CDialogWindow::EndDialog(INT_PTR result) {
-    return ::EndDialog(m_hWnd, result);
+    return ::EndDialog(Window, result);
 }
 
 void CDialogWindow::CenterWindow() {
-    HWND owner = GetWindow(m_hWnd, GW_OWNER);
+    HWND owner = GetWindow(Window, GW_OWNER);
     if (owner && (!IsWindowVisible(owner) || IsIconic(owner))) owner = nullptr;
     RECT dialog{};
     RECT workArea{};
-    GetWindowRect(m_hWnd, &dialog);
+    GetWindowRect(Window, &dialog);
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
     RECT reference = workArea;
     if (owner) GetWindowRect(owner, &reference);
     const IntPoint corner = CentredPosition(ToIntRect(reference), ToIntRect(workArea), dialog.right - dialog.left,
                                             dialog.bottom - dialog.top);
-    SetWindowPos(m_hWnd, nullptr, corner.X, corner.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Window, nullptr, corner.X, corner.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK CDialogWindow::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,8 +72,8 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND window, UINT message, WPARAM wPa
     if (!dialog) {
         dialog = std::exchange(DialogBeingStarted, nullptr);
         if (!dialog) return FALSE;
-        dialog->m_hWnd = window;
-        dialog->started_ = true;
+        dialog->Window = window;
+        dialog->Started = true;
         SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     }
 
@@ -81,7 +81,7 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND window, UINT message, WPARAM wPa
     const BOOL handled = dialog->ProcessWindowMessage(window, message, wParam, lParam, result, 0);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, DWLP_USER, 0);
-        dialog->m_hWnd = nullptr;
+        dialog->Window = nullptr;
     }
     if (!handled) return FALSE;
     if (ResultIsReturned(message)) return static_cast<INT_PTR>(result);

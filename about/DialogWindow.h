@@ -20,7 +20,7 @@ public:
                                       DWORD mapId = 0) = 0;
 
     // The dialog's window while it exists, null before and after.
-    HWND m_hWnd = nullptr;
+    HWND Window = nullptr;
 
 protected:
     // Shows dialog template templateId modally, owned by owner. Returns the value
@@ -33,5 +33,5 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool started_ = false;
+    bool Started = false;
 };

@@ -55,7 +55,7 @@ private:
 
     AnalysisOutput& Output;
     WindowTable Window;
-    FftTableCache Transform;
+    CFftTableCache Transform;
     CFft Fft;
     // The whole block's transform, for the peak, when the display's is shorter
     // (the wide spectrum) or there is none (the oscilloscope).

@@ -9,5 +9,5 @@ struct BlockAnalysisTesting {
     static void SetAutoGain(BlockAnalysis& analysis, bool on) { analysis.AutoGain = on; }
     static bool AutoGain(const BlockAnalysis& analysis) { return analysis.AutoGain; }
     // The tables its transforms run with (and take their buffers from).
-    static FftTableCache& Tables(BlockAnalysis& analysis) { return analysis.Transform; }
+    static CFftTableCache& Tables(BlockAnalysis& analysis) { return analysis.Transform; }
 };

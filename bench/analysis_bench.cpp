@@ -50,7 +50,7 @@ void RunCFft(benchmark::State& state, FftPath path) {
     }
     const auto n = uint32_t(state.range(0));
     const std::vector<float> input = TestInput(n);
-    FftTableCache tables(path);
+    CFftTableCache tables(path);
     CFft fft;
     for (auto _ : state) {
         fft.Transform(input.data(), n, n, +1, tables);
@@ -117,7 +117,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+                Seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -145,10 +145,10 @@ private:
                     100.0 * seconds / BlockPeriodSeconds, BlockPeriodSeconds * 1e3);
     }
     double Get(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
+        const auto it = Seconds.find(name);
+        return it == Seconds.end() ? 0.0 : it->second;
     }
-    std::map<std::string, double> seconds_;
+    std::map<std::string, double> Seconds;
 };
 
 }  // namespace

@@ -12,11 +12,11 @@ CPreviewBitmap::~CPreviewBitmap() {
 
 void CPreviewBitmap::Hold(HBITMAP bitmap) {
     Delete();
-    m_handle = bitmap;
+    Bitmap = bitmap;
 }
 
 void CPreviewBitmap::Delete() {
-    if (m_handle != nullptr && DeleteObject(m_handle)) m_handle = nullptr;
+    if (Bitmap != nullptr && DeleteObject(Bitmap)) Bitmap = nullptr;
 }
 
 namespace {

@@ -13,14 +13,14 @@ public:
     CPreviewBitmap(const CPreviewBitmap&) = delete;
     CPreviewBitmap& operator=(const CPreviewBitmap&) = delete;
 
-    HBITMAP Get() const { return m_handle; }
+    HBITMAP Get() const { return Bitmap; }
     // Takes ownership; a bitmap held before is deleted first.
     void Hold(HBITMAP bitmap);
     // Deletes the bitmap; the handle is emptied only when the deletion succeeds.
     void Delete();
 
 private:
-    HBITMAP m_handle = nullptr;
+    HBITMAP Bitmap = nullptr;
 };
 
 extern CPreviewBitmap PreviewBitmap;

@@ -14,9 +14,9 @@ template <typename Handle, auto Close>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : m_handle(handle) {}
+    explicit UniqueHandle(Handle handle) : Value(handle) {}
     ~UniqueHandle() { reset(); }
-    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.release()) {}
+    UniqueHandle(UniqueHandle&& other) noexcept : Value(other.release()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
         if (this != &other) reset(other.release());
         return *this;
@@ -24,15 +24,15 @@ public:
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
 
-    Handle get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != Handle{}; }
+    Handle get() const { return Value; }
+    explicit operator bool() const { return Value != Handle{}; }
     // Gives the handle up without closing it.
-    Handle release() { return std::exchange(m_handle, Handle{}); }
+    Handle release() { return std::exchange(Value, Handle{}); }
     void reset(Handle handle = Handle{}) {
-        const Handle old = std::exchange(m_handle, handle);
+        const Handle old = std::exchange(Value, handle);
         if (old != Handle{}) Close(old);
     }
 
 private:
-    Handle m_handle{};
+    Handle Value{};
 };

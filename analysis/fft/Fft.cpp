@@ -12,7 +12,7 @@ bool IsPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // The AVX2 path when it is chosen, the CPU has it, the length suits it and its
 // scratch can be had; the portable one otherwise, with the same bits.
-void Run(float* buffer, const float* values, uint32_t received, const FftTables& tables, FftTableCache& cache) {
+void Run(float* buffer, const float* values, uint32_t received, const FftTables& tables, CFftTableCache& cache) {
     if (cache.Path() == FftPath::Avx2 && FftPathAvailable(FftPath::Avx2) && tables.Length >= Avx2MinLength) {
         if (float* work = cache.Work(2 * tables.Length)) {
             Avx2Transform(buffer, values, received, tables, work);
@@ -37,7 +37,7 @@ void CFft::Release() {
     BufferLength = 0;
 }
 
-bool CFft::Reserve(uint32_t floats, FftTableCache& tables) {
+bool CFft::Reserve(uint32_t floats, CFftTableCache& tables) {
     if (Buffer != nullptr && BufferLength == floats) return true;
     Release();
     Buffer = tables.AllocateBuffer(floats);
@@ -47,12 +47,12 @@ bool CFft::Reserve(uint32_t floats, FftTableCache& tables) {
 }
 
 void CFft::Transform(const float* values, uint32_t count, uint32_t length, int32_t direction) {
-    FftTableCache once;
+    CFftTableCache once;
     Transform(values, count, length, direction, once);
 }
 
 void CFft::Transform(const float* values, uint32_t count, uint32_t length, int32_t direction,
-                     FftTableCache& tables) {
+                     CFftTableCache& tables) {
     if (!IsPowerOfTwo(length) || length > MaxLength) {
         Release();
         return;

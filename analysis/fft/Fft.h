@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class FftTableCache;
+class CFftTableCache;
 
 class CFft {
 public:
@@ -37,10 +37,10 @@ public:
     // the fastest path; a caller that transforms repeatedly passes a cache that
     // keeps them, and runs the cache's path.
     void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction);
-    void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction, FftTableCache& tables);
+    void Transform(const float* values, uint32_t count, uint32_t length, int32_t direction, CFftTableCache& tables);
 
 private:
-    bool Reserve(uint32_t floats, FftTableCache& tables);
+    bool Reserve(uint32_t floats, CFftTableCache& tables);
     void Release();
 };
 

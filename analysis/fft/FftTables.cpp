@@ -65,13 +65,13 @@ std::unique_ptr<FftTables> MakeFftTables(uint32_t length, int32_t direction) {
     return tables;
 }
 
-const FftTables* FftTableCache::Find(uint32_t length, int32_t direction) {
+const FftTables* CFftTableCache::Find(uint32_t length, int32_t direction) {
     std::unique_ptr<FftTables>& slot = Slots[Log2(length)][direction < 0 ? 1 : 0];
     if (slot == nullptr) slot = MakeFftTables(length, direction);
     return slot.get();
 }
 
-float* FftTableCache::Work(uint32_t floats) {
+float* CFftTableCache::Work(uint32_t floats) {
     if (WorkArea != nullptr && WorkFloats >= floats) return WorkArea.get();
     WorkFloats = 0;
     WorkArea.reset(new (std::nothrow) float[floats]);

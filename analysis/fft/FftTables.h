@@ -40,12 +40,12 @@ float* AllocateFftBuffer(uint32_t floats);
 // kept until the cache is destroyed, a work area for the transforms that need
 // one besides their result buffer, and the path the transforms made with it
 // run. Not thread-safe: one owner, one thread.
-class FftTableCache {
+class CFftTableCache {
 public:
     // A path the CPU lacks runs as Portable.
-    explicit FftTableCache(FftPath path = FastestFftPath()) : ChosenPath(path) {}
-    FftTableCache(const FftTableCache&) = delete;
-    FftTableCache& operator=(const FftTableCache&) = delete;
+    explicit CFftTableCache(FftPath path = FastestFftPath()) : ChosenPath(path) {}
+    CFftTableCache(const CFftTableCache&) = delete;
+    CFftTableCache& operator=(const CFftTableCache&) = delete;
 
     FftPath Path() const { return ChosenPath; }
 

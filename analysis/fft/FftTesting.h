@@ -16,5 +16,5 @@ struct FftTesting {
 
     // Transforms made with tables take their result buffers from allocate, so
     // that a test can count them or make them fail.
-    static void UseAllocator(FftTableCache& tables, FftBufferAllocator allocate) { tables.Allocate = allocate; }
+    static void UseAllocator(CFftTableCache& tables, FftBufferAllocator allocate) { tables.Allocate = allocate; }
 };

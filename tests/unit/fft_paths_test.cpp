@@ -133,7 +133,7 @@ std::string PathName(const testing::TestParamInfo<FftPath>& info) {
 // One cache for the whole walk, as the analysis keeps one across blocks, and a
 // second call of each length that reuses both the tables and the buffer.
 TEST_P(FftPaths, EveryPowerOfTwoBothDirectionsMatchThePlainTransform) {
-    FftTableCache cache(GetParam());
+    CFftTableCache cache(GetParam());
     CFft fft;
     for (uint32_t n = 1; n <= 65536; n *= 2) {
         const std::vector<float> inputs[] = {RandomInput(n, n + 11), StructuredInput(n)};
@@ -160,7 +160,7 @@ TEST_P(FftPaths, ShortAndLongCountsMatchThePlainTransform) {
     } cases[] = {{1, 0},      {2, 1},       {4, 3},       {8, 5},        {16, 1},     {64, 0},
                  {256, 255},  {1024, 300},  {4096, 4095}, {8192, 4096},  {8192, 17},  {8192, 9000},
                  {32768, 123}, {65536, 40000}};
-    FftTableCache cache(GetParam());
+    CFftTableCache cache(GetParam());
     for (const Case& c : cases) {
         const std::vector<float> x = RandomInput(std::max(c.count, 1u), c.length ^ c.count);
         for (int32_t direction : {+1, -1}) {
@@ -196,7 +196,7 @@ TEST(FftTables, HoldTheRecurrenceAndTheReversedOrder) {
         EXPECT_EQ(t->WideRe[k], double{t->Twiddles[2 * k]}) << k;
         EXPECT_EQ(t->WideIm[k], double{t->Twiddles[2 * k + 1]}) << k;
     }
-    FftTableCache cache;
+    CFftTableCache cache;
     const FftTables* first = cache.Find(4096, -1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Length, 4096u);

@@ -214,7 +214,7 @@ protected:
     }
 
     // The tables every transform here is made with, and so its allocator.
-    FftTableCache Tables;
+    CFftTableCache Tables;
 };
 
 }  // namespace

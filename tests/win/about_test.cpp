@@ -137,7 +137,7 @@ TEST_F(AboutDialog, OpensWithCaptionIconAndFocusOnClose) {
     bool iconShown = false;
     std::string closeText, title;
     CAboutBox box;
-    EXPECT_EQ(box.m_hWnd, nullptr);
+    EXPECT_EQ(box.Window, nullptr);
     const INT_PTR result = RunDriven([&] { return box.DoModal(Owner); },
                                      [&](HWND dialog, Observation&) {
                                          closeButton = GetDlgItem(dialog, IDOK);
@@ -160,7 +160,7 @@ TEST_F(AboutDialog, OpensWithCaptionIconAndFocusOnClose) {
     EXPECT_TRUE(iconShown);
     EXPECT_EQ(title, "Varnelscope v1.0");
     EXPECT_FALSE(IsWindow(seen.dialog));
-    EXPECT_EQ(box.m_hWnd, nullptr);
+    EXPECT_EQ(box.Window, nullptr);
 }
 
 TEST_F(AboutDialog, EachWayOfClosingGivesItsResult) {
@@ -254,22 +254,22 @@ protected:
 
     void SetUp() override {
         AboutDialog::SetUp();
-        directory_ = GetModuleDirectory();
-        ASSERT_FALSE(directory_.empty());
-        log_ = directory_ + "about_open_probe.log";
-        std::remove(log_.c_str());
-        ASSERT_TRUE(SetEnvironmentVariableA("VARNELSCOPE_ABOUT_PROBE_LOG", log_.c_str()));
-        const std::string command = "\"" + directory_ + "about_open_probe.exe\" \"%1\"";
+        Directory = GetModuleDirectory();
+        ASSERT_FALSE(Directory.empty());
+        LogFile = Directory + "about_open_probe.log";
+        std::remove(LogFile.c_str());
+        ASSERT_TRUE(SetEnvironmentVariableA("VARNELSCOPE_ABOUT_PROBE_LOG", LogFile.c_str()));
+        const std::string command = "\"" + Directory + "about_open_probe.exe\" \"%1\"";
         SetDefault(std::string("Software\\Classes\\") + Extension, "VarnelscopeAboutTest.Document");
         SetDefault(std::string(ClassKey) + "\\shell\\open\\command", command);
-        savedName_ = App.WebShortcutName;
+        SavedName = App.WebShortcutName;
     }
     void TearDown() override {
-        App.WebShortcutName = savedName_;
+        App.WebShortcutName = SavedName;
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string("Software\\Classes\\") + Extension).c_str());
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, ClassKey);
-        if (!shortcut_.empty()) std::remove(shortcut_.c_str());
-        std::remove(log_.c_str());
+        if (!Shortcut.empty()) std::remove(Shortcut.c_str());
+        std::remove(LogFile.c_str());
     }
 
     static void SetDefault(const std::string& path, const std::string& value) {
@@ -282,19 +282,19 @@ protected:
 
     std::vector<std::string> Opened() const {
         std::vector<std::string> lines;
-        std::ifstream in(log_);
+        std::ifstream in(LogFile);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
 
-    std::string directory_, log_, shortcut_;
-    const char* savedName_ = nullptr;
+    std::string Directory, LogFile, Shortcut;
+    const char* SavedName = nullptr;
 };
 
 TEST_F(WebPageButton, OpensTheShortcutBesideTheProgramAndStaysOpen) {
     App.WebShortcutName = "Web.vsabouttest";
-    shortcut_ = directory_ + App.WebShortcutName;
-    std::ofstream(shortcut_) << "[InternetShortcut]\r\nURL=https://varnelscope.example/\r\n";
+    Shortcut = Directory + App.WebShortcutName;
+    std::ofstream(Shortcut) << "[InternetShortcut]\r\nURL=https://varnelscope.example/\r\n";
 
     Observation seen;
     CAboutBox box;
@@ -313,7 +313,7 @@ TEST_F(WebPageButton, OpensTheShortcutBesideTheProgramAndStaysOpen) {
     EXPECT_EQ(result, 2);
     const std::vector<std::string> opened = Opened();
     ASSERT_EQ(opened.size(), 2u) << "pressed twice, opened twice";
-    for (const std::string& path : opened) EXPECT_EQ(_stricmp(path.c_str(), shortcut_.c_str()), 0) << path;
+    for (const std::string& path : opened) EXPECT_EQ(_stricmp(path.c_str(), Shortcut.c_str()), 0) << path;
 }
 
 TEST_F(WebPageButton, AMissingShortcutLeavesTheDialogAsItIs) {

@@ -26,23 +26,23 @@ std::vector<BYTE> ResourceBytes(LPCSTR type, int id) {
 // Walks a resource's bytes in order, as the template is laid out.
 class Reader {
 public:
-    explicit Reader(const std::vector<BYTE>& bytes) : bytes_(bytes) {}
+    explicit Reader(const std::vector<BYTE>& bytes) : Bytes(bytes) {}
 
     template <class T>
     T Take() {
         T value{};
-        if (offset_ + sizeof(T) > bytes_.size()) {
-            ADD_FAILURE() << "read past the end at " << offset_;
-            offset_ = bytes_.size();
+        if (Position + sizeof(T) > Bytes.size()) {
+            ADD_FAILURE() << "read past the end at " << Position;
+            Position = Bytes.size();
             return value;
         }
-        std::memcpy(&value, bytes_.data() + offset_, sizeof(T));
-        offset_ += sizeof(T);
+        std::memcpy(&value, Bytes.data() + Position, sizeof(T));
+        Position += sizeof(T);
         return value;
     }
     std::string TakeText() {
         std::string text;
-        for (WORD ch = Take<WORD>(); ch != 0 && offset_ < bytes_.size(); ch = Take<WORD>())
+        for (WORD ch = Take<WORD>(); ch != 0 && Position < Bytes.size(); ch = Take<WORD>())
             text += ch < 128 ? char(ch) : '?';
         return text;
     }
@@ -55,15 +55,15 @@ public:
             ordinal += std::to_string(Take<WORD>());
             return ordinal;
         }
-        offset_ -= sizeof(WORD);
+        Position -= sizeof(WORD);
         return TakeText();
     }
-    void AlignTo4() { offset_ = (offset_ + 3) & ~size_t{3}; }
-    size_t Offset() const { return offset_; }
+    void AlignTo4() { Position = (Position + 3) & ~size_t{3}; }
+    size_t Offset() const { return Position; }
 
 private:
-    const std::vector<BYTE>& bytes_;
-    size_t offset_ = 0;
+    const std::vector<BYTE>& Bytes;
+    size_t Position = 0;
 };
 
 struct Control {

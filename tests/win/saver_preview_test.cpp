@@ -53,49 +53,49 @@ Picture DecodeStoredPreview() {
 // A 32-bit top-down DIB with a memory DC selected into it.
 class CCanvas {
 public:
-    CCanvas(int width, int height) : m_width(width), m_height(height) {
+    CCanvas(int width, int height) : Width(width), Height(height) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = width;
         info.bmiHeader.biHeight = -height;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits),
-                                    nullptr, 0);
-        m_previous = SelectObject(m_dc, m_bitmap);
+        Context = CreateCompatibleDC(nullptr);
+        Bitmap = CreateDIBSection(Context, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits),
+                                  nullptr, 0);
+        Previous = SelectObject(Context, Bitmap);
     }
     ~CCanvas() {
-        SelectObject(m_dc, m_previous);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
+        SelectObject(Context, Previous);
+        DeleteObject(Bitmap);
+        DeleteDC(Context);
     }
     CCanvas(const CCanvas&) = delete;
     CCanvas& operator=(const CCanvas&) = delete;
 
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return Context; }
     uint32_t At(int x, int y) const {
         GdiFlush();
-        return m_bits[static_cast<size_t>(y) * m_width + x] & 0xFFFFFF;
+        return Bits[static_cast<size_t>(y) * Width + x] & 0xFFFFFF;
     }
     void Fill(uint32_t colour) {
         GdiFlush();
-        std::fill(m_bits, m_bits + static_cast<size_t>(m_width) * m_height, colour);
+        std::fill(Bits, Bits + static_cast<size_t>(Width) * Height, colour);
     }
     // Copies a window's client area as it is on the screen.
     void CopyFrom(HWND window) {
         HDC source = GetDC(window);
-        BitBlt(m_dc, 0, 0, m_width, m_height, source, 0, 0, SRCCOPY);
+        BitBlt(Context, 0, 0, Width, Height, source, 0, 0, SRCCOPY);
         ReleaseDC(window, source);
     }
 
 private:
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_previous = nullptr;
-    uint32_t* m_bits = nullptr;
+    int Width;
+    int Height;
+    HDC Context = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HGDIOBJ Previous = nullptr;
+    uint32_t* Bits = nullptr;
 };
 
 // Every pixel of a width x height area: the picture with its top-left corner at

@@ -320,25 +320,25 @@ public:
             wc.lpszClassName = "SETTINGS_TEST_WINDOW";
             return RegisterClassExA(&wc);
         }();
-        window_ = CreateWindowExA(0, MAKEINTATOM(windowClass), "Settings test", WS_OVERLAPPEDWINDOW, x, y, width,
+        Window = CreateWindowExA(0, MAKEINTATOM(windowClass), "Settings test", WS_OVERLAPPEDWINDOW, x, y, width,
                                   height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        ShowWindow(window_, SW_SHOWNORMAL);
+        ShowWindow(Window, SW_SHOWNORMAL);
     }
-    ~TestWindow() { DestroyWindow(window_); }
+    ~TestWindow() { DestroyWindow(Window); }
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
-    HWND Handle() const { return window_; }
+    HWND Handle() const { return Window; }
     WINDOWPLACEMENT Placement() const {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
-        EXPECT_TRUE(GetWindowPlacement(window_, &placement));
+        EXPECT_TRUE(GetWindowPlacement(Window, &placement));
         return placement;
     }
     RECT NormalRect() const { return Placement().rcNormalPosition; }
 
 private:
-    HWND window_ = nullptr;
+    HWND Window = nullptr;
 };
 
 std::string Describe(const RECT& r) {
