@@ -2,7 +2,8 @@
 
 #include "analyser/AnalyserWindow.h"
 #include "analyser/DeviceFailureNotice.h"
-#include "render/device/Device.h"
+#include "render/Device.h"
+#include "render/Renderer.h"
 #include "settings/WindowPlacement.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramRun.h"
@@ -25,9 +26,9 @@ private:
         return IntRect{client.left, client.top, client.right, client.bottom};
     }
 
-    bool OpenDevice() override {
-        DeviceResult = InitDevice();
-        return App.Device != nullptr;
+    bool OpenDevice(CRenderer& renderer) override {
+        DeviceResult = InitDevice(renderer);
+        return renderer.Device != nullptr;
     }
 
     // The window, which could show nothing, goes before the box: the box is
@@ -35,6 +36,7 @@ private:
     int32_t EndWithoutDevice() override {
         ShowWindow(App.MainWindow, SW_HIDE);
         ReportDeviceFailure(DeviceResult);
+        App.Renderers.clear();
         DestroyWindow(App.MainWindow);
         App.MainWindow = nullptr;
         return StartFailedExitCode;

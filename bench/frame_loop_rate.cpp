@@ -6,10 +6,12 @@
 // the messages handled, each per second. A figure, not a test.
 //
 // The stand-ins include nothing of the loop's tree but the record and the
-// loop's own header, so that the program builds against either tree's loop (and
-// that tree's record).
+// loop's own header and the renderer's class, which the loop drives each
+// window's renderer through, so that the program builds against the loop of
+// any tree since (and that tree's record).
 
 #include "about/AboutBox.h"
+#include "render/Renderer.h"
 #include "shell/FrameLoop.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -81,25 +83,27 @@ void Blocks(const std::atomic<bool>& run, std::atomic<long>& published) {
 // Stand-ins: a device that is always ready, frames that always present, a
 // rebuild that only counts, an input line that never owes a frame (a tree
 // whose loop has no such line leaves it unused).
-bool DeviceReadyToDraw() {
+bool DeviceReadyToDraw(CRenderer&) {
     ++Steps;   // once in every idle step
     if (Stopping) PostQuitMessage(0);
     return true;
 }
-bool RenderFrame() {
+bool RenderFrame(CRenderer&) {
     ++Frames;
     return true;
 }
-bool RenderLiveFrame() { return RenderFrame(); }
-void BuildGeometry() { ++Rebuilds; }
-void RedrawRows() {}
-bool RefreshLiveRow() { return false; }
-void ResetDevice() {}
+bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
+void CRowScene::Build() { ++Rebuilds; }
+void CRowScene::RedrawRows() {}
+bool CRowScene::RefreshLiveRow() { return false; }
+void ResetDevice(CRenderer&) {}
 void ClearAnalysis() {}
 void ClearHistory() {}
 bool StatusLineOutdated(int64_t) { return false; }
 uint32_t StatusLineWaitMilliseconds(int64_t) { return 0xFFFFFFFFu; }
 bool TakeFoundCaptureSource() { return false; }
+CRenderer::~CRenderer() = default;
+CRenderer* MainRenderer() { return App.Renderers.empty() ? nullptr : App.Renderers.front().get(); }
 INT_PTR CAboutBox::DoModal(HWND) { return 1; }
 BOOL CAboutBox::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) { return FALSE; }
 
@@ -112,6 +116,8 @@ int main(int argc, char** argv) {
     RegisterClassA(&counting);
     HWND window = CreateWindowExA(0, "LOOP_RATE_WINDOW", "", 0, 0, 0, 10, 10, nullptr, nullptr,
                                   counting.hInstance, nullptr);
+    // One window's renderer, with no device: the stand-ins draw nothing.
+    App.Renderers.push_back(OwnNew(new CRenderer(window)));
     std::printf("%-10s %12s %10s %16s %14s\n", "posted/s", "idle steps/s", "frames/s", "blocks rebuilt",
                 "handled/s");
     for (int rate : {0, 500, 2000}) {
@@ -144,6 +150,7 @@ int main(int argc, char** argv) {
                     sent, handled / seconds);
         std::fflush(stdout);
     }
+    App.Renderers.clear();
     DestroyWindow(window);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "render/DisplaySetup.h"
 #include "render/PointerReadout.h"
+#include "render/Renderer.h"
 #include "render/RowScene.h"
 #include "render/StatusLine.h"
 #include "render/core/DeviceLoss.h"
@@ -12,77 +13,85 @@
 #include "render/overlay/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
 
 #include <windows.h>
 #include <d3d9.h>
 
 namespace {
 
-void DrawTopLine(const std::string& text, int32_t index) {
-    const int32_t top = OverlayLineTop(index, App.Font->LineHeight(), App.Dpi);
+// The frame's text for the renderer's sink, where it wants it.
+void NoteText(CRenderer& renderer, const std::string& text) {
+    if (renderer.Log && renderer.Log->WantsText()) renderer.Log->Text(text);
+}
+
+void DrawTopLine(CRenderer& renderer, const std::string& text, int32_t index) {
+    CTextFont& font = *renderer.Font;
+    const int32_t top = OverlayLineTop(index, font.LineHeight(), App.Dpi);
     const int32_t left = DpiScaled(OverlayLeft, App.Dpi);
     RECT corner{left, top, left, top};
-    App.Font->DrawLine(text, corner, DT_NOCLIP, HelpColour);
-    NoteFrameText(text);
+    font.DrawLine(text, corner, DT_NOCLIP, HelpColour);
+    NoteText(renderer, text);
 }
 
 // The help text on the lines the client width gives it, then the status, peak
 // and hold lines, each on the next line.
-void DrawTopLines() {
-    CTextFont& font = *App.Font;
+void DrawTopLines(CRenderer& renderer) {
+    CTextFont& font = *renderer.Font;
     const auto measure = [&font](const std::string& text) { return font.TextWidth(text); };
     const std::vector<std::string> help =
         WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure, App.Dpi);
     auto line = static_cast<int32_t>(help.size());
-    for (int32_t i = 0; i < line; ++i) DrawTopLine(help[static_cast<size_t>(i)], i);
-    NoteFrameText(DrawStatusLine(OverlayLineTop(line++, font.LineHeight(), App.Dpi), static_cast<int64_t>(GetTickCount64())));
-    DrawTopLine(PeakLineText(ShownPeakHertz()), line++);
-    if (App.PictureHeld) DrawTopLine(HoldLineText, line);
+    for (int32_t i = 0; i < line; ++i) DrawTopLine(renderer, help[static_cast<size_t>(i)], i);
+    NoteText(renderer, DrawStatusLine(renderer, OverlayLineTop(line++, font.LineHeight(), App.Dpi),
+                                      static_cast<int64_t>(GetTickCount64())));
+    DrawTopLine(renderer, PeakLineText(renderer.Scene.ShownPeakHertz()), line++);
+    if (App.PictureHeld) DrawTopLine(renderer, HoldLineText, line);
 }
 
 // The labels and lines go in one draw call; the pointer's readout stands
 // over them on its backing, in two more.
-void DrawOverlayText() {
-    if (!App.Font || App.TextLevel == TextNone) return;
-    App.Font->BeginBatch();
-    DrawAxisLabels();
-    if (App.TextLevel == TextLabelsAndHelp) DrawTopLines();
-    if (App.Font->EndBatch()) CountDraw();
-    const std::string readout = DrawPointerReadout();
-    if (!readout.empty()) NoteFrameText(readout);
+void DrawOverlayText(CRenderer& renderer) {
+    if (!renderer.Font || App.TextLevel == TextNone) return;
+    renderer.Font->BeginBatch();
+    DrawAxisLabels(renderer);
+    if (App.TextLevel == TextLabelsAndHelp) DrawTopLines(renderer);
+    if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &FrameSink::Draw);
+    const std::string readout = DrawPointerReadout(renderer);
+    if (!readout.empty()) NoteText(renderer, readout);
 }
 
 // The scene over what the back buffer holds, presented whole (area null) or
 // only inside area.
-bool DrawAndPresent(const IntRect* area) {
-    IDirect3DDevice9* device = App.Device.get();
+bool DrawAndPresent(CRenderer& renderer, const IntRect* area) {
+    IDirect3DDevice9* device = renderer.Device.get();
     const HRESULT begun = device->BeginScene();
     if (FAILED(begun)) {
-        if (LosesDevice(begun)) MarkDeviceLost();
+        if (LosesDevice(begun)) renderer.Lost.Mark();
         return false;
     }
-    DrawRows();
-    DrawOverlayText();
+    renderer.Scene.DrawRows();
+    DrawOverlayText(renderer);
     device->EndScene();
 
     const RECT rect = area ? RECT{area->left, area->top, area->right, area->bottom} : RECT{};
     const RECT* part = area ? &rect : nullptr;
     const HRESULT presented = device->Present(part, part, nullptr, nullptr);
     if (SUCCEEDED(presented)) {
-        const IntRect shown = area ? *area : App.ClientRect;
-        NotePresentedArea(shown.Width(), shown.Height());
-        CountPresent();
+        if (renderer.Log) {
+            const IntRect shown = area ? *area : App.ClientRect;
+            renderer.Log->Presented(shown.Width(), shown.Height());
+        }
         return true;
     }
-    if (LosesDevice(presented)) MarkDeviceLost();
+    if (LosesDevice(presented)) renderer.Lost.Mark();
     return false;
 }
 
 // Only a copying swap chain keeps the back buffer between presents and takes
 // a rectangle to present.
-bool PresentsRectangles() {
-    return Platform.PresentParams.SwapEffect == D3DSWAPEFFECT_COPY && Platform.PresentParams.Windowed != FALSE;
+bool PresentsRectangles(const CRenderer& renderer) {
+    const D3DPRESENT_PARAMETERS& params = renderer.PresentParams;
+    return params.SwapEffect == D3DSWAPEFFECT_COPY && params.Windowed != FALSE;
 }
 
 }  // namespace
@@ -90,17 +99,17 @@ bool PresentsRectangles() {
 // A device that can be reset is sent down the resize path, which resets it at
 // the current client size and restarts the display empty; a minimised window has
 // no size to reset to, so that waits until it is restored.
-bool DeviceReadyToDraw() {
-    if (!App.Device) return false;
-    if (!DeviceMarkedLost()) return true;
-    switch (DecideFrame(true, App.Device->TestCooperativeLevel())) {
+bool DeviceReadyToDraw(CRenderer& renderer) {
+    if (!renderer.Device) return false;
+    if (!renderer.Lost.Marked()) return true;
+    switch (DecideFrame(true, renderer.Device->TestCooperativeLevel())) {
     case FrameAction::Draw:
         // The loss passed without a reset; what was presented meanwhile was lost.
-        ClearDeviceLost();
+        renderer.Lost.Clear();
         App.FrameNeeded = 1;
         return true;
     case FrameAction::RequestReset:
-        if (!IsIconic(App.MainWindow)) App.ResizePending = 1;
+        if (!IsIconic(renderer.Window)) App.ResizePending = 1;
         return false;
     case FrameAction::Skip:
         return false;
@@ -108,33 +117,35 @@ bool DeviceReadyToDraw() {
     return false;
 }
 
-bool RenderFrame() {
-    if (!DeviceReadyToDraw()) return false;
-    IDirect3DDevice9* device = App.Device.get();
+bool RenderFrame(CRenderer& renderer) {
+    if (!DeviceReadyToDraw(renderer)) return false;
+    IDirect3DDevice9* device = renderer.Device.get();
 
     // The picture cache's copy covers the whole back buffer, and the text uses
     // no depth: only the rows drawn in the scene need the clear.
-    if (!CopyCachedRows()) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
-    return DrawAndPresent(nullptr);
+    if (!renderer.Scene.CopyCachedRows())
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
+    return DrawAndPresent(renderer, nullptr);
 }
 
 // The back buffer still holds the last frame: the live area is copied from the
 // cache again, which takes the old row 0 and the text there away, and the whole
 // scene is drawn over it; what falls outside the area is not presented, and the
 // next whole frame draws everything anew.
-bool RenderLiveFrame() {
-    if (!DeviceReadyToDraw()) return false;
+bool RenderLiveFrame(CRenderer& renderer) {
+    if (!DeviceReadyToDraw(renderer)) return false;
     // The pointer's readout names the live row's level beside the pointer.
     const bool readoutShown = App.PointerInside && App.TextLevel != TextNone;
     IntRect area;
-    if (readoutShown || !PresentsRectangles() || !CopyCachedLiveArea(area)) return RenderFrame();
-    return DrawAndPresent(&area);
+    if (readoutShown || !PresentsRectangles(renderer) || !renderer.Scene.CopyCachedLiveArea(area))
+        return RenderFrame(renderer);
+    return DrawAndPresent(renderer, &area);
 }
 
-void DrawAxisLabels() {
-    if (!App.Font) return;
+void DrawAxisLabels(CRenderer& renderer) {
+    if (!renderer.Font) return;
     for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup())) {
         RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
-        App.Font->DrawLine(label.Text, box, label.Format, LabelColour);
+        renderer.Font->DrawLine(label.Text, box, label.Format, LabelColour);
     }
 }

@@ -1,19 +1,22 @@
 #pragma once
-// One frame: rows, axis labels, help line, present.
+// One frame of a renderer (render/Renderer.h): rows, axis labels, help line,
+// present. Main thread.
 
 #include <cstdint>
 
+class CRenderer;
+
 // Draws and presents one frame, when the device can draw. False when no frame
 // was presented (the device cannot draw, or the scene or the present failed).
-bool RenderFrame();
-// A frame whose only change is the live row (render/rows/LiveRow.h): only the
+bool RenderFrame(CRenderer& renderer);
+// A frame whose only change is the live row (render/LiveRow.h): only the
 // rectangle the old and the new row 0 cover is drawn again, from the picture
 // cache, and presented. A whole frame (RenderFrame) where that cannot be done:
 // no cache, a swap effect that cannot present a rectangle (the full-screen
 // saver's), the pointer's readout shown (it reads the live row).
-bool RenderLiveFrame();
+bool RenderLiveFrame(CRenderer& renderer);
 // Watches the device: while it is marked lost, asks it whether it may draw
 // again, and sends one that can be reset down the resize path. True when a frame
 // can be drawn now. Runs on every idle step, whether or not a frame is due.
-bool DeviceReadyToDraw();
-void DrawAxisLabels();
+bool DeviceReadyToDraw(CRenderer& renderer);
+void DrawAxisLabels(CRenderer& renderer);

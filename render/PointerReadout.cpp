@@ -1,6 +1,7 @@
 #include "render/PointerReadout.h"
 
 #include "render/DisplaySetup.h"
+#include "render/Renderer.h"
 #include "render/RowScene.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
@@ -15,18 +16,18 @@
 
 namespace {
 
-ReadoutSource CurrentReadoutSource() {
+ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     ReadoutSource source;
     source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, RowStep, App.SampleRate};
     source.WorkMode = App.WorkMode.load();
     // The newest row's axis: its bins may come from before a W.
     source.Axis = CurrentFrequencyAxis();
-    if (const int32_t length = NewestTransformLength(); length > 0) source.Axis.TransformLength = length;
+    if (const int32_t length = scene.NewestTransformLength(); length > 0) source.Axis.TransformLength = length;
     source.FftSize = App.FftSize;
     const size_t rowLength = static_cast<size_t>(App.FftSize);
-    source.NewestLevels = NewestShownLevels();
-    source.SecondsAgo = RowSecondsAgo;
-    const std::vector<int32_t>& scope = CurrentScopeSamples();
+    source.NewestLevels = scene.NewestShownLevels();
+    source.SecondsAgo = [&scene](int32_t row) { return scene.RowSecondsAgo(row); };
+    const std::vector<int32_t>& scope = scene.ScopeSamples();
     if (scope.size() >= rowLength) {
         source.ScopeSamples = scope.data();
         const ScopeLayout layout = ScopeLayoutOf(App.ClientRect);
@@ -49,24 +50,24 @@ bool PointerInClient(HWND window, int32_t& x, int32_t& y) {
     return true;
 }
 
-std::string DrawPointerReadout() {
-    if (!App.Font || !App.PointerInside || App.TextLevel == TextNone) return {};
+std::string DrawPointerReadout(CRenderer& renderer) {
+    if (!renderer.Font || !App.PointerInside || App.TextLevel == TextNone) return {};
     int32_t x = 0, y = 0;
-    if (!PointerInClient(App.MainWindow, x, y)) {
+    if (!PointerInClient(renderer.Window, x, y)) {
         App.PointerInside = 0;
         return {};
     }
-    const ReadoutSource source = CurrentReadoutSource();
+    const ReadoutSource source = CurrentReadoutSource(renderer.Scene);
     if (source.Layout.Vertices <= 0) return {};
-    CTextFont& font = *App.Font;
+    CTextFont& font = *renderer.Font;
     const std::string text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(App.ClientRect, App.Dpi),
                                         [&font](const std::string& part) { return font.TextWidth(part); });
     const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
     const IntRect backing = PlaceReadout(x, y, font.TextWidth(text) + 2 * padding,
                                          font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
-    if (DrawReadoutBacking(App.Device.get(), backing)) CountDraw();
+    if (DrawReadoutBacking(renderer.Device.get(), backing)) Note(renderer.Log.get(), &FrameSink::Draw);
     RECT corner{backing.left + padding, backing.top + padding, backing.left + padding, backing.top + padding};
-    App.Font->DrawLine(text, corner, DT_NOCLIP, HelpColour);
-    CountDraw();
+    font.DrawLine(text, corner, DT_NOCLIP, HelpColour);
+    Note(renderer.Log.get(), &FrameSink::Draw);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "render/StatusLine.h"
 
+#include "render/Renderer.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/text/TextFont.h"
 #include "settings/Utf16Text.h"
@@ -80,9 +81,9 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
     return head + kept + Ellipsis + tail;
 }
 
-std::string DrawStatusLine(int top, int64_t nowMs) {
-    if (!App.Font) return {};
-    CTextFont& font = *App.Font;
+std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs) {
+    if (!renderer.Font) return {};
+    CTextFont& font = *renderer.Font;
     const bool delivering = Delivering();
     const int32_t silentSeconds = CurrentSilentSeconds(delivering, nowMs);
     const int inset = DpiScaled(Inset, App.Dpi);
@@ -90,7 +91,7 @@ std::string DrawStatusLine(int top, int64_t nowMs) {
     const std::string fitted = FitStatusLine(Head, SourceName(App.Source), Tail(delivering, silentSeconds), width,
                                              [&font](const std::string& text) { return font.TextWidth(text); });
     RECT corner{inset, top, inset, top};
-    App.Font->DrawLine(fitted, corner, DT_NOCLIP, HelpColour);
+    font.DrawLine(fitted, corner, DT_NOCLIP, HelpColour);
     Shown = StatusLineText(App.Source, delivering, silentSeconds);
     return fitted;
 }

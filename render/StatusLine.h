@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class CRenderer;
+
 // The line says so once no buffer has come for this long.
 inline constexpr int64_t SilenceShownAfterMs = 1000;
 
@@ -35,11 +37,11 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
 // stamped by; taken by the caller, so that what the line says at a given time
 // does not depend on how long drawing it takes.
 
-// Draws App.Source's line, shortened to the client's width, with the delivering
+// Draws App.Source's line in the renderer's font, shortened to the client's width, with the delivering
 // state App.SourceDelivering holds now and the seconds from App.LatestBufferMs
 // to nowMs, with its top at `top` (the line under the help text); returns the
 // text drawn.
-std::string DrawStatusLine(int top, int64_t nowMs);
+std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs);
 
 // True when a frame is owed because the line would now read otherwise than
 // when it was last drawn (the capture side wakes the frame loop when its

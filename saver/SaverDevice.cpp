@@ -1,59 +1,37 @@
 #include "saver/SaverDevice.h"
 
-#include "render/device/Device.h"
+#include "render/Device.h"
+#include "render/Renderer.h"
 #include "saver/ModeCheck.h"
-#include "state/AppState.h"
-#include "state/PlatformRecords.h"
 
 namespace {
 
-constexpr D3DFORMAT ScreenFormat = D3DFMT_X8R8G8B8;
-
-bool ScreenModeAvailable() {
-    IDirect3D9* direct3D = App.Direct3D.get();
-    const ModeSource modes = [direct3D](uint32_t index, ScreenMode& mode) {
+bool ScreenModeAvailable(const CRenderer& renderer) {
+    IDirect3D9* direct3D = renderer.Direct3D.get();
+    const D3DPRESENT_PARAMETERS& params = renderer.PresentParams;
+    const D3DFORMAT format = params.BackBufferFormat;
+    const ModeSource modes = [direct3D, format](uint32_t index, ScreenMode& mode) {
         D3DDISPLAYMODE display{};
-        if (FAILED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, ScreenFormat, index, &display)))
-            return false;
+        if (FAILED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, format, index, &display))) return false;
         mode = ScreenMode{display.Width, display.Height, static_cast<uint32_t>(display.Format)};
         return true;
     };
-    const D3DPRESENT_PARAMETERS& params = Platform.PresentParams;
-    return HasScreenMode(direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, ScreenFormat), modes,
-                         params.BackBufferWidth, params.BackBufferHeight, ScreenFormat);
+    return HasScreenMode(direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, format), modes, params.BackBufferWidth,
+                         params.BackBufferHeight, format);
 }
 
 }  // namespace
 
-void FillSaverPresentParams(uint32_t width, uint32_t height) {
-    D3DPRESENT_PARAMETERS& params = Platform.PresentParams;
-    params = {};
-    params.BackBufferWidth = width;
-    params.BackBufferHeight = height;
-    params.BackBufferFormat = ScreenFormat;
-    params.BackBufferCount = 0;
-    params.MultiSampleType = D3DMULTISAMPLE_NONE;
-    params.MultiSampleQuality = 0;
-    params.SwapEffect = D3DSWAPEFFECT_COPY;
-    params.hDeviceWindow = nullptr;
-    params.Windowed = FALSE;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
-    params.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    params.FullScreen_RefreshRateInHz = 0;
-    // Frames are paced by the frame loop alone, not by the display's refresh.
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-}
+void InitSaverDevice(CRenderer& renderer) {
+    // Kept to the end of the run when no device comes of it, as for the
+    // analyser's device; the renderer's destructor releases it.
+    renderer.Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
+    if (renderer.Direct3D == nullptr) return;
 
-void InitSaverDevice() {
-    // Kept to the end of the process when no device comes of it, as for the
-    // analyser's device; the record's destructor releases it.
-    App.Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
-    if (App.Direct3D == nullptr) return;
+    renderer.PresentParams =
+        PresentParamsFor(Presentation::FullScreen, static_cast<uint32_t>(GetSystemMetrics(SM_CXSCREEN)),
+                         static_cast<uint32_t>(GetSystemMetrics(SM_CYSCREEN)), D3DFMT_UNKNOWN);
+    if (!ScreenModeAvailable(renderer)) return;
 
-    FillSaverPresentParams(static_cast<uint32_t>(GetSystemMetrics(SM_CXSCREEN)),
-                           static_cast<uint32_t>(GetSystemMetrics(SM_CYSCREEN)));
-    if (!ScreenModeAvailable()) return;
-
-    CreateMainDevice();
+    CreateDevice(renderer);
 }

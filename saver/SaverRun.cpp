@@ -1,6 +1,7 @@
 #include "saver/SaverRun.h"
 
 #include "about/AboutBox.h"
+#include "render/Renderer.h"
 #include "saver/SaverCommand.h"
 #include "saver/SaverDevice.h"
 #include "saver/SaverMonitors.h"
@@ -36,9 +37,9 @@ private:
     // frame leaves.
     IntRect DeviceArea(HWND) const override { return IntRect{0, 0, Width, Height}; }
 
-    bool OpenDevice() override {
-        InitSaverDevice();
-        return App.Device != nullptr;
+    bool OpenDevice(CRenderer& renderer) override {
+        InitSaverDevice(renderer);
+        return renderer.Device != nullptr;
     }
 
     int32_t EndWithoutDevice() override { return 0; }

@@ -3,11 +3,12 @@
 #include "about/AboutBox.h"
 #include "analysis/BlockAnalysis.h"
 #include "capture/Capture.h"
-#include "render/device/Device.h"
+#include "render/Device.h"
 #include "render/Frame.h"
+#include "render/Renderer.h"
 #include "render/RowScene.h"
-#include "render/rows/RowHistory.h"
 #include "render/StatusLine.h"
+#include "render/rows/RowHistory.h"
 #include "shell/ModalLoops.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -69,9 +70,13 @@ bool FrameOwed(Clock::time_point now) {
 // one is noticed and reset without waiting for a change. Pointer moves ride on
 // the next frame, and have one of their own only once it is due. True when the
 // step must be tried again with no event to announce it: the device cannot
-// draw yet, or a frame that was owed failed and is still owed.
+// draw yet, or a frame that was owed failed and is still owed. With several
+// windows the frame is owed to each of them: one that cannot draw or fails
+// keeps it owed (to all, which costs the others one frame more).
 bool FrameStep() {
-    if (!DeviceReadyToDraw()) return true;
+    bool ready = true;
+    for (const Owned<CRenderer>& renderer : App.Renderers) ready = DeviceReadyToDraw(*renderer) && ready;
+    if (!ready) return true;
     const Clock::time_point now = Clock::now();
     if (!FrameOwed(now)) return false;
     if (NothingShown()) {
@@ -85,7 +90,10 @@ bool FrameStep() {
     const bool whole = App.FrameNeeded != 0 || !live || App.PointerFrames.MovesOwed();
     App.FrameNeeded = 0;
     App.LiveFrameNeeded = 0;
-    if (whole ? RenderFrame() : RenderLiveFrame()) {
+    bool presented = true;
+    for (const Owned<CRenderer>& renderer : App.Renderers)
+        presented = (whole ? RenderFrame(*renderer) : RenderLiveFrame(*renderer)) && presented;
+    if (presented) {
         App.PointerFrames.NoteFrame(now, live);
         return false;
     }
@@ -154,7 +162,7 @@ bool IdleStep(AboutRequests about) {
 
     if (App.ResizePending) {
         App.ResizePending = 0;
-        ResetDevice();
+        for (const Owned<CRenderer>& renderer : App.Renderers) ResetDevice(*renderer);
         ModeChangeStep();
     } else if (App.ModeChangePending) {
         ModeChangeStep();
@@ -162,7 +170,7 @@ bool IdleStep(AboutRequests about) {
 
     if (App.AxisChangePending) {
         App.AxisChangePending = 0;
-        RedrawRows();
+        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.RedrawRows();
         App.FrameNeeded = 1;
     }
 
@@ -175,13 +183,14 @@ bool IdleStep(AboutRequests about) {
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing.
     if (App.Analysis.TakeGeometryDirty() && !App.PictureHeld && shown) {
-        BuildGeometry();
+        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.Build();
         App.FrameNeeded = 1;
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown && RefreshLiveRow())
-        App.LiveFrameNeeded = 1;
+    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown)
+        for (const Owned<CRenderer>& renderer : App.Renderers)
+            if (renderer->Scene.RefreshLiveRow()) App.LiveFrameNeeded = 1;
 
     if (about == AboutRequests::Open && App.AboutRequested) {
         App.AboutRequested = 0;

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "render/Renderer.h"
 #include "resources/resource.h"
 #include "shell/Commands.h"
 #include "shell/ModalLoops.h"
@@ -82,12 +83,13 @@ HWND CreateMainWindow(HINSTANCE instance, int width, int height) {
                            height, nullptr, nullptr, instance, nullptr);
 }
 
-void HandleSizeMessage(WPARAM wParam, LPARAM lParam) {
+void HandleSizeMessage(HWND window, WPARAM wParam, LPARAM lParam) {
     // Sizes sent while the window is being created and shown find no device;
     // the device is made afterwards at the shown size. A minimised window keeps
     // its device as it is until it is restored.
     const bool usable = wParam != SIZE_MINIMIZED && LOWORD(lParam) != 0 && HIWORD(lParam) != 0;
-    if (App.Device != nullptr && usable) App.ResizePending = 1;
+    const CRenderer* renderer = RendererOf(window);
+    if (renderer != nullptr && renderer->Device != nullptr && usable) App.ResizePending = 1;
 }
 
 void HandlePaintMessage(HWND window) {
@@ -101,7 +103,7 @@ LRESULT HandleMainWindowMessage(const MainWindowRole& role, HWND window, UINT me
                                 LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
-        HandleSizeMessage(wParam, lParam);
+        HandleSizeMessage(window, wParam, lParam);
         if (role.ReadsPointer) HandlePointerAfterSizeOrMove(window);
         return 0;
     case WM_MOVE:

@@ -36,9 +36,9 @@ struct MainWindowRole {
 LRESULT HandleMainWindowMessage(const MainWindowRole& role, HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam);
 
-// The WM_SIZE rule: a usable new size while a device exists asks the next idle
-// step for a device reset.
-void HandleSizeMessage(WPARAM wParam, LPARAM lParam);
+// The WM_SIZE rule: a usable new size while the window's renderer has a device
+// asks the next idle step for a device reset.
+void HandleSizeMessage(HWND window, WPARAM wParam, LPARAM lParam);
 // The WM_PAINT rule: the window is marked painted and the next idle step draws
 // the picture again (frames are drawn only when something changed).
 void HandlePaintMessage(HWND window);

@@ -1,5 +1,6 @@
 #include "shell/ModalLoops.h"
 
+#include "render/Renderer.h"
 #include "shell/FrameLoop.h"
 #include "state/AppState.h"
 
@@ -17,6 +18,7 @@ void LeaveModalLoop() {
 
 void ModalLoopTick() {
     // A loop before the device exists or after it is gone has no display under it.
-    if (App.Device == nullptr) return;
+    const CRenderer* renderer = MainRenderer();
+    if (renderer == nullptr || renderer->Device == nullptr) return;
     IdleStep(AboutRequests::Leave);
 }

@@ -1,7 +1,7 @@
 #include "shell/ProgramRun.h"
 
 #include "capture/Capture.h"
-#include "render/RowScene.h"
+#include "render/Renderer.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessEnd.h"
@@ -15,6 +15,9 @@ int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
     const SIZE outer = WindowSize();
     App.MainWindow = CreateMainWindow(instance, outer.cx, outer.cy);
     if (App.MainWindow == nullptr) return StartFailedExitCode;
+    // Before the window is placed: its size and DPI messages find it.
+    App.Renderers.push_back(MakeRenderer(App.MainWindow));
+    MainRenderer()->Log = FrameLogFromEnvironment();
 
     PlaceWindow(App.MainWindow);
     ShowWindow(App.MainWindow, showCommand);
@@ -25,7 +28,7 @@ int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
     // On the monitor the window was put on, before the text is made.
     App.Dpi = WindowDpi(App.MainWindow);
 
-    if (!OpenDevice()) {
+    if (!OpenDevice(*MainRenderer())) {
         const int32_t exitCode = EndWithoutDevice();
         UnregisterMainClass(instance);
         return exitCode;
@@ -38,7 +41,7 @@ int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
     const CProgramCapture capture;
     OpenCapture();
     LoopStarting();
-    BuildGeometry();
+    for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.Build();
 
     const int32_t exitCode = RunFrameLoop(About);
     LoopEnded();

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CRenderer;
+
 class ProgramRun {
 public:
     // From the window class to the exit code: the quit message's wParam,
@@ -29,8 +31,8 @@ protected:
     virtual void PlaceWindow(HWND) {}
     // The area the device covers (App.ClientRect), read once the window is shown.
     virtual IntRect DeviceArea(HWND window) const = 0;
-    // Makes App.Device; false when there is none.
-    virtual bool OpenDevice() = 0;
+    // Makes the main window's device; false when there is none.
+    virtual bool OpenDevice(CRenderer& renderer) = 0;
     // A start without a device: what the program does before its class goes,
     // and the run's exit code. Nothing was loaded yet, so nothing is saved.
     virtual int32_t EndWithoutDevice() = 0;

@@ -1,8 +1,10 @@
 #include "shell/Session.h"
 
 #include "capture/Capture.h"
-#include "render/device/Device.h"
+#include "render/Device.h"
+#include "render/Renderer.h"
 #include "settings/Settings.h"
+#include "state/AppState.h"
 
 // No pause is owed between the capture stop and the device's release: blocks
 // are analysed on the capture thread only, which has ended when the stop
@@ -11,6 +13,6 @@
 bool SaveSettingsAndStop() {
     SaveSettings();
     const bool captureStopped = CloseCapture();
-    ShutdownDevice();
+    for (const Owned<CRenderer>& renderer : App.Renderers) ShutdownDevice(*renderer);
     return captureStopped;
 }

@@ -1,5 +1,6 @@
 #include "shell/WindowDpi.h"
 
+#include "render/Renderer.h"
 #include "state/AppState.h"
 
 namespace {
@@ -37,7 +38,8 @@ void HandleDpiChange(HWND window, WPARAM wParam, LPARAM lParam) {
     // Before the device exists the change comes from the stored placement,
     // which put the window on a monitor of another DPI: that placement is in
     // physical pixels already and is kept as it was stored.
-    if (App.Device == nullptr) return;
+    const CRenderer* renderer = RendererOf(window);
+    if (renderer == nullptr || renderer->Device == nullptr) return;
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
     if (suggested != nullptr)
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

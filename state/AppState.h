@@ -10,9 +10,8 @@
 // are atomics; the order each one is written and read in is at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
-// forward-declared types (the device objects as owners, state/Owned.h), so this
-// header needs no Windows header. Records that
-// the platform defines by value live in state/PlatformRecords.h.
+// forward-declared types, and the windows' renderers as owners (state/Owned.h),
+// so this header needs no Windows header.
 
 #include "state/AnalysisOutput.h"
 #include "state/DisplayModes.h"
@@ -27,11 +26,8 @@
 #include <vector>
 
 struct HWND__;
-struct HFONT__;
-struct IDirect3D9;
-struct IDirect3DDevice9;
-class CTextFont;
 class CCaptureService;
+class CRenderer;
 
 inline constexpr int32_t MaxRowCount = 2048;
 inline constexpr int32_t ModuleDirectorySize = 260;
@@ -129,20 +125,18 @@ struct AppState {
     // it, and a whole frame otherwise. FrameNeeded wins over it.
     int32_t LiveFrameNeeded = 0;
 
-    // Handles and device objects (main thread). Direct3D, Device, Font and
-    // GdiFont are released by their owner, render/device/Device.h, or by the record's
-    // destructor at the process's end. GdiFont, the overlay's GDI font, is made
-    // again when the DPI has changed, and the text renderer is rasterised from it.
+    // Handles (main thread).
     HWND__* MainWindow = nullptr;
     IntRect ClientRect;
     // The DPI of the main window's monitor (main thread): read once the window
     // is placed and at each WM_DPICHANGED, before the device objects are made
     // again; what the text and its margins are scaled by (state/Dpi.h).
     int32_t Dpi = BaseDpi;
-    Owned<IDirect3D9> Direct3D;
-    Owned<IDirect3DDevice9> Device;
-    Owned<CTextFont> Font;
-    Owned<HFONT__> GdiFont;
+    // The renderers of the program's windows (render/Renderer.h), the main
+    // window's first (main thread): made by the run once its windows exist, each
+    // with its device, text and picture; given back with the record, or when the
+    // run ends.
+    std::vector<Owned<CRenderer>> Renderers;
 
     // The rows' levels (main thread), sized and zeroed only by render/rows/RowHistory.h
     // and scrolled by the geometry's ring.

@@ -1,9 +1,5 @@
 #include "render/core/DeviceLoss.h"
 
-namespace {
-bool Lost = false;
-}
-
 FrameAction DecideFrame(bool lost, int32_t cooperativeLevel) {
     if (!lost) return FrameAction::Draw;
     switch (cooperativeLevel) {
@@ -20,16 +16,4 @@ FrameAction DecideFrame(bool lost, int32_t cooperativeLevel) {
 
 bool LosesDevice(int32_t result) {
     return result == ResultDeviceLost;
-}
-
-bool DeviceMarkedLost() {
-    return Lost;
-}
-
-void MarkDeviceLost() {
-    Lost = true;
-}
-
-void ClearDeviceLost() {
-    Lost = false;
 }

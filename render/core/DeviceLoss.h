@@ -24,7 +24,16 @@ FrameAction DecideFrame(bool lost, int32_t cooperativeLevel);
 // Whether the result of Present or BeginScene means the device was lost.
 bool LosesDevice(int32_t result);
 
-// The lost mark of the one device (main thread only).
-bool DeviceMarkedLost();
-void MarkDeviceLost();
-void ClearDeviceLost();
+// Whether a device was lost and has not been reset since: set when a present
+// or a scene reports the loss or a reset fails, cleared by a creation or a
+// reset that succeeds, or when the loss passed by itself. One per device, held
+// by its renderer (main thread).
+class DeviceLostMark {
+public:
+    bool Marked() const { return Lost; }
+    void Mark() { Lost = true; }
+    void Clear() { Lost = false; }
+
+private:
+    bool Lost = false;
+};

@@ -9,10 +9,18 @@
 
 namespace {
 
-// The log file, opened at the first presented frame when the variable is set.
-class FrameLogFile {
+// The path the variable names, empty when it names none.
+std::string PathIn(const char* variable) {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA(variable, path, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::string() : std::string(path, length);
+}
+
+// A log file, opened at its first line.
+class LogFile {
 public:
-    explicit FrameLogFile(const char* variable) : Variable(variable) {}
+    explicit LogFile(std::string path) : Path(std::move(path)) {}
+    bool Named() const { return !Path.empty(); }
     void Write(const char* line, DWORD length) {
         if (!Opened) Open();
         DWORD written = 0;
@@ -22,86 +30,70 @@ public:
 private:
     void Open() {
         Opened = true;
-        char path[MAX_PATH] = {};
-        const DWORD length = GetEnvironmentVariableA(Variable, path, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return;
+        if (Path.empty()) return;
         // Shared, so that a reader can follow the file while the program runs.
-        const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        const HANDLE file = CreateFileA(Path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) File.reset(file);
     }
-    const char* Variable;
+    std::string Path;
     UniqueHandle<HANDLE, &CloseHandle> File;
     bool Opened = false;
 };
 
-FrameLogFile Log{FrameLogVariable};
-FrameLogFile TextLog{TextLogVariable};
-std::string FrameText;   // the texts of the frame being composed, each after a tab
-uint64_t Presented = 0;
-uint64_t Draws = 0;
-uint64_t DrawsAtLastPresent = 0;
-uint64_t CacheDraws = 0;
-uint64_t CacheDrawsAtLastPresent = 0;
-uint64_t LiveUpdates = 0;
-uint64_t LiveUpdatesAtLastPresent = 0;
-uint64_t HistoryRows = 0;
-uint64_t HistoryRowsAtLastPresent = 0;
-int32_t PresentedWidth = 0;
-int32_t PresentedHeight = 0;
+class FrameLogFiles final : public FrameSink {
+public:
+    FrameLogFiles(std::string framePath, std::string textPath)
+        : Log(std::move(framePath)), TextLog(std::move(textPath)) {}
+
+    void Draw() override { ++Draws; }
+    void CacheDraw() override { ++CacheDraws; }
+    void LiveUpdate() override { ++LiveUpdates; }
+    void HistoryRow() override { ++HistoryRows; }
+    bool WantsText() const override { return TextLog.Named(); }
+    void Text(const std::string& text) override {
+        FrameText += '\t';
+        FrameText += text;
+    }
+    void Presented(int32_t width, int32_t height) override {
+        ++Frames;
+        if (Log.Named()) WriteFrameLine(width, height);
+        if (TextLog.Named()) {
+            const std::string texts = "frame " + std::to_string(Frames) + FrameText + "\n";
+            TextLog.Write(texts.c_str(), static_cast<DWORD>(texts.size()));
+        }
+        FrameText.clear();
+        Draws = CacheDraws = HistoryRows = 0;
+        LiveUpdates = 0;
+    }
+
+private:
+    void WriteFrameLine(int32_t width, int32_t height) {
+        char line[128];
+        const int length = std::snprintf(line, sizeof line,
+                                         "frame %llu draws %llu cache %llu live %d rows %llu width %d height %d\n",
+                                         static_cast<unsigned long long>(Frames),
+                                         static_cast<unsigned long long>(Draws),
+                                         static_cast<unsigned long long>(CacheDraws), LiveUpdates != 0 ? 1 : 0,
+                                         static_cast<unsigned long long>(HistoryRows), width, height);
+        if (length > 0) Log.Write(line, static_cast<DWORD>(length));
+    }
+
+    LogFile Log;
+    LogFile TextLog;
+    std::string FrameText;   // the texts of the frame being composed, each after a tab
+    uint64_t Frames = 0;
+    // Since the frame before.
+    uint64_t Draws = 0;
+    uint64_t CacheDraws = 0;
+    uint64_t LiveUpdates = 0;
+    uint64_t HistoryRows = 0;
+};
 
 }  // namespace
 
-void CountDraw() {
-    ++Draws;
-}
-
-void CountCacheDraw() {
-    ++CacheDraws;
-}
-
-void CountLiveUpdate() {
-    ++LiveUpdates;
-}
-
-void CountHistoryRow() {
-    ++HistoryRows;
-}
-
-void NotePresentedArea(int32_t width, int32_t height) {
-    PresentedWidth = width;
-    PresentedHeight = height;
-}
-
-void NoteFrameText(const std::string& text) {
-    FrameText += '\t';
-    FrameText += text;
-}
-
-void CountPresent() {
-    ++Presented;
-    char line[128];
-    const int length = std::snprintf(line, sizeof line, "frame %llu draws %llu cache %llu live %d rows %llu width %d height %d\n",
-                                     static_cast<unsigned long long>(Presented),
-                                     static_cast<unsigned long long>(Draws - DrawsAtLastPresent),
-                                     static_cast<unsigned long long>(CacheDraws - CacheDrawsAtLastPresent),
-                                     LiveUpdates != LiveUpdatesAtLastPresent ? 1 : 0,
-                                     static_cast<unsigned long long>(HistoryRows - HistoryRowsAtLastPresent),
-                                     PresentedWidth, PresentedHeight);
-    DrawsAtLastPresent = Draws;
-    CacheDrawsAtLastPresent = CacheDraws;
-    LiveUpdatesAtLastPresent = LiveUpdates;
-    HistoryRowsAtLastPresent = HistoryRows;
-    if (length > 0) Log.Write(line, static_cast<DWORD>(length));
-    const std::string texts = "frame " + std::to_string(Presented) + FrameText + "\n";
-    TextLog.Write(texts.c_str(), static_cast<DWORD>(texts.size()));
-    FrameText.clear();
-}
-
-uint64_t PresentedFrames() {
-    return Presented;
-}
-
-uint64_t DrawCalls() {
-    return Draws;
+std::unique_ptr<FrameSink> FrameLogFromEnvironment() {
+    std::string frames = PathIn(FrameLogVariable), texts = PathIn(TextLogVariable);
+    if (frames.empty() && texts.empty()) return nullptr;
+    return std::make_unique<FrameLogFiles>(std::move(frames), std::move(texts));
 }

@@ -57,6 +57,22 @@ def app(tone, request):
     return start_analyser(tone, request)
 
 
+# The frame log's variable (render/device/FrameLog.h).
+FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
+
+
+@pytest.fixture
+def frame_log(request):
+    """The path of the program's frame log, asked for through its variable in the
+    test's own environment: winenv's (with or without the tone) or winenv_noaudio's,
+    whichever the test's other fixtures made. Programs started afterwards write it."""
+    name = next(n for n in ("winenv", "winenv_noaudio") if n in request.fixturenames)
+    env = request.getfixturevalue(name)
+    path = env.root / "frames.log"
+    env.env[FRAME_LOG_VARIABLE] = "Z:" + str(path)
+    return path
+
+
 @pytest.fixture
 def window_manager(winenv):
     """A window manager on winenv's screen."""

@@ -9,9 +9,6 @@ import pytest
 from harness import wait_until
 from analyser_helpers import HELP_GREEN, colour_mask, help_shown, labels_shown, start_analyser
 
-# The frame log's variable (render/device/FrameLog.h).
-FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
-
 
 def settled(app):
     """The first picture, once two pictures in a row agree."""
@@ -31,14 +28,6 @@ def shows(picture):
 
 def white_fraction(img):
     return float(np.mean(img.min(axis=2) >= 250))
-
-
-@pytest.fixture
-def frame_log(winenv_noaudio):
-    """The path of the program's frame log, asked for through its variable."""
-    path = winenv_noaudio.root / "frames.log"
-    winenv_noaudio.env[FRAME_LOG_VARIABLE] = "Z:" + str(path)
-    return path
 
 
 @pytest.fixture

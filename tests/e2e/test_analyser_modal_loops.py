@@ -9,8 +9,6 @@ import pytest
 from harness import wait_until
 from analyser_helpers import start_analyser, tone_at, tone_column
 
-# The frame log's variable (render/device/FrameLog.h).
-FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
 # Blocks come about six times a second with the tone playing, each shown in a
 # frame of its own: ten frames are a couple of seconds of a live display.
 LIVE_FRAMES = 10
@@ -19,10 +17,9 @@ NEW_TONE = tone_column(2000, wide=True)
 
 
 @pytest.fixture(params=["bare screen", "openbox"])
-def desktop(winenv, request):
+def desktop(winenv, frame_log, request):
     if request.param == "openbox":
         winenv.start_window_manager()
-    winenv.env[FRAME_LOG_VARIABLE] = "Z:" + str(winenv.root / "frames.log")
     winenv.start_tone(1000)
     return winenv
 

@@ -72,10 +72,9 @@ def presented(log):
     return len(log.read_text().splitlines()) if log.exists() else 0
 
 
-def test_maximise_minimise_restore(winenv, window_manager, request):
+def test_maximise_minimise_restore(winenv, window_manager, frame_log, request):
     winenv.start_tone(1000)
-    log = winenv.root / "frames.log"
-    winenv.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
+    log = frame_log
     app = start_analyser(winenv, request)
     app.key("space")
     app.wait_for(lambda img: is_spectrogram(img) and lit_rows(img) >= 30, 60, "30 spectrogram rows")

@@ -12,17 +12,9 @@ from harness import wait_until
 from analyser_helpers import scope_trace, spectrogram_tone, start_analyser, tone_at, tone_column
 
 GREEN = 1
-FRAME_LOG_VARIABLE = "VARNELSCOPE_FRAME_LOG"
 # Live frames wanted between two history rows: a history row comes every 8
 # short buffers, so a live row at most buffers shows several.
 LIVE_BETWEEN_ROWS = 3
-
-
-@pytest.fixture
-def frame_log(tone):
-    path = tone.root / "frames.log"
-    tone.env[FRAME_LOG_VARIABLE] = "Z:" + str(path)
-    return path
 
 
 @pytest.fixture
@@ -77,7 +69,8 @@ def test_the_waterfall_and_the_spectrogram_redraw_their_newest_row_between_histo
     assert app.close() == 0
 
 
-def test_a_quiet_room_owes_the_waterfall_no_live_frame_and_the_spectrogram_its_colour_steps(winenv, request):
+def test_a_quiet_room_owes_the_waterfall_no_live_frame_and_the_spectrogram_its_colour_steps(winenv, frame_log,
+                                                                                             request):
     """Noise of 3 LSB moves the waterfall's newest curve by a few levels of the
     1024 a pixel holds: the history rows come on and no live row between them
     owes a frame. The spectrogram draws the same noise in colours a step or two
@@ -85,8 +78,7 @@ def test_a_quiet_room_owes_the_waterfall_no_live_frame_and_the_spectrogram_its_c
     noise = winenv.root / "noise.wav"
     subprocess.run(["sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", str(noise), "synth", "30",
                     "whitenoise", "vol", f"{3 / 32768:.8f}"], check=True)
-    log = winenv.root / "frames.log"
-    winenv.env[FRAME_LOG_VARIABLE] = "Z:" + str(log)
+    log = frame_log
     winenv.start_tone(wav=noise)
     app = start_analyser(winenv, request)
     start = len(frames(log))

@@ -51,19 +51,19 @@ TEST(DeviceLoss, OnlyADeviceLostResultLosesTheDevice) {
 }
 
 TEST(DeviceLoss, TheMarkFollowsALossUntilTheResetSucceeds) {
-    ClearDeviceLost();
-    EXPECT_FALSE(DeviceMarkedLost());
+    DeviceLostMark lost;
+    EXPECT_FALSE(lost.Marked());
     // A frame's Present fails: the next frames ask instead of drawing.
-    if (LosesDevice(ResultDeviceLost)) MarkDeviceLost();
-    EXPECT_TRUE(DeviceMarkedLost());
-    EXPECT_EQ(DecideFrame(DeviceMarkedLost(), ResultDeviceLost), FrameAction::Skip);
-    EXPECT_EQ(DecideFrame(DeviceMarkedLost(), ResultDeviceNotReset), FrameAction::RequestReset);
+    if (LosesDevice(ResultDeviceLost)) lost.Mark();
+    EXPECT_TRUE(lost.Marked());
+    EXPECT_EQ(DecideFrame(lost.Marked(), ResultDeviceLost), FrameAction::Skip);
+    EXPECT_EQ(DecideFrame(lost.Marked(), ResultDeviceNotReset), FrameAction::RequestReset);
     // A failed reset keeps the mark (marking twice changes nothing); a good one clears it.
-    MarkDeviceLost();
-    EXPECT_TRUE(DeviceMarkedLost());
-    ClearDeviceLost();
-    EXPECT_FALSE(DeviceMarkedLost());
-    EXPECT_EQ(DecideFrame(DeviceMarkedLost(), ResultDeviceLost), FrameAction::Draw);
+    lost.Mark();
+    EXPECT_TRUE(lost.Marked());
+    lost.Clear();
+    EXPECT_FALSE(lost.Marked());
+    EXPECT_EQ(DecideFrame(lost.Marked(), ResultDeviceLost), FrameAction::Draw);
 }
 
 TEST(DeviceLoss, ResultValuesAreThoseOfDirect3D) {

@@ -27,10 +27,8 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     for (const auto* flag : {&output.GeometryDirty, &output.LiveDirty, &output.GeometryBusy})
         EXPECT_EQ(flag->load(), 0);
     EXPECT_EQ(s.MainWindow, nullptr);
-    EXPECT_EQ(s.Device, nullptr);
-    EXPECT_EQ(s.Direct3D, nullptr);
-    EXPECT_EQ(s.Font, nullptr);
-    EXPECT_EQ(s.GdiFont, nullptr);
+    // A new renderer's own start values: device_test.
+    EXPECT_TRUE(s.Renderers.empty());
     EXPECT_TRUE(output.SpectrumLine.empty());
     EXPECT_TRUE(output.ScopeSamples.empty());
     EXPECT_TRUE(s.History.empty());

@@ -2,15 +2,16 @@
 
 #include "analyser/DeviceFailureNotice.h"
 #include "analysis/BlockAnalysis.h"
-#include "render/device/Device.h"
+#include "render/Device.h"
 #include "render/Frame.h"
-#include "render/rows/RowHistory.h"
+#include "render/Renderer.h"
 #include "render/StatusLine.h"
+#include "render/rows/RowHistory.h"
 #include "settings/WindowPlacement.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
-#include "tests/win/app_state_test.h"
 #include "tests/support/AnalysisOutputFields.h"
+#include "tests/win/app_state_test.h"
 
 void ResetShellState() {
     Fakes = FakeParts{};
@@ -23,34 +24,34 @@ void ResetShellState() {
 
 // The device stand-ins behave as the real ones do towards the shell: creation
 // and reset raise GeometryDirty and FrameNeeded.
-long InitDevice() {
+long InitDevice(CRenderer& renderer) {
     if (Fakes.DeviceCreates) {
-        App.Device = FakeDevice();
+        renderer.Device = FakeDevice();
         App.Analysis.RaiseGeometryDirty();
         App.FrameNeeded = 1;
     }
     RecordCall("InitDevice");
-    return App.Device ? 0 : Fakes.DeviceResult;
+    return renderer.Device ? 0 : Fakes.DeviceResult;
 }
 
-void ResetDevice() {
+void ResetDevice(CRenderer&) {
     App.Analysis.RaiseGeometryDirty();
     App.FrameNeeded = 1;
     RecordCall("ResetDevice");
 }
 
-bool DeviceReadyToDraw() {
+bool DeviceReadyToDraw(CRenderer&) {
     ++Fakes.DeviceChecks;
     auto hook = Fakes.Hooks.find("DeviceReadyToDraw");
     if (hook != Fakes.Hooks.end() && hook->second) hook->second();
     return Fakes.DeviceReady;
 }
 
-bool RenderFrame() {
+bool RenderFrame(CRenderer&) {
     RecordCall("RenderFrame");
     return Fakes.FramePresents;
 }
-bool RenderLiveFrame() { return RenderFrame(); }
+bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
 bool StatusLineOutdated(int64_t) { return false; }
 uint32_t StatusLineWaitMilliseconds(int64_t) { return Fakes.StatusLineWait; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }

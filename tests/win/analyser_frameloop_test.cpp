@@ -1,11 +1,12 @@
 #include "analyser/AnalyserWindow.h"
 #include "shell/FrameLoop.h"
-#include "shell/PointerTracking.h"
 #include "shell/MainWindow.h"
+#include "shell/PointerTracking.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
-#include "tests/win/analyser_fakes_test.h"
 #include "tests/support/AnalysisOutputFields.h"
+#include "tests/win/analyser_fakes_test.h"
+#include "tests/win/test_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,13 @@
 #include <thread>
 
 namespace {
+
+// The shell's state as the process starts, and the one renderer the loop
+// drives (with no window: the stand-ins draw nothing).
+void ResetLoopState() {
+    ResetShellState();
+    TestRenderer();
+}
 
 using Calls = std::vector<std::string>;
 using enum AboutRequests;
@@ -51,7 +59,7 @@ const IdleCase IdleCases[] = {
 
 class IdleStepOrder : public testing::TestWithParam<IdleCase> {
 protected:
-    void SetUp() override { ResetShellState(); }
+    void SetUp() override { ResetLoopState(); }
 };
 
 TEST_P(IdleStepOrder, ActsOnTheFlagsInOrder) {
@@ -97,13 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Flags, IdleStepOrder, testing::ValuesIn(IdleCases),
 // L: the rows are drawn again at the new axis before a block that waits is
 // pushed, and the frame after shows them; no line is added for it.
 TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
-    ResetShellState();
+    ResetLoopState();
     App.AxisChangePending = 1;
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RedrawRows"}));
     EXPECT_EQ(App.AxisChangePending, 0);
     EXPECT_EQ(App.FrameNeeded, 1);
-    ResetShellState();
+    ResetLoopState();
     App.AxisChangePending = 1;
     App.Analysis.RaiseGeometryDirty();
     IdleStep(Open);
@@ -113,7 +121,7 @@ TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
 // One block: rebuilt in one step, drawn in the next, and then nothing more is
 // drawn until something changes.
 TEST(IdleStep, ABlockGivesExactlyOneFrame) {
-    ResetShellState();
+    ResetLoopState();
     App.Analysis.RaiseGeometryDirty();
     for (int i = 0; i < 5; ++i) IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"BuildGeometry", "RenderFrame"}));
@@ -121,7 +129,7 @@ TEST(IdleStep, ABlockGivesExactlyOneFrame) {
 }
 
 TEST(IdleStep, BlockArrivingDuringARebuildGivesOneMoreRebuild) {
-    ResetShellState();
+    ResetLoopState();
     App.Analysis.RaiseGeometryDirty();
     Fakes.Hooks["BuildGeometry"] = [] {
         if (CallCount("BuildGeometry") == 1) App.Analysis.RaiseGeometryDirty();
@@ -137,7 +145,7 @@ TEST(IdleStep, BlockArrivingDuringARebuildGivesOneMoreRebuild) {
 // A device that cannot draw keeps the frame owed; it is still asked on every
 // step, and the frame follows as soon as it can draw.
 TEST(IdleStep, AFrameWaitsForTheDeviceAndTheDeviceIsWatchedMeanwhile) {
-    ResetShellState();
+    ResetLoopState();
     App.FrameNeeded = 1;
     Fakes.DeviceReady = false;
     for (int i = 0; i < 3; ++i) IdleStep(Open);
@@ -154,7 +162,7 @@ TEST(IdleStep, AFrameWaitsForTheDeviceAndTheDeviceIsWatchedMeanwhile) {
 // A reset that fails leaves GeometryDirty down; the new mode's empty rows are
 // built all the same, so no old picture outlives the mode change.
 TEST(IdleStep, ModeChangeAfterAFailedResetStillRebuilds) {
-    ResetShellState();
+    ResetLoopState();
     App.ResizePending = 1;
     Fakes.Hooks["ResetDevice"] = [] { AppOutput().GeometryDirty = 0; };
     IdleStep(Open);
@@ -164,7 +172,7 @@ TEST(IdleStep, ModeChangeAfterAFailedResetStillRebuilds) {
 // The mode that a restore after minimising installs is RequestedMode, not the
 // one shown before.
 TEST(IdleStep, ResizeInstallsTheRequestedMode) {
-    ResetShellState();
+    ResetLoopState();
     App.WorkMode = 2;
     App.RequestedMode = 1;
     App.ResizePending = 1;
@@ -175,7 +183,7 @@ TEST(IdleStep, ResizeInstallsTheRequestedMode) {
 // Held, the blocks' flag is taken and nothing is added; a mode-change step (a
 // clear, a mode switch, the input key, a resize) lets the picture go first.
 TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
-    ResetShellState();
+    ResetLoopState();
     App.PictureHeld = 1;
     for (int i = 0; i < 3; ++i) {
         App.Analysis.RaiseGeometryDirty();
@@ -192,7 +200,7 @@ TEST(IdleStep, AHeldPictureTakesBlocksAndAddsNothing) {
 class FrameLoopTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetShellState();
+        ResetLoopState();
         WNDCLASSEXA recorder{};
         recorder.cbSize = sizeof(recorder);
         recorder.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -212,7 +220,7 @@ protected:
     void TearDown() override {
         DestroyWindow(recorderWindow);
         UnregisterClassA("APP_TEST_RECORDER", GetModuleHandleA(nullptr));
-        ResetShellState();
+        ResetLoopState();
     }
     // Ends the loop in idle step `step` (counted by the device watch, which runs
     // once in every step). Each step before it wakes the loop for the next one,
@@ -293,7 +301,7 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
     };
     for (const Case& c : {Case{TextLabelsAndHelp, 2}, Case{TextLabelsOnly, 2}, Case{TextNone, 0}}) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
-        ResetShellState();
+        ResetLoopState();
         App.TextLevel = c.TextLevel;
         const Clock::time_point first = Clock::now();
         for (int i = 0; i < 20; ++i) {
@@ -319,7 +327,7 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
 // A live frame that comes while moves wait shows them: it is drawn whole (the
 // readout moved), and no frame of their own follows.
 TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
-    ResetShellState();
+    ResetLoopState();
     App.TextLevel = TextLabelsOnly;
     const Clock::time_point first = Clock::now();
     for (int i = 0; i < 5; ++i) HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
@@ -343,7 +351,7 @@ TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
 // for it (the blocks are analysed all the same), the loop sleeps until a
 // message, and the first step after the restore draws a whole frame.
 TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
-    ResetShellState();
+    ResetLoopState();
     ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
     HWND window = CreateMainWindow(GetModuleHandleA(nullptr), 200, 200);
     ASSERT_NE(window, nullptr);
@@ -381,7 +389,7 @@ TEST(PointerTracking, AWindowSizedOrMovedAwayFromAStillPointerDropsTheReadout) {
     for (const UINT message : {WM_SIZE, WM_MOVE}) {
         for (const bool inside : {true, false}) {
             SCOPED_TRACE(testing::Message() << (message == WM_SIZE ? "size" : "move") << (inside ? " inside" : " away"));
-            ResetShellState();
+            ResetLoopState();
             HandlePointerMove(window, MAKELPARAM(50, 60));
             ASSERT_EQ(App.PointerInside, 1);
             App.PointerFrames.Forget();
@@ -413,7 +421,7 @@ TEST_F(FrameLoopTest, PaintMessageDrawsThePictureAgain) {
     // Whatever showing it asked for is served first.
     QuitAtStep(3);
     RunFrameLoop(Open);
-    ResetShellState();
+    ResetLoopState();
     PaintMessages = 0;
 
     InvalidateRect(window, nullptr, FALSE);
@@ -468,7 +476,7 @@ const WaitCase WaitCases[] = {
 
 class LoopWait : public testing::TestWithParam<WaitCase> {
 protected:
-    void SetUp() override { ResetShellState(); }
+    void SetUp() override { ResetLoopState(); }
 };
 
 TEST_P(LoopWait, SleepsOnlyWhileNothingIsOwed) {
@@ -488,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Owed, LoopWait, testing::ValuesIn(WaitCases),
 // A frame whose scene or present fails stays owed: the step asks for a retry,
 // the next step draws it again, and once it is presented nothing more is owed.
 TEST(IdleStep, AFailedFrameStaysOwedUntilItIsPresented) {
-    ResetShellState();
+    ResetLoopState();
     App.FrameNeeded = 1;
     Fakes.FramePresents = false;
     EXPECT_TRUE(IdleStep(Open));

@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
+#include "tests/win/test_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(AnalyserRunTest, EachStepFindsWhatItNeeds) {
     Fakes.Hooks["ShutdownDevice"] = [] { EXPECT_EQ(CallCount("CloseCapture"), 1); };
     Fakes.Hooks["SaveWindowPlacement"] = [] {
         EXPECT_TRUE(IsWindow(App.MainWindow));
-        EXPECT_EQ(App.Device, nullptr);
+        EXPECT_EQ(TestRenderer().Device, nullptr);
     };
     CloseAtFirstFrame();
     EXPECT_EQ(RunAnalyser(Instance(), SW_SHOWNORMAL), 0);

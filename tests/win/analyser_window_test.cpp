@@ -4,6 +4,7 @@
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
 #include "tests/win/main_window_test.h"
+#include "tests/win/test_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ class SizeMessage : public MainWindowTest, public testing::WithParamInterface<Si
 
 TEST_P(SizeMessage, AsksForAResetOnlyWhenUsable) {
     const SizeCase& c = GetParam();
-    App.Device = c.Device ? FakeDevice() : nullptr;
+    TestRenderer().Device = c.Device ? FakeDevice() : nullptr;
     EXPECT_EQ(SendMessageA(window, WM_SIZE, c.Kind, MAKELPARAM(c.Width, c.Height)), 0);
     EXPECT_EQ(App.ResizePending, c.Pending);
 }
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleOnceTheDeviceExists) {
     GetWindowRect(window, &before);
     RECT suggested{100, 50, 100 + 600, 50 + 450};
 
-    App.Device = nullptr;
+    TestRenderer().Device = nullptr;
     EXPECT_EQ(SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
     RECT kept{};
     GetWindowRect(window, &kept);
@@ -147,7 +148,7 @@ TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleOnceTheDeviceExists) {
     EXPECT_EQ(App.Dpi, 144);
     EXPECT_EQ(App.ResizePending, 0);
 
-    App.Device = FakeDevice();
+    TestRenderer().Device = FakeDevice();
     EXPECT_EQ(SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested)), 0);
     RECT taken{};
     GetWindowRect(window, &taken);

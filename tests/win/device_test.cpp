@@ -1,8 +1,8 @@
 // The device on the real d3d9.dll: creation, the rows' objects, transforms, reset to
 // new sizes, the bounds of very tall and very narrow client areas, shutdown.
 
+#include "render/Device.h"
 #include "render/DisplaySetup.h"
-#include "render/device/Device.h"
 
 #include "render/Frame.h"
 #include "render/RowScene.h"
@@ -10,13 +10,14 @@
 #include "render/core/DeviceSizes.h"
 #include "render/core/Matrix.h"
 #include "render/device/PictureCache.h"
+#include "render/device/PictureCacheProbe.h"
 #include "render/device/RowStream.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
 #include "tests/support/AnalysisOutputFields.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_window.h"
+#include "tests/win/test_renderer.h"
 
 #include <d3d9.h>
 
@@ -37,11 +38,11 @@ bool AllZero(const std::vector<int32_t>& values) {
 // target and depth surface and the row stream, all at the client's size, or none
 // of them for a client too narrow for a line.
 void ExpectRowObjects(bool made) {
-    EXPECT_EQ(PictureCacheMade(), made);
-    EXPECT_EQ(RowStream().Made(), made);
+    EXPECT_EQ(TestRenderer().Cache.Made(), made);
+    EXPECT_EQ(TestRenderer().Cache.RowStream().Made(), made);
     const uint64_t pixels = static_cast<uint64_t>(App.ClientRect.right - App.ClientRect.left) *
                             static_cast<uint64_t>(App.ClientRect.bottom - App.ClientRect.top);
-    EXPECT_EQ(PictureCacheCost().Bytes, made ? pixels * 6 : 0);
+    EXPECT_EQ(PictureCacheProbe::Cost(TestRenderer().Cache).Bytes, made ? pixels * 6 : 0);
 }
 
 // RowCount, buffers and History as a restore at the current client leaves them.
@@ -56,9 +57,9 @@ void ExpectRestoredAt(const IntRect& client) {
     EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.FftSize);
     EXPECT_TRUE(AllZero(App.History));
     EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
-    EXPECT_EQ(Platform.PresentParams.BackBufferWidth, static_cast<UINT>(width));
-    EXPECT_EQ(Platform.PresentParams.BackBufferHeight, static_cast<UINT>(height));
-    EXPECT_FALSE(DeviceMarkedLost());
+    EXPECT_EQ(TestRenderer().PresentParams.BackBufferWidth, static_cast<UINT>(width));
+    EXPECT_EQ(TestRenderer().PresentParams.BackBufferHeight, static_cast<UINT>(height));
+    EXPECT_FALSE(TestRenderer().Lost.Marked());
 }
 
 void ExpectMatrix(IDirect3DDevice9* device, D3DTRANSFORMSTATETYPE which, const Matrix4& expected) {
@@ -73,15 +74,15 @@ protected:
     void SetUp() override { ResetAppState(); }
 
     void TearDown() override {
-        ShutdownDevice();
+        ShutdownDevice(TestRenderer());
         ResetAppState();
     }
 
     // A device on the window, which must succeed.
     void Start(DeviceTestWindow& window) {
         window.MakeMainWindow();
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
+        InitDevice(TestRenderer());
+        ASSERT_NE(TestRenderer().Device, nullptr);
     }
 };
 
@@ -91,9 +92,9 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     ASSERT_EQ(window.Client().bottom, 600);
     Start(window);
 
-    EXPECT_NE(App.Direct3D, nullptr);
-    EXPECT_NE(App.Font, nullptr);
-    EXPECT_NE(App.GdiFont, nullptr);
+    EXPECT_NE(TestRenderer().Direct3D, nullptr);
+    EXPECT_NE(TestRenderer().Font, nullptr);
+    EXPECT_NE(TestRenderer().GdiFont, nullptr);
     EXPECT_EQ(App.RowCount, 540);
     EXPECT_EQ(VerticesPerRow(), 390);
     ExpectRestoredAt(window.Client());
@@ -102,7 +103,7 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     EXPECT_TRUE(std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), [](float v) { return v == 0.0f; }));
     EXPECT_TRUE(AllZero(AppOutput().ScopeSamples));
 
-    const D3DPRESENT_PARAMETERS& p = Platform.PresentParams;
+    const D3DPRESENT_PARAMETERS& p = TestRenderer().PresentParams;
     // Creation may write back what it chose: one back buffer, the focus window.
     EXPECT_LE(p.BackBufferCount, 1u);
     EXPECT_EQ(p.SwapEffect, D3DSWAPEFFECT_COPY);
@@ -113,7 +114,7 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     EXPECT_EQ(p.Flags, 0u);
     EXPECT_TRUE(p.hDeviceWindow == nullptr || p.hDeviceWindow == window.Window());
     D3DDISPLAYMODE mode{};
-    App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    TestRenderer().Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
     EXPECT_EQ(p.BackBufferFormat, mode.Format);
 }
 
@@ -121,8 +122,8 @@ TEST_F(Device, StatesAndTransformsMakeClientPixels) {
     DeviceTestWindow window(800, 600);
     Start(window);
     DWORD lighting = 1, culling = 0;
-    App.Device->GetRenderState(D3DRS_LIGHTING, &lighting);
-    App.Device->GetRenderState(D3DRS_CULLMODE, &culling);
+    TestRenderer().Device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    TestRenderer().Device->GetRenderState(D3DRS_CULLMODE, &culling);
     EXPECT_EQ(lighting, static_cast<DWORD>(FALSE));
     EXPECT_EQ(culling, static_cast<DWORD>(D3DCULL_NONE));
     // Published form: translation(-w/2, -h/2, 0) * OrthoLH(w, h, -100, 100).
@@ -133,9 +134,9 @@ TEST_F(Device, StatesAndTransformsMakeClientPixels) {
     projection.m[3][0] = -1;
     projection.m[3][1] = -1;
     projection.m[3][2] = 0.5f;
-    ExpectMatrix(App.Device.get(), D3DTS_PROJECTION, projection);
-    ExpectMatrix(App.Device.get(), D3DTS_WORLD, MatrixIdentity());
-    ExpectMatrix(App.Device.get(), D3DTS_VIEW, MatrixIdentity());
+    ExpectMatrix(TestRenderer().Device.get(), D3DTS_PROJECTION, projection);
+    ExpectMatrix(TestRenderer().Device.get(), D3DTS_WORLD, MatrixIdentity());
+    ExpectMatrix(TestRenderer().Device.get(), D3DTS_VIEW, MatrixIdentity());
 }
 
 TEST_F(Device, ResetFollowsTheNewClientSize) {
@@ -151,14 +152,14 @@ TEST_F(Device, ResetFollowsTheNewClientSize) {
         window.Resize(c.width, c.height);
         std::fill(App.History.begin(), App.History.end(), 7);
         AppOutput().GeometryDirty = 0;
-        ResetDevice();
-        ASSERT_NE(App.Device, nullptr);
+        ResetDevice(TestRenderer());
+        ASSERT_NE(TestRenderer().Device, nullptr);
         EXPECT_EQ(App.ClientRect.right, c.width);
         EXPECT_EQ(App.ClientRect.bottom, c.height);
         EXPECT_EQ(App.RowCount, c.rows);
         EXPECT_EQ(VerticesPerRow(), c.vertices);
         ExpectRestoredAt(window.Client());
-        EXPECT_NE(App.Font, nullptr);
+        EXPECT_NE(TestRenderer().Font, nullptr);
     }
 }
 
@@ -170,12 +171,12 @@ TEST_F(Device, TallClientsStayWithinTheRowTable) {
     Start(window);
     EXPECT_EQ(App.RowCount, MaxRowCount);
     ExpectRestoredAt(client);
-    RenderFrame();
-    BuildGeometry();
-    RenderFrame();
+    RenderFrame(TestRenderer());
+    TestRenderer().Scene.Build();
+    RenderFrame(TestRenderer());
 
     window.Resize(400, 2276);   // fills the table exactly
-    ResetDevice();
+    ResetDevice(TestRenderer());
     EXPECT_EQ(App.RowCount, 2048);
     ExpectRestoredAt(window.Client());
 }
@@ -193,16 +194,16 @@ TEST_F(Device, NarrowClientsMakeNoRowObjects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         window.Resize(c.width, 600);
-        ResetDevice();
+        ResetDevice(TestRenderer());
         ASSERT_EQ(App.ClientRect.right, c.width);
         EXPECT_EQ(VerticesPerRow(), c.vertices);
-        EXPECT_EQ(PictureCacheMade(), c.buffers);
+        EXPECT_EQ(TestRenderer().Cache.Made(), c.buffers);
         ExpectRestoredAt(window.Client());
         // Frames and rebuilds in every mode go on without buffers.
         for (int32_t mode : {0, 1, 2}) {
             App.WorkMode = mode;
-            BuildGeometry();
-            RenderFrame();
+            TestRenderer().Scene.Build();
+            RenderFrame(TestRenderer());
         }
         App.WorkMode = 1;
     }
@@ -211,26 +212,26 @@ TEST_F(Device, NarrowClientsMakeNoRowObjects) {
 TEST_F(Device, ShutdownReleasesEverything) {
     DeviceTestWindow window(800, 600);
     Start(window);
-    RenderFrame();
-    BuildGeometry();
-    RenderFrame();
+    RenderFrame(TestRenderer());
+    TestRenderer().Scene.Build();
+    RenderFrame(TestRenderer());
     // Every buffer and texture holds the device; after shutdown only this
     // reference may be left.
-    IDirect3DDevice9* device = App.Device.get();
+    IDirect3DDevice9* device = TestRenderer().Device.get();
     device->AddRef();
-    ShutdownDevice();
+    ShutdownDevice(TestRenderer());
     EXPECT_EQ(device->Release(), 0u);
-    EXPECT_EQ(App.Device, nullptr);
-    EXPECT_EQ(App.Direct3D, nullptr);
-    EXPECT_EQ(App.Font, nullptr);
-    EXPECT_FALSE(PictureCacheMade());
-    EXPECT_FALSE(RowStream().Made());
+    EXPECT_EQ(TestRenderer().Device, nullptr);
+    EXPECT_EQ(TestRenderer().Direct3D, nullptr);
+    EXPECT_EQ(TestRenderer().Font, nullptr);
+    EXPECT_FALSE(TestRenderer().Cache.Made());
+    EXPECT_FALSE(TestRenderer().Cache.RowStream().Made());
     EXPECT_TRUE(App.History.empty());
     // A second shutdown and frames without a device do nothing.
-    ShutdownDevice();
-    RenderFrame();
-    ResetDevice();
-    EXPECT_EQ(App.Device, nullptr);
+    ShutdownDevice(TestRenderer());
+    RenderFrame(TestRenderer());
+    ResetDevice(TestRenderer());
+    EXPECT_EQ(TestRenderer().Device, nullptr);
 }
 
 TEST_F(Device, ResetReleasesEveryDefaultPoolObject) {
@@ -239,11 +240,11 @@ TEST_F(Device, ResetReleasesEveryDefaultPoolObject) {
     // The reset fails if anything of the default pool is left alive; it leaves
     // the device marked lost then.
     for (int i = 0; i < 3; ++i) {
-        RenderFrame();
-        BuildGeometry();
-        ResetDevice();
-        ASSERT_FALSE(DeviceMarkedLost()) << "reset " << i;
-        ASSERT_EQ(App.Device->TestCooperativeLevel(), D3D_OK);
+        RenderFrame(TestRenderer());
+        TestRenderer().Scene.Build();
+        ResetDevice(TestRenderer());
+        ASSERT_FALSE(TestRenderer().Lost.Marked()) << "reset " << i;
+        ASSERT_EQ(TestRenderer().Device->TestCooperativeLevel(), D3D_OK);
     }
 }
 
@@ -252,38 +253,38 @@ TEST_F(Device, AFailedResetKeepsTheDeviceLostUntilAResetSucceeds) {
     Start(window);
     // A default-pool object the device code does not know of makes Reset fail.
     IDirect3DVertexBuffer9* stray = nullptr;
-    ASSERT_EQ(App.Device->CreateVertexBuffer(64, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, &stray, nullptr), D3D_OK);
+    ASSERT_EQ(TestRenderer().Device->CreateVertexBuffer(64, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, &stray, nullptr), D3D_OK);
     window.Resize(1000, 700);
-    ResetDevice();
-    EXPECT_TRUE(DeviceMarkedLost());
+    ResetDevice(TestRenderer());
+    EXPECT_TRUE(TestRenderer().Lost.Marked());
     // Nothing was made on the device that did not reset.
-    EXPECT_EQ(App.Font, nullptr);
-    EXPECT_FALSE(PictureCacheMade());
-    EXPECT_FALSE(RowStream().Made());
-    ASSERT_EQ(App.Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(TestRenderer().Font, nullptr);
+    EXPECT_FALSE(TestRenderer().Cache.Made());
+    EXPECT_FALSE(TestRenderer().Cache.RowStream().Made());
+    ASSERT_EQ(TestRenderer().Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
     // The idle step's device part: the frame asks for a reset, the reset fails
     // again while the stray object lives; rebuilding meanwhile touches no buffer.
     auto idlePass = [] {
-        RenderFrame();
-        if (std::exchange(App.ResizePending, 0)) ResetDevice();
+        RenderFrame(TestRenderer());
+        if (std::exchange(App.ResizePending, 0)) ResetDevice(TestRenderer());
     };
     App.ResizePending = 0;
     for (int i = 0; i < 3; ++i) {
-        RenderFrame();
+        RenderFrame(TestRenderer());
         EXPECT_EQ(std::exchange(App.ResizePending, 0), 1) << "pass " << i;
-        ResetDevice();
-        BuildGeometry();
-        EXPECT_TRUE(DeviceMarkedLost());
+        ResetDevice(TestRenderer());
+        TestRenderer().Scene.Build();
+        EXPECT_TRUE(TestRenderer().Lost.Marked());
     }
 
     stray->Release();
-    for (int i = 0; i < 3 && DeviceMarkedLost(); ++i) idlePass();
-    EXPECT_FALSE(DeviceMarkedLost());
-    EXPECT_EQ(App.Device->TestCooperativeLevel(), D3D_OK);
+    for (int i = 0; i < 3 && TestRenderer().Lost.Marked(); ++i) idlePass();
+    EXPECT_FALSE(TestRenderer().Lost.Marked());
+    EXPECT_EQ(TestRenderer().Device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(App.RowCount, 630);
     EXPECT_EQ(VerticesPerRow(), 490);
-    EXPECT_NE(App.Font, nullptr);
+    EXPECT_NE(TestRenderer().Font, nullptr);
     ExpectRestoredAt(window.Client());
 }
 
@@ -291,27 +292,27 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
     // The saver makes its own full-screen device and then goes on as InitDevice does.
     DeviceTestWindow window(640, 480);
     window.MakeMainWindow();
-    App.Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
-    ASSERT_NE(App.Direct3D, nullptr);
+    TestRenderer().Direct3D = OwnCom(Direct3DCreate9(D3D_SDK_VERSION));
+    ASSERT_NE(TestRenderer().Direct3D, nullptr);
     D3DDISPLAYMODE mode{};
-    App.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
-    Platform.PresentParams = {};
-    Platform.PresentParams.BackBufferWidth = 640;
-    Platform.PresentParams.BackBufferHeight = 480;
-    Platform.PresentParams.BackBufferFormat = mode.Format;
-    Platform.PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Platform.PresentParams.Windowed = TRUE;
-    Platform.PresentParams.EnableAutoDepthStencil = TRUE;
-    Platform.PresentParams.AutoDepthStencilFormat = D3DFMT_D16;
+    TestRenderer().Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    TestRenderer().PresentParams = {};
+    TestRenderer().PresentParams.BackBufferWidth = 640;
+    TestRenderer().PresentParams.BackBufferHeight = 480;
+    TestRenderer().PresentParams.BackBufferFormat = mode.Format;
+    TestRenderer().PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    TestRenderer().PresentParams.Windowed = TRUE;
+    TestRenderer().PresentParams.EnableAutoDepthStencil = TRUE;
+    TestRenderer().PresentParams.AutoDepthStencilFormat = D3DFMT_D16;
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(App.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.Window(),
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Platform.PresentParams, &device),
+    ASSERT_EQ(TestRenderer().Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.Window(),
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &TestRenderer().PresentParams, &device),
               D3D_OK);
-    App.Device = OwnCom(device);
-    FinishDeviceSetup();
+    TestRenderer().Device = OwnCom(device);
+    FinishDeviceSetup(TestRenderer());
     EXPECT_EQ(AppOutput().SpectrumLine.size(), 8192u);
     EXPECT_EQ(AppOutput().ScopeSamples.size(), 8192u);
-    EXPECT_NE(App.Font, nullptr);
+    EXPECT_NE(TestRenderer().Font, nullptr);
     ExpectRestoredAt(window.Client());
     EXPECT_EQ(App.RowCount, 432);
 }
@@ -325,7 +326,7 @@ bool GdiObjectAlive(HFONT font) {
 TEST_F(Device, TheGdiFontIsTimesNewRomanSixteenPixelsMadeOnce) {
     DeviceTestWindow window(800, 600);
     Start(window);
-    HFONT font = App.GdiFont.get();
+    HFONT font = TestRenderer().GdiFont.get();
     LOGFONTA description{};
     ASSERT_EQ(GetObjectA(font, sizeof(description), &description), static_cast<int>(sizeof(description)));
     EXPECT_EQ(description.lfHeight, -16);
@@ -337,9 +338,9 @@ TEST_F(Device, TheGdiFontIsTimesNewRomanSixteenPixelsMadeOnce) {
     EXPECT_EQ(description.lfCharSet, 0);
     EXPECT_EQ(description.lfQuality, 0);
     EXPECT_STREQ(description.lfFaceName, "Times New Roman");
-    ShutdownDevice();
+    ShutdownDevice(TestRenderer());
     Start(window);
-    EXPECT_EQ(App.GdiFont.get(), font);   // kept while the DPI stays
+    EXPECT_EQ(TestRenderer().GdiFont.get(), font);   // kept while the DPI stays
 }
 
 // A reset after a change of DPI makes the font at the new size and deletes the
@@ -347,17 +348,17 @@ TEST_F(Device, TheGdiFontIsTimesNewRomanSixteenPixelsMadeOnce) {
 TEST_F(Device, TheGdiFontFollowsTheDpiAndGoesWithTheRecord) {
     DeviceTestWindow window(800, 600);
     Start(window);
-    HFONT at96 = App.GdiFont.get();
+    HFONT at96 = TestRenderer().GdiFont.get();
     App.Dpi = 144;
-    ResetDevice();
-    HFONT at144 = App.GdiFont.get();
+    ResetDevice(TestRenderer());
+    HFONT at144 = TestRenderer().GdiFont.get();
     ASSERT_NE(at144, nullptr);
     LOGFONTA description{};
     ASSERT_EQ(GetObjectA(at144, sizeof(description), &description), static_cast<int>(sizeof(description)));
     EXPECT_EQ(description.lfHeight, -24);
     EXPECT_FALSE(GdiObjectAlive(at96));
-    EXPECT_NE(App.Font, nullptr);
-    ShutdownDevice();
+    EXPECT_NE(TestRenderer().Font, nullptr);
+    ShutdownDevice(TestRenderer());
     EXPECT_TRUE(GdiObjectAlive(at144)) << "kept past a device's end, for the next device";
     ResetAppState();
     EXPECT_FALSE(GdiObjectAlive(at144));

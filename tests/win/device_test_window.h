@@ -3,6 +3,7 @@
 // asked for, set up as the program's main window for the device code.
 
 #include "state/AppState.h"
+#include "tests/win/test_renderer.h"
 
 #include <windows.h>
 
@@ -45,10 +46,14 @@ public:
         return {r.left, r.top, r.right, r.bottom};
     }
 
-    // The window as the program's main window, as start-up leaves it.
+    // The window as the program's main window, as start-up leaves it, with
+    // its renderer: the one it has, or a new one with no device yet.
     void MakeMainWindow() const {
         App.MainWindow = Handle;
         App.ClientRect = Client();
+        if (RendererOf(Handle) != nullptr) return;
+        App.Renderers.clear();
+        App.Renderers.push_back(MakeRenderer(Handle));
     }
 
     static void Pump() {

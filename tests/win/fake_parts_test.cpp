@@ -3,7 +3,8 @@
 #include "about/AboutBox.h"
 #include "capture/Capture.h"
 #include "capture/SourceList.h"
-#include "render/device/Device.h"
+#include "render/Device.h"
+#include "render/Renderer.h"
 #include "render/RowScene.h"
 #include "settings/Settings.h"
 #include "shell/ProcessEnd.h"
@@ -49,15 +50,16 @@ int CursorLevel() {
 }
 
 // The shutdown stand-in leaves no device, as the real one does.
-void ShutdownDevice() {
-    App.Device.reset();
+void ShutdownDevice(CRenderer& renderer) {
+    renderer.Device.reset();
     RecordCall("ShutdownDevice");
 }
 
 bool PointerInClient(HWND__*, int32_t&, int32_t&) { return Fakes.PointerInClient; }
-void BuildGeometry() { RecordCall("BuildGeometry"); }
-void RedrawRows() { RecordCall("RedrawRows"); }
-bool RefreshLiveRow() { return false; }
+std::unique_ptr<FrameSink> FrameLogFromEnvironment() { return nullptr; }
+void CRowScene::Build() { RecordCall("BuildGeometry"); }
+void CRowScene::RedrawRows() { RecordCall("RedrawRows"); }
+bool CRowScene::RefreshLiveRow() { return false; }
 // No service behind it: the calls below stand in for all it does.
 CProgramCapture::CProgramCapture() = default;
 CProgramCapture::~CProgramCapture() = default;

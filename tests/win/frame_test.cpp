@@ -5,25 +5,30 @@
 #include "render/DisplaySetup.h"
 #include "render/Frame.h"
 
+#include "render/Device.h"
+#include "render/Device.h"
 #include "render/RowScene.h"
+#include "render/RowSceneProbe.h"
 #include "render/StatusLine.h"
 #include "render/core/CacheLayout.h"
 #include "render/core/DeviceLoss.h"
-#include "render/device/Device.h"
 #include "render/device/FrameLog.h"
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Labels.h"
 #include "render/overlay/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
+#include "tests/support/CountingFrameSink.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
+#include "tests/win/test_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,13 +80,16 @@ class Frame : public testing::Test {
 protected:
     void SetUp() override {
         window.MakeMainWindow();
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
+        auto sink = std::make_unique<CountingFrameSink>();
+        Counts = sink.get();
+        TestRenderer().Log = std::move(sink);
+        InitDevice(TestRenderer());
+        ASSERT_NE(TestRenderer().Device, nullptr);
         ASSERT_EQ(App.ClientRect.right, 800);
         ASSERT_EQ(App.ClientRect.bottom, 600);
     }
     void TearDown() override {
-        ShutdownDevice();
+        ShutdownDevice(TestRenderer());
         ResetAppState();
     }
 
@@ -93,7 +101,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         Summary last;
         do {
-            RenderFrame();
+            RenderFrame(TestRenderer());
             DeviceTestWindow::Pump();
             last = Summarise(ReadWindow(window.Window()), slots, labelTop, labelBottom);
             if (shows(last)) break;
@@ -102,6 +110,8 @@ protected:
     }
 
     DeviceTestWindow window{800, 600};
+    // The renderer's sink, which it owns.
+    CountingFrameSink* Counts = nullptr;
 };
 
 std::vector<LabelSlot> FrequencySlots() {
@@ -118,16 +128,16 @@ std::vector<LabelSlot> TimeSlots() {
 // The help text wrapped to the 800-pixel width, then the input's line and the
 // peak line: as wide as the widest of them and as many lines high.
 bool HelpLineAtItsCorner(const Summary& s) {
-    const auto measure = [](const std::string& text) { return App.Font->TextWidth(text); };
+    const auto measure = [](const std::string& text) { return TestRenderer().Font->TextWidth(text); };
     std::vector<std::string> lines = WrapHelpText(App.HelpText, 800, measure);
     lines.push_back(StatusLineText(App.Source, false));
     lines.push_back(PeakLineText(NoPeak));
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, measure(line));
-    const int height = App.Font->LineHeight() * static_cast<int>(lines.size());
+    const int height = TestRenderer().Font->LineHeight() * static_cast<int>(lines.size());
     return s.Help.Count > 200 && s.Help.Left >= 10 && s.Help.Left <= 13 && s.Help.Top >= 10 && s.Help.Top <= 16 &&
            std::abs(s.Help.Right + 1 - (10 + width)) <= 3 && s.Help.Right < 790 && s.Help.Bottom < 10 + height &&
-           s.Help.Bottom > 10 + height - App.Font->LineHeight();
+           s.Help.Bottom > 10 + height - TestRenderer().Font->LineHeight();
 }
 
 bool LabelsCentredOn(const Summary& s, const std::vector<int>& centres) {
@@ -194,10 +204,10 @@ TEST_F(Frame, TimeLabelsHangBelowTheBaselineInTheOscilloscope) {
 
 TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
     // The device answers that it works: the frame draws and the mark goes.
-    MarkDeviceLost();
+    TestRenderer().Lost.Mark();
     App.TextLevel = 0;
     const Summary s = RenderUntil(FrequencySlots(), StripTop, StripBottom, HelpLineAtItsCorner);
-    EXPECT_FALSE(DeviceMarkedLost());
+    EXPECT_FALSE(TestRenderer().Lost.Marked());
     EXPECT_TRUE(HelpLineAtItsCorner(s)) << s.Describe();
     EXPECT_EQ(App.ResizePending, 0);
 }
@@ -208,9 +218,9 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
 // all of the text together; the strips drawn into the cache by a build are not
 // the frame's.
 TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
-    BuildGeometry();
+    TestRenderer().Scene.Build();
     std::vector<ShowPart> parts;
-    PlanShowParts(CacheLayoutFor(800, 600, RowModeOf(App.WorkMode.load())), CurrentRowRing().Newest, parts);
+    PlanShowParts(CacheLayoutFor(800, 600, RowModeOf(App.WorkMode.load())), RowSceneProbe::Ring(TestRenderer().Scene).Newest, parts);
     const size_t rows = parts.size();
     ASSERT_GE(rows, 1u);
     ASSERT_LE(rows, 4u);
@@ -224,10 +234,10 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
                           Case{TextNone, rows}}) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
         App.TextLevel = c.TextLevel;
-        const uint64_t frames = PresentedFrames(), draws = DrawCalls();
-        RenderFrame();
-        EXPECT_EQ(PresentedFrames() - frames, 1u);
-        EXPECT_EQ(DrawCalls() - draws, c.Draws);
+        const uint64_t frames = Counts->Frames, draws = Counts->Draws;
+        RenderFrame(TestRenderer());
+        EXPECT_EQ(Counts->Frames - frames, 1u);
+        EXPECT_EQ(Counts->Draws - draws, c.Draws);
     }
 }
 
@@ -235,15 +245,15 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
 // loss of the device) presents nothing and says so, so the frame stays owed;
 // the next try, once the device can draw, presents it.
 TEST_F(Frame, AFrameThatCannotBeginReportsThatNothingWasPresented) {
-    BuildGeometry();
-    const uint64_t frames = PresentedFrames();
-    ASSERT_EQ(App.Device->BeginScene(), D3D_OK);
-    EXPECT_FALSE(RenderFrame());
-    EXPECT_FALSE(DeviceMarkedLost());
-    EXPECT_EQ(PresentedFrames(), frames);
-    App.Device->EndScene();
-    EXPECT_TRUE(RenderFrame());
-    EXPECT_EQ(PresentedFrames(), frames + 1);
+    TestRenderer().Scene.Build();
+    const uint64_t frames = Counts->Frames;
+    ASSERT_EQ(TestRenderer().Device->BeginScene(), D3D_OK);
+    EXPECT_FALSE(RenderFrame(TestRenderer()));
+    EXPECT_FALSE(TestRenderer().Lost.Marked());
+    EXPECT_EQ(Counts->Frames, frames);
+    TestRenderer().Device->EndScene();
+    EXPECT_TRUE(RenderFrame(TestRenderer()));
+    EXPECT_EQ(Counts->Frames, frames + 1);
 }
 
 }  // namespace

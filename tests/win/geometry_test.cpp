@@ -1,20 +1,24 @@
-// BuildGeometry and DrawRows on a real Direct3D 9 device: History holds each
+// The row scene's Build and DrawRows on a real Direct3D 9 device: History holds each
 // block's levels in its ring and the oscilloscope's strips are what the core
 // computes; the hand-over flag is down afterwards; the device state is left as
 // found; and the rows appear on screen where they belong. (Whole pictures against
 // the straightforward drawing: picture_cache_test.)
 
 #include "analysis/BlockAnalysis.h"
+#include "render/Device.h"
+#include "render/Device.h"
 #include "render/DisplaySetup.h"
 #include "render/RowScene.h"
+#include "render/RowSceneProbe.h"
+#include "render/core/DeviceSizes.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
-#include "render/device/Device.h"
 #include "render/rows/RowHistory.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
 #include "tests/unit/geometry_memory_store.h"
 #include "tests/win/app_state_test.h"
+#include "tests/win/test_renderer.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -50,12 +54,12 @@ protected:
         App.ClientRect = {client.left, client.top, client.right, client.bottom};
         App.WorkMode = 0;
         App.ColorMode = 0;
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
+        InitDevice(TestRenderer());
+        ASSERT_NE(TestRenderer().Device, nullptr);
     }
 
     void TearDown() override {
-        ShutdownDevice();
+        ShutdownDevice(TestRenderer());
         if (Window) DestroyWindow(Window);
         Pump();
         ResetAppState();
@@ -75,7 +79,7 @@ protected:
             AppOutput().SpectrumLine[i] = random() % 4 == 0 ? 0.0f : level(random);
             AppOutput().ScopeSamples[i] = sample(random);
         }
-        BuildGeometry();
+        TestRenderer().Scene.Build();
     }
 
     static constexpr int Width = 320;
@@ -99,7 +103,7 @@ TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
             blocks.push_back(levels);
         }
         // Row r holds block 200 - r; the oldest twenty have dropped off.
-        const RowRing& ring = CurrentRowRing();
+        const RowRing& ring = RowSceneProbe::Ring(TestRenderer().Scene);
         for (int32_t row = 0; row < App.RowCount; ++row) {
             const int32_t* levels = RowLevels(ring, App.History, row);
             ASSERT_TRUE(std::equal(levels, levels + n, blocks[blocks.size() - 1 - row].begin())) << "row " << row;
@@ -118,7 +122,7 @@ TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
         setup.ClientRect = App.ClientRect;
         MemoryRowStore expected(2, n);
         BuildScopeRows(setup, AppOutput().ScopeSamples.data(), expected, 0, 1);
-        const std::vector<LineVertex>& got = CurrentScopeRows();
+        const std::vector<LineVertex>& got = RowSceneProbe::ScopeRows(TestRenderer().Scene);
         ASSERT_EQ(got.size(), static_cast<size_t>(2 * n));
         EXPECT_EQ(std::memcmp(got.data(), expected.Row(0).data(), n * sizeof(LineVertex)), 0) << "baseline";
         EXPECT_EQ(std::memcmp(got.data() + n, expected.Row(1).data(), n * sizeof(LineVertex)), 0) << "trace";
@@ -132,46 +136,46 @@ TEST_F(DeviceFixture, DrawRowsLeavesTheDeviceStateAsFound) {
     for (uint32_t seed = 1; seed < 4; ++seed) Block(seed);
     IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(App.Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    ASSERT_EQ(App.Device->GetRenderTarget(0, &target), D3D_OK);
+    ASSERT_EQ(TestRenderer().Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(TestRenderer().Device->GetRenderTarget(0, &target), D3D_OK);
     EXPECT_EQ(target, back);
     target->Release();
     back->Release();
     DWORD depthTest = 0, scissor = 1;
-    App.Device->GetRenderState(D3DRS_ZFUNC, &depthTest);
-    App.Device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+    TestRenderer().Device->GetRenderState(D3DRS_ZFUNC, &depthTest);
+    TestRenderer().Device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
     EXPECT_EQ(depthTest, static_cast<DWORD>(D3DCMP_LESSEQUAL));
     EXPECT_EQ(scissor, static_cast<DWORD>(FALSE));
 
     D3DMATRIX odd{};
     for (int i = 0; i < 4; ++i) odd.m[i][i] = 1.0f;
     odd.m[3][0] = 7.0f;
-    App.Device->SetTransform(D3DTS_WORLD, &odd);
-    App.Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    TestRenderer().Device->SetTransform(D3DTS_WORLD, &odd);
+    TestRenderer().Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
 
-    ASSERT_TRUE(CopyCachedRows());
-    App.Device->BeginScene();
-    DrawRows();
-    App.Device->EndScene();
+    ASSERT_TRUE(TestRenderer().Scene.CopyCachedRows());
+    TestRenderer().Device->BeginScene();
+    TestRenderer().Scene.DrawRows();
+    TestRenderer().Device->EndScene();
 
     D3DMATRIX world{};
-    ASSERT_TRUE(SUCCEEDED(App.Device->GetTransform(D3DTS_WORLD, &world)));
+    ASSERT_TRUE(SUCCEEDED(TestRenderer().Device->GetTransform(D3DTS_WORLD, &world)));
     EXPECT_EQ(std::memcmp(&world, &odd, sizeof world), 0);
     DWORD fvf = 0;
-    App.Device->GetFVF(&fvf);
+    TestRenderer().Device->GetFVF(&fvf);
     EXPECT_EQ(fvf, static_cast<DWORD>(D3DFVF_XYZRHW | D3DFVF_TEX1));
     IDirect3DVertexBuffer9* stream = nullptr;
     UINT offset = 0, stride = 0;
-    App.Device->GetStreamSource(0, &stream, &offset, &stride);
+    TestRenderer().Device->GetStreamSource(0, &stream, &offset, &stride);
     EXPECT_EQ(stream, nullptr);
     if (stream) stream->Release();
     IDirect3DBaseTexture9* texture = nullptr;
-    App.Device->GetTexture(0, &texture);
+    TestRenderer().Device->GetTexture(0, &texture);
     EXPECT_EQ(texture, nullptr);
     if (texture) texture->Release();
     DWORD depth = 0, filter = 0;
-    App.Device->GetRenderState(D3DRS_ZENABLE, &depth);
-    App.Device->GetSamplerState(0, D3DSAMP_MAGFILTER, &filter);
+    TestRenderer().Device->GetRenderState(D3DRS_ZENABLE, &depth);
+    TestRenderer().Device->GetSamplerState(0, D3DSAMP_MAGFILTER, &filter);
     EXPECT_EQ(depth, static_cast<DWORD>(D3DZB_TRUE));
     EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_POINT));
 }
@@ -184,22 +188,22 @@ TEST_F(DeviceFixture, RowsLandOnTheirScreenLines) {
     const float levels[] = {90000.0f, 300.0f, 8.0f};   // oldest first: row 2, 1, 0
     for (float level : levels) {
         std::fill(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), level);
-        BuildGeometry();
+        TestRenderer().Scene.Build();
     }
-    App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    ASSERT_TRUE(CopyCachedRows());
-    App.Device->BeginScene();
-    DrawRows();
-    App.Device->EndScene();
+    TestRenderer().Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(TestRenderer().Scene.CopyCachedRows());
+    TestRenderer().Device->BeginScene();
+    TestRenderer().Scene.DrawRows();
+    TestRenderer().Device->EndScene();
 
     IDirect3DSurface9* target = nullptr;
-    ASSERT_TRUE(SUCCEEDED(App.Device->GetRenderTarget(0, &target)));
+    ASSERT_TRUE(SUCCEEDED(TestRenderer().Device->GetRenderTarget(0, &target)));
     D3DSURFACE_DESC description{};
     target->GetDesc(&description);
     IDirect3DSurface9* copy = nullptr;
-    ASSERT_TRUE(SUCCEEDED(App.Device->CreateOffscreenPlainSurface(
+    ASSERT_TRUE(SUCCEEDED(TestRenderer().Device->CreateOffscreenPlainSurface(
         description.Width, description.Height, description.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr)));
-    ASSERT_TRUE(SUCCEEDED(App.Device->GetRenderTargetData(target, copy)));
+    ASSERT_TRUE(SUCCEEDED(TestRenderer().Device->GetRenderTargetData(target, copy)));
     D3DLOCKED_RECT locked{};
     ASSERT_TRUE(SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
     // Column of vertex 50, screen rows from the bottom up.

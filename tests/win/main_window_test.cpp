@@ -1,6 +1,8 @@
 #include "tests/win/main_window_test.h"
 
+#include "render/Renderer.h"
 #include "shell/MainWindow.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@ void OpenMainWindow(WNDPROC procedure, int width, int height, HWND& window) {
     ASSERT_TRUE(RegisterMainClass(instance, procedure));
     window = CreateMainWindow(instance, width, height);
     ASSERT_NE(window, nullptr);
+    App.Renderers.clear();
+    App.Renderers.push_back(MakeRenderer(window));
 }
 
 bool DispatchPostedUntilEmpty() {

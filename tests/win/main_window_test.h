@@ -5,7 +5,8 @@
 #include <windows.h>
 
 // Registers the main class with procedure and creates a main window of
-// width x height into window; a fatal test failure when either fails (call it
+// width x height into window, with its renderer (App.Renderers' only one, no
+// device yet); a fatal test failure when either fails (call it
 // under ASSERT_NO_FATAL_FAILURE).
 void OpenMainWindow(WNDPROC procedure, int width, int height, HWND& window);
 

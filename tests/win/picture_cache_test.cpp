@@ -9,26 +9,31 @@
 // clear, W, S, L (both frequency axes), a resize and a device reset. It prints what it finds.
 
 #include "analysis/BlockAnalysis.h"
+#include "render/Device.h"
+#include "render/Device.h"
 #include "render/DisplaySetup.h"
 #include "render/Frame.h"
 #include "render/RowScene.h"
+#include "render/RowSceneProbe.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/core/RowGeometry.h"
-#include "render/device/Device.h"
 #include "render/device/PictureCache.h"
+#include "render/device/PictureCacheProbe.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
+#include "tests/support/AnalysisOutputFields.h"
 #include "tests/support/RowsStraight.h"
 #include "tests/unit/geometry_memory_store.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
 #include "tests/win/device_test_window.h"
+#include "tests/win/test_renderer.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -111,7 +116,7 @@ public:
     // Made before drawing, released before every reset (default pool).
     void MakeBuffer() {
         Buffer.Reset();
-        ASSERT_EQ(App.Device->CreateVertexBuffer(static_cast<UINT>(Setup.Vertices) * sizeof(LineVertex),
+        ASSERT_EQ(TestRenderer().Device->CreateVertexBuffer(static_cast<UINT>(Setup.Vertices) * sizeof(LineVertex),
                                                  D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_DIFFUSE,
                                                  D3DPOOL_DEFAULT, Buffer.GetAddressOf(), nullptr),
                   D3D_OK);
@@ -119,7 +124,7 @@ public:
     void ReleaseBuffer() { Buffer.Reset(); }
 
     void DrawRows() {
-        IDirect3DDevice9* device = App.Device.get();
+        IDirect3DDevice9* device = TestRenderer().Device.get();
         std::vector<RowDraw> draws;
         PlanRowDrawsStraight(Setup, Store, draws);
         device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
@@ -144,10 +149,10 @@ private:
 };
 
 void DrawText() {
-    if (App.TextLevel != TextNone) DrawAxisLabels();
-    if (App.TextLevel == TextLabelsAndHelp && App.Font) {
+    if (App.TextLevel != TextNone) DrawAxisLabels(TestRenderer());
+    if (App.TextLevel == TextLabelsAndHelp && TestRenderer().Font) {
         RECT corner{10, 10, 10, 10};
-        App.Font->DrawLine(App.HelpText, corner, DT_NOCLIP, HelpColour);
+        TestRenderer().Font->DrawLine(App.HelpText, corner, DT_NOCLIP, HelpColour);
     }
 }
 
@@ -155,8 +160,8 @@ void DrawText() {
 // program's own frame starts with the cache's copy where there is one.
 template <typename Draw>
 Picture DrawFrame(bool copy, Draw drawRows) {
-    IDirect3DDevice9* device = App.Device.get();
-    if (!copy || !CopyCachedRows())
+    IDirect3DDevice9* device = TestRenderer().Device.get();
+    if (!copy || !TestRenderer().Scene.CopyCachedRows())
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     device->BeginScene();
     drawRows();
@@ -199,8 +204,8 @@ class PictureCache : public testing::Test {
 protected:
     void TearDown() override {
         Straight.ReleaseBuffer();
-        ShutdownDevice();
-        LimitPictureCacheDepths(0);
+        ShutdownDevice(TestRenderer());
+        PictureCacheProbe::LimitDepths(TestRenderer().Cache, 0);
         Window.reset();
         ResetAppState();
     }
@@ -210,9 +215,9 @@ protected:
         Window->MakeMainWindow();
         ASSERT_EQ(App.ClientRect.right, width);
         ASSERT_EQ(App.ClientRect.bottom, height);
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
-        ASSERT_TRUE(PictureCacheMade());
+        InitDevice(TestRenderer());
+        ASSERT_NE(TestRenderer().Device, nullptr);
+        ASSERT_TRUE(TestRenderer().Cache.Made());
         RestartReference();
         ModeChange(App.WorkMode.load());
     }
@@ -239,30 +244,30 @@ protected:
 
     void Build() {
         Straight.Build(AppOutput().SpectrumLine.data(), AppOutput().ScopeSamples.data());
-        BuildGeometry();
+        TestRenderer().Scene.Build();
     }
 
     // The L key and the idle step's redraw, on both sides.
     void SwitchAxis(int32_t scale) {
         App.FrequencyScale = scale;
         Straight.Redraw();
-        RedrawRows();
+        TestRenderer().Scene.RedrawRows();
     }
 
     // The resize path of the frame loop: reset, then the mode-change step.
     void ResetAt(int width, int height) {
         Straight.ReleaseBuffer();
         if (width != App.ClientRect.right || height != App.ClientRect.bottom) Window->Resize(width, height);
-        ResetDevice();
-        ASSERT_FALSE(DeviceMarkedLost());
-        ASSERT_TRUE(PictureCacheMade());
+        ResetDevice(TestRenderer());
+        ASSERT_FALSE(TestRenderer().Lost.Marked());
+        ASSERT_TRUE(TestRenderer().Cache.Made());
         RestartReference();
         ModeChange(App.WorkMode.load());
     }
 
     Difference CompareNow() {
         const Picture expected = DrawFrame(false, [&] { Straight.DrawRows(); });
-        const Picture got = DrawFrame(true, [] { DrawRows(); });
+        const Picture got = DrawFrame(true, [] { TestRenderer().Scene.DrawRows(); });
         return Compare(got, expected);
     }
 
@@ -298,7 +303,7 @@ protected:
                         d.Area ? 100.0 * d.Pixels / d.Area : 0.0, static_cast<long long>(d.Far),
                         static_cast<long long>(d.Area / FarShare), d.Largest);
         }
-        const PictureCacheCounts cost = PictureCacheCost();
+        const PictureCacheCounts cost = PictureCacheProbe::Cost(TestRenderer().Cache);
         std::printf("%s: %llu rebuilds, %llu one-row steps, %llu strips drawn into the cache, %.1f MiB\n", size,
                     static_cast<unsigned long long>(cost.Rebuilds), static_cast<unsigned long long>(cost.Steps),
                     static_cast<unsigned long long>(cost.Draws), cost.Bytes / 1048576.0);
@@ -371,7 +376,7 @@ TEST_F(PictureCache, FewRowsEveryBlock) {
 
 TEST_F(PictureCache, WindowSizes) {
     for (const auto& [width, height, every] : {std::tuple{800, 600, 23}, std::tuple{1280, 1024, 61}}) {
-        if (!App.Device) Start(width, height);
+        if (!TestRenderer().Device) Start(width, height);
         else ResetAt(width, height);
         EveryEvent(every);
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -392,12 +397,12 @@ TEST_F(PictureCache, FullHd) {
 
 // When the rows' depths run out the cache is drawn again from History.
 TEST_F(PictureCache, DepthRenumbering) {
-    LimitPictureCacheDepths(400);
     FarShare = 2000;
     Start(800, 200);
-    const uint64_t rebuilds = PictureCacheCost().Rebuilds;
+    PictureCacheProbe::LimitDepths(TestRenderer().Cache, 400);
+    const uint64_t rebuilds = PictureCacheProbe::Cost(TestRenderer().Cache).Rebuilds;
     EveryEvent(7);
-    EXPECT_GE(PictureCacheCost().Rebuilds - rebuilds, 8u);
+    EXPECT_GE(PictureCacheProbe::Cost(TestRenderer().Cache).Rebuilds - rebuilds, 8u);
     Report("800x200, 400 depths");
 }
 
@@ -410,9 +415,9 @@ TEST_F(PictureCache, ABlockDrawsOnlyTheRowsThatChange) {
         mode %= 10;
         ModeChange(mode);
         Run(App.RowCount + 5, 1000, "warm-up");
-        const PictureCacheCounts before = PictureCacheCost();
+        const PictureCacheCounts before = PictureCacheProbe::Cost(TestRenderer().Cache);
         Run(50, 1000, "steps");
-        const PictureCacheCounts after = PictureCacheCost();
+        const PictureCacheCounts after = PictureCacheProbe::Cost(TestRenderer().Cache);
         EXPECT_EQ(after.Rebuilds, before.Rebuilds) << mode;
         EXPECT_EQ(after.Steps - before.Steps, 50u) << mode;
         const uint64_t strips = mode == WaterfallMode ? 3 : 2;
@@ -429,15 +434,15 @@ TEST_F(PictureCache, AnAxisChangeIsOneRebuildOfTheSameRows) {
     Start(800, 600);
     ModeChange(WaterfallMode);
     Run(App.RowCount + 5, 1000, "warm-up");
-    const int64_t newest = CurrentRowRing().Newest;
-    const PictureCacheCounts before = PictureCacheCost();
+    const int64_t newest = RowSceneProbe::Ring(TestRenderer().Scene).Newest;
+    const PictureCacheCounts before = PictureCacheProbe::Cost(TestRenderer().Cache);
     SwitchAxis(LogScale);
-    EXPECT_EQ(PictureCacheCost().Rebuilds, before.Rebuilds + 1);
-    EXPECT_EQ(CurrentRowRing().Newest, newest);
+    EXPECT_EQ(PictureCacheProbe::Cost(TestRenderer().Cache).Rebuilds, before.Rebuilds + 1);
+    EXPECT_EQ(RowSceneProbe::Ring(TestRenderer().Scene).Newest, newest);
     Check("after L");
     Run(3, 1, "after L");
-    EXPECT_EQ(PictureCacheCost().Rebuilds, before.Rebuilds + 1);
-    EXPECT_EQ(PictureCacheCost().Steps, before.Steps + 3);
+    EXPECT_EQ(PictureCacheProbe::Cost(TestRenderer().Cache).Rebuilds, before.Rebuilds + 1);
+    EXPECT_EQ(PictureCacheProbe::Cost(TestRenderer().Cache).Steps, before.Steps + 3);
 }
 
 }  // namespace

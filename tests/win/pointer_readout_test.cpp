@@ -32,7 +32,7 @@ protected:
     // which is the client's place too: the test window stands at the origin.
     Picture Draw(int x, int y) {
         SetCursorPos(x, y);
-        return Drawn(0xFFFFFFFF, [this] { Text = DrawPointerReadout(); });
+        return Drawn(0xFFFFFFFF, [this] { Text = DrawPointerReadout(TestRenderer()); });
     }
 
     std::string Text;
@@ -48,8 +48,8 @@ TEST_F(PointerReadout, StandsOnADarkBackingBelowAndRightOfThePointer) {
         const Ink backing = FindInk(picture, 0, 0, picture.Width, picture.Height, IsBacked);
         EXPECT_EQ(backing.Left, 200 + DpiScaled(14, dpi));
         EXPECT_EQ(backing.Top, 100 + DpiScaled(20, dpi));
-        EXPECT_EQ(backing.Right + 1 - backing.Left, App.Font->TextWidth(Text) + 2 * padding);
-        EXPECT_EQ(backing.Bottom + 1 - backing.Top, App.Font->LineHeight() + 2 * padding);
+        EXPECT_EQ(backing.Right + 1 - backing.Left, TestRenderer().Font->TextWidth(Text) + 2 * padding);
+        EXPECT_EQ(backing.Bottom + 1 - backing.Top, TestRenderer().Font->LineHeight() + 2 * padding);
         // The text in the help line's green within the padding, nothing else lit.
         const Ink text = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
         EXPECT_GT(text.Count, 50);

@@ -7,8 +7,8 @@
 // second run puts the frame back before each reset: the reset must still be
 // made at the screen's size, the display mode the device was made in.
 
+#include "render/Device.h"
 #include "render/DisplaySetup.h"
-#include "render/device/Device.h"
 
 #include "render/RowScene.h"
 #include "render/core/DeviceLoss.h"
@@ -19,6 +19,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"
 #include "state/AppState.h"
+#include "tests/win/test_renderer.h"
 
 #include <d3d9.h>
 
@@ -84,7 +85,7 @@ std::string Answers;   // the device's cooperative-level answers, each change on
 
 void NoteAnswer() {
     char text[16];
-    std::snprintf(text, sizeof text, " %08lx", static_cast<unsigned long>(App.Device->TestCooperativeLevel()));
+    std::snprintf(text, sizeof text, " %08lx", static_cast<unsigned long>(TestRenderer().Device->TestCooperativeLevel()));
     if (Answers.size() < 9 || Answers.compare(Answers.size() - 9, 9, text) != 0) Answers += text;
 }
 
@@ -139,7 +140,7 @@ bool RunUntil(const std::function<bool()>& condition, int seconds) {
 D3DPRESENT_PARAMETERS BackBuffer() {
     D3DPRESENT_PARAMETERS used{};
     IDirect3DSwapChain9* chain = nullptr;
-    if (App.Device->GetSwapChain(0, &chain) == D3D_OK) {
+    if (TestRenderer().Device->GetSwapChain(0, &chain) == D3D_OK) {
         chain->GetPresentParameters(&used);
         chain->Release();
     }
@@ -162,14 +163,14 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
     ShowWindow(App.MainWindow, SW_SHOWNORMAL);
     UpdateWindow(App.MainWindow);
     App.ClientRect = IntRect{0, 0, width, height};
-    InitSaverDevice();
-    ASSERT_NE(App.Device, nullptr);
-    ASSERT_NE(App.Font, nullptr);
-    BuildGeometry();
+    InitSaverDevice(TestRenderer());
+    ASSERT_NE(TestRenderer().Device, nullptr);
+    ASSERT_NE(TestRenderer().Font, nullptr);
+    TestRenderer().Scene.Build();
     SetForegroundWindow(App.MainWindow);
     for (int i = 0; i < 5; ++i) LoopPass();
-    ASSERT_FALSE(DeviceMarkedLost());
-    ASSERT_EQ(App.Device->TestCooperativeLevel(), D3D_OK);
+    ASSERT_FALSE(TestRenderer().Lost.Marked());
+    ASSERT_EQ(TestRenderer().Device->TestCooperativeLevel(), D3D_OK);
     std::printf("full screen: client area %s, back buffer %u x %u\n", Describe(ClientNow()).c_str(),
                 BackBuffer().BackBufferWidth, BackBuffer().BackBufferHeight);
 
@@ -177,19 +178,19 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
         OtherWindow other;
         ASSERT_NE(other.Window(), nullptr);
         SetForegroundWindow(other.Window());
-        const bool lost = RunUntil([] { return DeviceMarkedLost(); }, 15);
+        const bool lost = RunUntil([] { return TestRenderer().Lost.Marked(); }, 15);
         std::printf("focus to another window: foreground is %s, cooperative level 0x%08lx, marked lost %d, "
                     "main window %s, client area %s\n",
                     GetForegroundWindow() == other.Window() ? "the other window" : "not the other window",
-                    static_cast<unsigned long>(App.Device->TestCooperativeLevel()), DeviceMarkedLost() ? 1 : 0,
+                    static_cast<unsigned long>(TestRenderer().Device->TestCooperativeLevel()), TestRenderer().Lost.Marked() ? 1 : 0,
                     IsIconic(App.MainWindow) ? "minimised" : "not minimised", Describe(ClientNow()).c_str());
         if (!lost) {
             GTEST_SKIP() << "Wine did not report the loss of the full-screen device";
         }
         // While lost: frames draw nothing, and no reset is tried that cannot succeed.
         for (int i = 0; i < 20; ++i) LoopPass();
-        EXPECT_TRUE(DeviceMarkedLost());
-        EXPECT_EQ(App.Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        EXPECT_TRUE(TestRenderer().Lost.Marked());
+        EXPECT_EQ(TestRenderer().Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
     }
 
     // The user comes back to the full-screen window.
@@ -199,11 +200,11 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
     ShowWindow(App.MainWindow, SW_RESTORE);
     SetForegroundWindow(App.MainWindow);
     const bool resumed = RunUntil(
-        [] { return !DeviceMarkedLost() && App.Device->TestCooperativeLevel() == D3D_OK; }, 20);
+        [] { return !TestRenderer().Lost.Marked() && TestRenderer().Device->TestCooperativeLevel() == D3D_OK; }, 20);
     const D3DPRESENT_PARAMETERS used = BackBuffer();
     std::printf("focus back: cooperative level 0x%08lx, marked lost %d, resets requested %d, client area %s "
                 "(%s at the first reset), back buffer %u x %u, quits posted %d\n",
-                static_cast<unsigned long>(App.Device->TestCooperativeLevel()), DeviceMarkedLost() ? 1 : 0,
+                static_cast<unsigned long>(TestRenderer().Device->TestCooperativeLevel()), TestRenderer().Lost.Marked() ? 1 : 0,
                 ResetRequests, Describe(ClientNow()).c_str(), Describe(ClientAtFirstReset).c_str(),
                 used.BackBufferWidth, used.BackBufferHeight, QuitRequests);
     if (framedAtReset) {
@@ -222,11 +223,11 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
     EXPECT_EQ(used.BackBufferHeight, UINT(height));
     EXPECT_EQ(App.RowCount, RowCountFor(height));
     EXPECT_EQ(VerticesPerRow(), (width - 20) / 2);
-    EXPECT_TRUE(PictureCacheMade());
-    EXPECT_NE(App.Font, nullptr);
-    EXPECT_EQ(App.Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(TestRenderer().Cache.Made());
+    EXPECT_NE(TestRenderer().Font, nullptr);
+    EXPECT_EQ(TestRenderer().Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     for (int i = 0; i < 5; ++i) LoopPass();
-    EXPECT_FALSE(DeviceMarkedLost());
+    EXPECT_FALSE(TestRenderer().Lost.Marked());
 
     std::printf("cooperative-level answers in turn:%s\n", Answers.c_str());
 }
@@ -235,7 +236,7 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
 class SaverDeviceLoss : public testing::Test {
 protected:
     void TearDown() override {
-        ShutdownDevice();
+        ShutdownDevice(TestRenderer());
         if (App.MainWindow) DestroyWindow(App.MainWindow);
         App.MainWindow = nullptr;
         App.ClientRect = {};

@@ -2,15 +2,16 @@
 
 #include "saver/SaverDevice.h"
 
+#include "render/Device.h"
+#include "render/Device.h"
 #include "render/DisplaySetup.h"
 #include "render/core/DeviceSizes.h"
-#include "render/device/Device.h"
 #include "render/device/PictureCache.h"
 #include "render/device/RowStream.h"
 #include "state/AppState.h"
-#include "state/PlatformRecords.h"
 #include "tests/support/AnalysisOutputFields.h"
 #include "tests/win/app_state_test.h"
+#include "tests/win/test_renderer.h"
 
 #include <d3d9.h>
 
@@ -22,8 +23,9 @@ namespace {
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 
+// Whatever display format is given: the saver's format is its own.
 TEST(SaverPresentParams, AreTheFullScreenOnesAndZeroElsewhere) {
-    FillSaverPresentParams(1280, 1024);
+    const D3DPRESENT_PARAMETERS params = PresentParamsFor(Presentation::FullScreen, 1280, 1024, D3DFMT_R5G6B5);
     D3DPRESENT_PARAMETERS expected;
     std::memset(&expected, 0, sizeof(expected));
     expected.BackBufferWidth = 1280;
@@ -35,11 +37,11 @@ TEST(SaverPresentParams, AreTheFullScreenOnesAndZeroElsewhere) {
     expected.AutoDepthStencilFormat = D3DFMT_D16;
     expected.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     expected.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    EXPECT_EQ(std::memcmp(&Platform.PresentParams, &expected, sizeof(expected)), 0);
-    EXPECT_EQ(static_cast<uint32_t>(Platform.PresentParams.BackBufferFormat), 22u);
-    EXPECT_EQ(static_cast<uint32_t>(Platform.PresentParams.SwapEffect), 3u);
-    EXPECT_EQ(static_cast<uint32_t>(Platform.PresentParams.AutoDepthStencilFormat), 80u);
-    EXPECT_EQ(Platform.PresentParams.PresentationInterval, 0x80000000u);
+    EXPECT_EQ(std::memcmp(&params, &expected, sizeof(expected)), 0);
+    EXPECT_EQ(static_cast<uint32_t>(params.BackBufferFormat), 22u);
+    EXPECT_EQ(static_cast<uint32_t>(params.SwapEffect), 3u);
+    EXPECT_EQ(static_cast<uint32_t>(params.AutoDepthStencilFormat), 80u);
+    EXPECT_EQ(params.PresentationInterval, 0x80000000u);
 }
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,7 +68,7 @@ protected:
         App.ClientRect = IntRect{0, 0, width, height};
     }
     void TearDown() override {
-        ShutdownDevice();
+        ShutdownDevice(TestRenderer());
         DestroyWindow(App.MainWindow);
         ResetAppState();
         UnregisterClassA("TEST_SAVER_SCREEN", Instance());
@@ -76,18 +78,18 @@ protected:
 };
 
 TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
-    InitSaverDevice();
-    ASSERT_NE(App.Device, nullptr);
-    ASSERT_NE(App.Direct3D, nullptr);
+    InitSaverDevice(TestRenderer());
+    ASSERT_NE(TestRenderer().Device, nullptr);
+    ASSERT_NE(TestRenderer().Direct3D, nullptr);
 
     D3DDEVICE_CREATION_PARAMETERS creation{};
-    ASSERT_EQ(App.Device->GetCreationParameters(&creation), D3D_OK);
+    ASSERT_EQ(TestRenderer().Device->GetCreationParameters(&creation), D3D_OK);
     EXPECT_EQ(creation.AdapterOrdinal, UINT(D3DADAPTER_DEFAULT));
     EXPECT_EQ(creation.DeviceType, D3DDEVTYPE_HAL);
     EXPECT_EQ(creation.hFocusWindow, App.MainWindow);
 
     IDirect3DSwapChain9* chain = nullptr;
-    ASSERT_EQ(App.Device->GetSwapChain(0, &chain), D3D_OK);
+    ASSERT_EQ(TestRenderer().Device->GetSwapChain(0, &chain), D3D_OK);
     D3DPRESENT_PARAMETERS used{};
     chain->GetPresentParameters(&used);
     chain->Release();
@@ -101,21 +103,21 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
     // The rest of the set-up is the analyser's, at the screen's size.
     EXPECT_EQ(App.RowCount, RowCountFor(height));
     EXPECT_EQ(VerticesPerRow(), VerticesPerRowFor(width, App.FftSize));
-    EXPECT_TRUE(PictureCacheMade());
-    EXPECT_TRUE(RowStream().Made());
+    EXPECT_TRUE(TestRenderer().Cache.Made());
+    EXPECT_TRUE(TestRenderer().Cache.RowStream().Made());
     EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(App.FftSize));
     EXPECT_EQ(AppOutput().ScopeSamples.size(), size_t(App.FftSize));
     EXPECT_EQ(App.History.size(), size_t(App.RowCount) * size_t(App.FftSize));
-    EXPECT_NE(App.GdiFont, nullptr);
+    EXPECT_NE(TestRenderer().GdiFont, nullptr);
     EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
 
     // A frame can be presented to the screen.
-    EXPECT_EQ(App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
-    EXPECT_EQ(App.Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(TestRenderer().Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(TestRenderer().Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-    ShutdownDevice();
-    EXPECT_EQ(App.Device, nullptr);
-    EXPECT_FALSE(PictureCacheMade());
+    ShutdownDevice(TestRenderer());
+    EXPECT_EQ(TestRenderer().Device, nullptr);
+    EXPECT_FALSE(TestRenderer().Cache.Made());
 }
 
 // The end-to-end tests rely on this: the test screen offers its own size in the

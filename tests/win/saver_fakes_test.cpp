@@ -1,5 +1,6 @@
 #include "tests/win/saver_fakes_test.h"
 
+#include "render/Renderer.h"
 #include "saver/SaverDevice.h"
 #include "saver/SaverPointer.h"
 #include "saver/SaverPreview.h"
@@ -25,9 +26,9 @@ PointerRest PointerRestOf(HWND window) {
     return rest != nullptr ? *rest : PointerRest{};
 }
 
-void InitSaverDevice() {
+void InitSaverDevice(CRenderer& renderer) {
     RecordCall("InitSaverDevice");
-    if (Fakes.DeviceCreates) App.Device = FakeDevice();
+    if (Fakes.DeviceCreates) renderer.Device = FakeDevice();
 }
 
 int32_t RunFrameLoop(AboutRequests about) {

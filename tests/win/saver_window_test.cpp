@@ -3,9 +3,10 @@
 #include "shell/MainWindow.h"
 #include "shell/ModalLoops.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 #include "tests/win/main_window_test.h"
 #include "tests/win/saver_fakes_test.h"
-#include "tests/support/AnalysisOutputFields.h"
+#include "tests/win/test_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST_F(SaverWindow, LeftAndRightButtonsEndTheRunOtherButtonsDoNot) {
 }
 
 TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
-    App.Device = FakeDevice();
+    TestRenderer().Device = FakeDevice();
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0)));
     EXPECT_EQ(App.ResizePending, 0);
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 600)));
@@ -143,7 +144,7 @@ TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600)));
     EXPECT_EQ(App.ResizePending, 1);
     App.ResizePending = 0;
-    App.Device.reset();
+    TestRenderer().Device.reset();
     EXPECT_FALSE(Quits(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1280, 1024)));
     EXPECT_EQ(App.ResizePending, 0);
 
@@ -155,7 +156,7 @@ TEST_F(SaverWindow, SizeCloseAndDestroyAsInTheAnalyser) {
 // The window shares the analyser's procedure: a system modal loop on it (its
 // menu, a move) keeps the display going by the same timer, and ends nothing.
 TEST_F(SaverWindow, AModalLoopRunsTheIdleStepByTheTimer) {
-    App.Device = FakeDevice();
+    TestRenderer().Device = FakeDevice();
     EXPECT_FALSE(Quits(WM_ENTERMENULOOP, FALSE));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     MSG message;
@@ -165,7 +166,7 @@ TEST_F(SaverWindow, AModalLoopRunsTheIdleStepByTheTimer) {
     }
     EXPECT_GE(CallCount("IdleStep"), 1) << "no idle step under the menu";
     EXPECT_FALSE(Quits(WM_EXITMENULOOP, FALSE));
-    App.Device.reset();
+    TestRenderer().Device.reset();
 }
 
 TEST_F(SaverWindow, OtherMessagesTakeTheDefaultProcessing) {

@@ -114,7 +114,7 @@ class StatusLine : public TextDeviceTest {
 protected:
     // The line as drawn, read back before it is presented.
     Picture Frame(int64_t nowMs = Now) {
-        return Drawn(BackgroundColour, [nowMs] { DrawStatusLine(10 + App.Font->LineHeight(), nowMs); });
+        return Drawn(BackgroundColour, [nowMs] { DrawStatusLine(TestRenderer(), 10 + TestRenderer().Font->LineHeight(), nowMs); });
     }
 };
 
@@ -125,11 +125,11 @@ TEST_F(StatusLine, StandsOneLineBelowTheHelpLineInItsColour) {
         App.SourceDelivering.store(delivering ? 1 : 0);
         App.LatestBufferMs.store(Now);
         const Picture picture = Frame();
-        const int line = App.Font->LineHeight();
+        const int line = TestRenderer().Font->LineHeight();
         const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
         const Ink lit = FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit);
         const std::string text = StatusLineText(App.Source, delivering);
-        const int width = App.Font->TextWidth(text);
+        const int width = TestRenderer().Font->TextWidth(text);
         ASSERT_GT(green.Count, 100);
         EXPECT_EQ(green.Count, lit.Count) << "not all in the help line's green";
         EXPECT_GE(green.Left, 10);
@@ -158,10 +158,10 @@ TEST_F(StatusLine, ALongNameIsShortenedSoThatTheWaitingWordsShow) {
         const Ink green = FindInk(picture, 0, 0, picture.Width, picture.Height, IsGreen);
         const std::string tail = " - waiting for the device";
         const std::string fitted = FitStatusLine("Input ('i'): ", c.Name, tail, 800 - 20,
-                                                 [](const std::string& text) { return App.Font->TextWidth(text); });
+                                                 [](const std::string& text) { return TestRenderer().Font->TextWidth(text); });
         ASSERT_GT(green.Count, 100);
         EXPECT_LE(green.Right, 800 - 10) << "the line runs past its right inset";
-        EXPECT_GE(green.Right, 800 - 10 - App.Font->TextWidth(c.Widest) - 3) << "the line stops well short";
+        EXPECT_GE(green.Right, 800 - 10 - TestRenderer().Font->TextWidth(c.Widest) - 3) << "the line stops well short";
         EXPECT_EQ(fitted.substr(fitted.size() - tail.size() - 3), "..." + tail);
         const std::string kept = fitted.substr(13, fitted.size() - 13 - tail.size() - 3);
         EXPECT_EQ(c.Name.substr(0, kept.size()), kept);
@@ -232,11 +232,11 @@ TEST_F(StatusLine, TheCountStaysInViewAfterALongName) {
     App.SourceDelivering.store(1);
     App.LatestBufferMs.store(Now - 7500);
     std::string drawn;
-    Drawn(BackgroundColour, [&drawn] { drawn = DrawStatusLine(10 + App.Font->LineHeight(), Now); });
+    Drawn(BackgroundColour, [&drawn] { drawn = DrawStatusLine(TestRenderer(), 10 + TestRenderer().Font->LineHeight(), Now); });
     const std::string tail = "... - no sound for 7 s";
     ASSERT_GE(drawn.size(), tail.size());
     EXPECT_EQ(drawn.substr(drawn.size() - tail.size()), tail);
-    EXPECT_LE(App.Font->TextWidth(drawn), 800 - 20);
+    EXPECT_LE(TestRenderer().Font->TextWidth(drawn), 800 - 20);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // 800 x 600 window as the main window, the device and the text renderer made,
 // and everything given back afterwards.
 
-#include "render/device/Device.h"
+#include "render/Device.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
@@ -17,12 +17,12 @@ class TextDeviceTest : public testing::Test {
 protected:
     void SetUp() override {
         window.MakeMainWindow();
-        InitDevice();
-        ASSERT_NE(App.Device, nullptr);
-        ASSERT_NE(App.Font, nullptr);
+        InitDevice(TestRenderer());
+        ASSERT_NE(TestRenderer().Device, nullptr);
+        ASSERT_NE(TestRenderer().Font, nullptr);
     }
     void TearDown() override {
-        ShutdownDevice();
+        ShutdownDevice(TestRenderer());
         ResetAppState();
     }
 
@@ -30,11 +30,11 @@ protected:
     // it is presented.
     template <typename Draw>
     Picture Drawn(D3DCOLOR background, Draw draw) {
-        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
-        App.Device->BeginScene();
+        TestRenderer().Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+        TestRenderer().Device->BeginScene();
         draw();
-        App.Device->EndScene();
-        return ReadBackBuffer(App.Device.get());
+        TestRenderer().Device->EndScene();
+        return ReadBackBuffer(TestRenderer().Device.get());
     }
 
     DeviceTestWindow window{800, 600};

@@ -21,7 +21,7 @@ class TextFont : public TextDeviceTest {
 protected:
     // One piece of text drawn alone on black, read back before presenting.
     Picture Draw(std::string_view text, RECT rect, DWORD format, D3DCOLOR colour = White) {
-        return Drawn(0xFF000000, [&] { App.Font->DrawLine(text, rect, format, colour); });
+        return Drawn(0xFF000000, [&] { TestRenderer().Font->DrawLine(text, rect, format, colour); });
     }
 
     Ink InkOf(const Picture& picture) { return FindInk(picture, 0, 0, picture.Width, picture.Height, IsLit); }
@@ -39,7 +39,7 @@ std::vector<std::string> Characters(std::string_view text) {
 
 TEST_F(TextFont, PlacesTheTextByItsRectangle) {
     const char* text = "0 ms 2500 Keyboard";
-    const int width = App.Font->TextWidth(text);
+    const int width = TestRenderer().Font->TextWidth(text);
     ASSERT_GT(width, 60);
     struct Case {
         const char* name;
@@ -66,7 +66,7 @@ TEST_F(TextFont, PlacesTheTextByItsRectangle) {
         EXPECT_NEAR(ink.Right + 1, c.left + width, 3);
         EXPECT_GE(ink.Top, c.top);
         EXPECT_LE(ink.Top, c.top + 6);
-        EXPECT_LE(ink.Bottom, c.top + App.Font->LineHeight());
+        EXPECT_LE(ink.Bottom, c.top + TestRenderer().Font->LineHeight());
         EXPECT_GE(ink.Bottom, c.top + 10);   // a 16-pixel font reaches well down
     }
 }
@@ -121,9 +121,9 @@ TEST_F(TextFont, EveryPrintableCharacterHasAGlyph) {
         if (InkOf(Draw(text, RECT{20, 20, 100, 60}, DT_LEFT)).Count == 0) missing += static_cast<char>(c);
     }
     EXPECT_EQ(missing, "");
-    EXPECT_GT(App.Font->TextWidth(" "), 0);   // a space advances without ink
+    EXPECT_GT(TestRenderer().Font->TextWidth(" "), 0);   // a space advances without ink
     EXPECT_EQ(InkOf(Draw(" ", RECT{20, 20, 100, 60}, DT_LEFT)).Count, 0);
-    EXPECT_EQ(App.Font->TextWidth(std::string_view("ab", 1)), App.Font->TextWidth("a"));   // explicit length
+    EXPECT_EQ(TestRenderer().Font->TextWidth(std::string_view("ab", 1)), TestRenderer().Font->TextWidth("a"));   // explicit length
 }
 
 // Device names as Windows gives them in the user's language. Every character is
@@ -147,7 +147,7 @@ TEST_F(TextFont, DrawsEveryCharacterOfNamesInAnyLanguage) {
         int advances = 0;
         for (const std::string& character : Characters(name)) {
             SCOPED_TRACE(character);
-            const int width = App.Font->TextWidth(character);
+            const int width = TestRenderer().Font->TextWidth(character);
             advances += width;
             EXPECT_GT(width, 0);
             if (character == " ") continue;
@@ -157,10 +157,10 @@ TEST_F(TextFont, DrawsEveryCharacterOfNamesInAnyLanguage) {
             EXPECT_NE(drawn.Pixels, question.Pixels) << "drawn as a question mark";
         }
         // The line is its characters side by side, each advancing once.
-        EXPECT_EQ(App.Font->TextWidth(name), advances);
+        EXPECT_EQ(TestRenderer().Font->TextWidth(name), advances);
         EXPECT_NEAR(InkOf(Draw(name, at, DT_NOCLIP)).Right + 1, 100 + advances, 3);
     }
-    EXPECT_LT(App.Font->TextWidth("🎤"), 2 * App.Font->TextWidth("\U0010FFFD")) << "the pair drawn as two";
+    EXPECT_LT(TestRenderer().Font->TextWidth("🎤"), 2 * TestRenderer().Font->TextWidth("\U0010FFFD")) << "the pair drawn as two";
 }
 
 // The atlas holds a few thousand glyphs. Text with more distinct characters
@@ -176,18 +176,18 @@ TEST_F(TextFont, DrawsTheSameAfterTheAtlasFilledUp) {
         flood.push_back(*Utf16ToUtf8(units));
     }
     const auto frame = [&](bool batched) {
-        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        App.Device->BeginScene();
-        if (batched) App.Font->BeginBatch();
-        App.Font->DrawLine(probe, RECT{20, 100, 20, 100}, DT_NOCLIP, White);
+        TestRenderer().Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TestRenderer().Device->BeginScene();
+        if (batched) TestRenderer().Font->BeginBatch();
+        TestRenderer().Font->DrawLine(probe, RECT{20, 100, 20, 100}, DT_NOCLIP, White);
         // Clipped away whole, but every glyph takes its cell.
-        for (const std::string& line : flood) App.Font->DrawLine(line, RECT{0, 0, 1, 1}, DT_LEFT, White);
-        App.Font->DrawLine(probe, RECT{20, 300, 20, 300}, DT_NOCLIP, White);
+        for (const std::string& line : flood) TestRenderer().Font->DrawLine(line, RECT{0, 0, 1, 1}, DT_LEFT, White);
+        TestRenderer().Font->DrawLine(probe, RECT{20, 300, 20, 300}, DT_NOCLIP, White);
         if (batched) {
-            EXPECT_TRUE(App.Font->EndBatch());
+            EXPECT_TRUE(TestRenderer().Font->EndBatch());
         }
-        App.Device->EndScene();
-        return ReadBackBuffer(App.Device.get());
+        TestRenderer().Device->EndScene();
+        return ReadBackBuffer(TestRenderer().Device.get());
     };
     for (const bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "batched" : "one call a line");
@@ -205,7 +205,7 @@ TEST_F(TextFont, DrawsTheSameAfterTheAtlasFilledUp) {
 }
 
 TEST_F(TextFont, LeavesEveryDeviceStateAsItFoundIt) {
-    IDirect3DDevice9* device = App.Device.get();
+    IDirect3DDevice9* device = TestRenderer().Device.get();
     // Values the text itself would set differently, so a missing restore shows.
     const D3DRENDERSTATETYPE renderStates[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
                                                D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,
@@ -259,8 +259,8 @@ TEST_F(TextFont, LeavesEveryDeviceStateAsItFoundIt) {
 
 TEST_F(TextFont, IsMadeAgainAtEveryReset) {
     window.Resize(640, 480);
-    ResetDevice();
-    ASSERT_NE(App.Font, nullptr);
+    ResetDevice(TestRenderer());
+    ASSERT_NE(TestRenderer().Font, nullptr);
     EXPECT_GT(InkOf(Draw("500", RECT{100, 100, 160, 0}, DT_CENTER)).Count, 20);
 }
 
@@ -283,14 +283,14 @@ TEST_F(TextFont, ABatchDrawsTheSamePixelsAsOneCallPerLine) {
         {"no clip", {600, 500, 600, 500}, DT_NOCLIP, 0xFFC0C000},
     };
     const auto frame = [&](bool batched) {
-        App.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        App.Device->BeginScene();
-        if (batched) App.Font->BeginBatch();
-        for (const Line& line : lines) App.Font->DrawLine(line.text, line.rect, line.format, line.colour);
-        const bool drawn = batched && App.Font->EndBatch();
-        App.Device->EndScene();
+        TestRenderer().Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TestRenderer().Device->BeginScene();
+        if (batched) TestRenderer().Font->BeginBatch();
+        for (const Line& line : lines) TestRenderer().Font->DrawLine(line.text, line.rect, line.format, line.colour);
+        const bool drawn = batched && TestRenderer().Font->EndBatch();
+        TestRenderer().Device->EndScene();
         EXPECT_EQ(drawn, batched);
-        return ReadBackBuffer(App.Device.get());
+        return ReadBackBuffer(TestRenderer().Device.get());
     };
     const Picture single = frame(false);
     const Picture batched = frame(true);
@@ -300,8 +300,8 @@ TEST_F(TextFont, ABatchDrawsTheSamePixelsAsOneCallPerLine) {
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(InkOf(batched).Count, 200);
 
-    App.Font->BeginBatch();
-    EXPECT_FALSE(App.Font->EndBatch());
+    TestRenderer().Font->BeginBatch();
+    EXPECT_FALSE(TestRenderer().Font->EndBatch());
 }
 
 }  // namespace

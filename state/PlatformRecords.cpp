@@ -1,3 +1,0 @@
-#include "state/PlatformRecords.h"
-
-PlatformRecords Platform;
