@@ -86,6 +86,19 @@ protected:
     }
 };
 
+// A window's renderer before its device: nothing made, nothing marked, no log.
+TEST(Renderer, StartsWithNothingMade) {
+    const CRenderer renderer(nullptr);
+    EXPECT_EQ(renderer.Window, nullptr);
+    EXPECT_EQ(renderer.Device, nullptr);
+    EXPECT_EQ(renderer.Direct3D, nullptr);
+    EXPECT_EQ(renderer.Font, nullptr);
+    EXPECT_EQ(renderer.GdiFont, nullptr);
+    EXPECT_FALSE(renderer.Lost.Marked());
+    EXPECT_EQ(renderer.Log, nullptr);
+    EXPECT_FALSE(renderer.Cache.Made());
+}
+
 TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     DeviceTestWindow window(800, 600);
     ASSERT_EQ(window.Client().right, 800);
