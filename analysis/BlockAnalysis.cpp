@@ -1,8 +1,10 @@
 #include "analysis/BlockAnalysis.h"
 
+#include "analysis/Dbfs.h"
 #include "analysis/PeakFrequency.h"
 #include "state/AppState.h"
 
+#include <algorithm>
 #include <new>
 
 // The work line of FftSize floats, or null when it cannot be had.
@@ -25,20 +27,19 @@ float BlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int32_t s
 // Computes the whole line in private storage, so the shared array is only
 // written, briefly and under the lock, once the result is complete. Returns
 // false when memory for the work could not be had; the block is then dropped.
-// length receives the transform length used.
-bool BlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, int32_t& length,
-                                    float& peakHertz) {
+bool BlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts) {
     const int32_t size = App.FftSize;
     const int32_t peak = WindowSamples(samples, count, line, size, Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
     // Before the magnitudes overwrite the windowed samples.
-    if (n != size) peakHertz = PeakOfWholeBlock(line, size, peak);
+    if (n != size) facts.PeakHertz = PeakOfWholeBlock(line, size, peak);
     Fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Transform);
     if (Fft.Buffer == nullptr) return false;
-    if (n == size) peakHertz = peak > QuietPeakLimit ? StrongestPeak(Fft.Buffer, n, App.SampleRate) : NoPeak;
+    if (n == size) facts.PeakHertz = peak > QuietPeakLimit ? StrongestPeak(Fft.Buffer, n, App.SampleRate) : NoPeak;
     const float max = TakeMagnitudes(Fft.Buffer, line, n);
-    length = n;
-    if (AutoGain) NormaliseGain(line, n, max, peak);
+    facts.Length = n;
+    const double gain = AutoGain ? NormaliseGain(line, n, max, peak) : 1.0;
+    facts.FullScale = FullScaleMagnitude(WindowSum(Window, std::min(count, size), n), gain);
     return true;
 }
 
@@ -60,10 +61,9 @@ void BlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
         return;
     }
     float* line = WorkLine(App.FftSize);
-    int32_t length = 0;
-    float peakHertz = NoPeak;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return;
-    Output.PublishSpectrum(line, length, peakHertz);
+    LineFacts facts;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts)) return;
+    Output.PublishSpectrum(line, facts.Length, facts.PeakHertz, facts.FullScale);
 }
 
 bool BlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
@@ -74,10 +74,9 @@ bool BlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
     if (App.WorkMode.load(std::memory_order_relaxed) == OscilloscopeMode)
         return Output.PublishLiveScope(samples, count, ScopePeak(samples, count));
     float* line = WorkLine(App.FftSize);
-    int32_t length = 0;
-    float peakHertz = NoPeak;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, length, peakHertz)) return false;
-    return Output.PublishLive(line, length);
+    LineFacts facts;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts)) return false;
+    return Output.PublishLive(line, facts.Length, facts.FullScale);
 }
 
 void ClearAnalysis() { App.Analysis.Clear(); }

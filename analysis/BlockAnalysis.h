@@ -48,9 +48,16 @@ private:
     // Tests reach the gain and the tables through analysis/BlockAnalysisTesting.h.
     friend struct BlockAnalysisTesting;
 
+    // What a spectrum line is published with.
+    struct LineFacts {
+        int32_t Length = 0;          // the transform length
+        float PeakHertz = NoPeak;
+        float FullScale = 0.0f;      // the magnitude that reads 0 dBFS (analysis/Dbfs.h)
+    };
+
     float* WorkLine(int32_t size);
     float PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak);
-    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, int32_t& length, float& peakHertz);
+    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts);
     float ScopePeak(const int16_t* samples, int32_t count);
 
     AnalysisOutput& Output;

@@ -54,10 +54,19 @@ float TakeMagnitudes(const float* bins, float* line, int32_t n) {
     return max;
 }
 
-void NormaliseGain(float* line, int32_t n, float max, int32_t peak) {
+double NormaliseGain(float* line, int32_t n, float max, int32_t peak) {
+    double gain = 1.0;
     if (max > 0.0f) {
         const float g = static_cast<float>(SpectrumCeiling / max);
-        if (g < 1.0f) Scale(line, n, g);
+        if (g < 1.0f) {
+            Scale(line, n, g);
+            gain *= g;
+        }
     }
-    if (peak > QuietPeakLimit) Scale(line, n, static_cast<float>(peak / FullScalePeak));
+    if (peak > QuietPeakLimit) {
+        const float f = static_cast<float>(peak / FullScalePeak);
+        Scale(line, n, f);
+        gain *= f;
+    }
+    return gain;
 }

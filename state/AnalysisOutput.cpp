@@ -36,23 +36,26 @@ bool AnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, flo
     return true;
 }
 
-void AnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, float peakHertz) {
+void AnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, float peakHertz, float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(SpectrumLine.size(), RowSize)) return;
     std::copy(line, line + RowSize, SpectrumLine.data());
     SpectrumLength = transformLength;
+    SpectrumFullScale = fullScale;
     PeakHertz = peakHertz;
     LiveCurrent = 0;
     GeometryDirty.store(1, std::memory_order_release);
 }
 
-bool AnalysisOutput::PublishLive(const float* line, int32_t transformLength) {
+bool AnalysisOutput::PublishLive(const float* line, int32_t transformLength, float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(LiveLine.size(), RowSize)) return false;
-    if (LiveCurrent != 0 && LiveLength == transformLength && std::equal(line, line + RowSize, LiveLine.data()))
+    if (LiveCurrent != 0 && LiveLength == transformLength && LiveFullScale == fullScale &&
+        std::equal(line, line + RowSize, LiveLine.data()))
         return false;
     std::copy(line, line + RowSize, LiveLine.data());
     LiveLength = transformLength;
+    LiveFullScale = fullScale;
     LiveCurrent = 1;
     LiveDirty.store(1, std::memory_order_release);
     return true;
@@ -106,6 +109,8 @@ const std::vector<float>& AnalysisRead::Spectrum() const { return Output.Spectru
 
 int32_t AnalysisRead::SpectrumLength() const { return Output.SpectrumLength; }
 
+float AnalysisRead::SpectrumFullScale() const { return Output.SpectrumFullScale; }
+
 const std::vector<int32_t>& AnalysisRead::Scope() const { return Output.ScopeSamples; }
 
 float AnalysisRead::PeakHertz() const { return Output.PeakHertz; }
@@ -113,5 +118,7 @@ float AnalysisRead::PeakHertz() const { return Output.PeakHertz; }
 const std::vector<float>& AnalysisRead::Live() const { return Output.LiveLine; }
 
 int32_t AnalysisRead::LiveLength() const { return Output.LiveLength; }
+
+float AnalysisRead::LiveFullScale() const { return Output.LiveFullScale; }
 
 bool AnalysisRead::LiveCurrent() const { return Output.LiveCurrent != 0; }

@@ -1,13 +1,14 @@
 #pragma once
 // The analysis output: what the capture thread's analysis hands to the main
 // thread's display. The newest history row (SpectrumLine and its
-// SpectrumLength, or ScopeSamples in the oscilloscope, with PeakHertz), the
-// live row (LiveLine, LiveLength, LiveCurrent), the flags that announce them
+// SpectrumLength and SpectrumFullScale, or ScopeSamples in the oscilloscope,
+// with PeakHertz), the live row (LiveLine, LiveLength, LiveFullScale,
+// LiveCurrent), the flags that announce them
 // and the lock that guards them. Portable: no Windows header.
 //
 // Threads and order, field by field:
-// - SpectrumLine, SpectrumLength, ScopeSamples, PeakHertz, LiveLine,
-//   LiveLength and LiveCurrent, under AnalysisLock: the capture thread computes
+// - SpectrumLine, SpectrumLength, SpectrumFullScale, ScopeSamples, PeakHertz,
+//   LiveLine, LiveLength, LiveFullScale and LiveCurrent, under AnalysisLock: the capture thread computes
 //   every row privately, then writes it in one short step under the lock
 //   (Publish*); no lock is held across a transform. The main thread sizes,
 //   zeroes and empties the arrays under the same lock (Size, Clear,
@@ -62,13 +63,15 @@ public:
     // GeometryDirty raised only when they differ from the trace there now (true).
     bool PublishLiveScope(const int16_t* samples, int32_t count, float peakHertz);
     // Capture thread: a row of line into SpectrumLine, whose magnitudes come
-    // from a transform of transformLength bins, and the block's peak.
-    void PublishSpectrum(const float* line, int32_t transformLength, float peakHertz);
+    // from a transform of transformLength bins, the magnitude that reads
+    // 0 dBFS in it (analysis/Dbfs.h) and the block's peak.
+    void PublishSpectrum(const float* line, int32_t transformLength, float peakHertz, float fullScale);
     // Capture thread: a row of line into LiveLine, the live row over the
-    // latest samples, from a transform of transformLength bins, and LiveDirty
-    // raised. A live row identical to the one published last changes nothing
-    // and raises nothing (false): it would cost a frame that shows nothing new.
-    bool PublishLive(const float* line, int32_t transformLength);
+    // latest samples, from a transform of transformLength bins, with its
+    // 0 dBFS magnitude, and LiveDirty raised. A live row identical to the one
+    // published last changes nothing and raises nothing (false): it would cost
+    // a frame that shows nothing new.
+    bool PublishLive(const float* line, int32_t transformLength, float fullScale);
 
     // Main thread: the three arrays a row of zeros each (device set-up).
     void Size();
@@ -101,6 +104,9 @@ private:
     // The transform length SpectrumLine's magnitudes come from (the wide
     // spectrum halves it), written with it.
     int32_t SpectrumLength = 4096;
+    // The magnitude that reads 0 dBFS in SpectrumLine (the gain it carries
+    // undone), written with it; 0 while no line was published.
+    float SpectrumFullScale = 0.0f;
     std::vector<int32_t> ScopeSamples;
     // The frequency of the strongest peak of the block published last, in Hz,
     // or NoPeak; measured in every mode.
@@ -109,6 +115,7 @@ private:
     // buffer between two history rows, and the transform length they come from.
     std::vector<float> LiveLine;
     int32_t LiveLength = 4096;
+    float LiveFullScale = 0.0f;
     // Whether LiveLine is newer than the newest history row.
     int32_t LiveCurrent = 0;
     std::atomic<int32_t> GeometryDirty{0};
@@ -127,12 +134,15 @@ public:
     const std::vector<float>& Spectrum() const;
     // The transform length of the newest spectrum line (its bins' width).
     int32_t SpectrumLength() const;
+    // The magnitude that reads 0 dBFS in the newest spectrum line.
+    float SpectrumFullScale() const;
     const std::vector<int32_t>& Scope() const;
     float PeakHertz() const;
     // The live row over the latest samples, its transform length, and whether
     // it is newer than the newest history row.
     const std::vector<float>& Live() const;
     int32_t LiveLength() const;
+    float LiveFullScale() const;
     bool LiveCurrent() const;
 
 private:

@@ -15,16 +15,18 @@
 struct AnalysisOutputFields {
     explicit AnalysisOutputFields(AnalysisOutput& output)
         : SpectrumLine(output.SpectrumLine), SpectrumLength(output.SpectrumLength),
-          ScopeSamples(output.ScopeSamples), PeakHertz(output.PeakHertz), LiveLine(output.LiveLine),
-          LiveLength(output.LiveLength), LiveCurrent(output.LiveCurrent), GeometryDirty(output.GeometryDirty),
+          SpectrumFullScale(output.SpectrumFullScale), ScopeSamples(output.ScopeSamples), PeakHertz(output.PeakHertz), LiveLine(output.LiveLine),
+          LiveLength(output.LiveLength), LiveFullScale(output.LiveFullScale), LiveCurrent(output.LiveCurrent), GeometryDirty(output.GeometryDirty),
           LiveDirty(output.LiveDirty), GeometryBusy(output.GeometryBusy), AnalysisLock(output.AnalysisLock) {}
 
     std::vector<float>& SpectrumLine;
     int32_t& SpectrumLength;
+    float& SpectrumFullScale;
     std::vector<int32_t>& ScopeSamples;
     float& PeakHertz;
     std::vector<float>& LiveLine;
     int32_t& LiveLength;
+    float& LiveFullScale;
     int32_t& LiveCurrent;
     std::atomic<int32_t>& GeometryDirty;
     std::atomic<int32_t>& LiveDirty;

@@ -43,7 +43,7 @@ std::vector<float> Line(int32_t bin) {
     return line;
 }
 
-void PublishLiveLine(const std::vector<float>& line) { ASSERT_TRUE(App.Analysis.PublishLive(line.data(), 4096)); }
+void PublishLiveLine(const std::vector<float>& line) { ASSERT_TRUE(App.Analysis.PublishLive(line.data(), 4096, 1.0f)); }
 
 class LiveRowTest : public testing::TestWithParam<int32_t> {
 protected:
@@ -81,7 +81,7 @@ TEST_P(LiveRowTest, StandsForTheNewestRowUntilTheNextHistoryRowWithItsLevels) {
     EXPECT_EQ(shown, std::vector<int32_t>(asHistory, asHistory + Vertices));
 
     // Taken again unchanged, it owes no frame.
-    App.Analysis.PublishLive(Line(200).data(), 4096);
+    App.Analysis.PublishLive(Line(200).data(), 4096, 1.0f);
     AppOutput().LiveCurrent = 1;
     EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
     EXPECT_NE(LiveLevels(ring, setup), nullptr);
@@ -95,7 +95,7 @@ TEST_P(LiveRowTest, ALiveRowOlderThanTheNewestHistoryRowIsNotTaken) {
     const RowSetup setup = RowsFor(WaterfallMode, GetParam());
     PublishLiveLine(Line(300));
     const std::vector<float> row = Line(100);
-    App.Analysis.PublishSpectrum(row.data(), 4096, NoPeak);
+    App.Analysis.PublishSpectrum(row.data(), 4096, NoPeak, 1.0f);
     EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
     EXPECT_EQ(LiveLevels(ring, setup), nullptr);
 }
