@@ -16,7 +16,8 @@ namespace {
 bool EndsOnInput(const MainWindowRole& role) { return role.PointerMoveEndsRun != nullptr; }
 
 void HandleKeyDown(const MainWindowRole& role, WPARAM key, LPARAM keyData) {
-    const bool command = HandleCommandKey(static_cast<uint32_t>(key), KeyDownRepeats(keyData), role.Keys);
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool command = HandleCommandKey(static_cast<uint32_t>(key), KeyDownRepeats(keyData), role.Keys, ctrl);
     if (!command && EndsOnInput(role)) PostQuitMessage(0);
 }
 

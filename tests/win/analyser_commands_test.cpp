@@ -1,3 +1,4 @@
+#include "shell/CommandActions.h"
 #include "shell/Commands.h"
 #include "shell/FrameLoop.h"
 #include "capture/base/CaptureSource.h"
@@ -164,6 +165,43 @@ TEST(CommandKeys, AHeldBarIsOnePressAndANewPressIsAnother) {
     HandleCommandKey(VK_SPACE, false, CommandKeys::Analyser);
     EXPECT_EQ(App.RequestedMode, 2);
     EXPECT_EQ(App.WorkMode, 1) << "nothing is installed before the idle step";
+}
+
+// Ctrl changes only the combinations bound to a command of their own; any
+// other letter with Ctrl held does what it does alone.
+TEST(CommandKeys, CtrlWithAnUnboundLetterIsTheLetter) {
+    ResetShellState();
+    EXPECT_TRUE(HandleCommandKey('H', false, CommandKeys::Analyser, true));
+    EXPECT_EQ(App.TextLevel, TextLabelsOnly);
+    EXPECT_FALSE(HandleCommandKey('X', false, CommandKeys::Analyser, true));
+}
+
+// A key taken twice would run whichever entry comes first and hide the other.
+TEST(CommandTable, NoTwoCommandsOfOneProgramShareAKey) {
+    const auto table = CommandTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        for (size_t j = i + 1; j < table.size(); ++j)
+            EXPECT_FALSE(table[i].Key.VirtualKey == table[j].Key.VirtualKey && table[i].Key.Ctrl == table[j].Key.Ctrl)
+                << table[i].Id << " and " << table[j].Id;
+}
+
+// Every entry is found by its own key in each program that serves it, and a
+// choice's key goes through all its items and comes back.
+TEST(CommandTable, EachKeyFindsItsEntryAndAChoiceCyclesThroughItsItems) {
+    for (const Command& command : CommandTable()) {
+        EXPECT_EQ(FindKeyCommand(command.Key.VirtualKey, command.Key.Ctrl, CommandKeys::Analyser), &command) << command.Id;
+        const bool inSaver = command.Server == CommandServer::BothPrograms;
+        EXPECT_EQ(FindKeyCommand(command.Key.VirtualKey, command.Key.Ctrl, CommandKeys::Saver) == &command, inSaver)
+            << command.Id;
+        if (command.Mark != CommandMark::Choice) continue;
+        const std::vector<CommandChoice> choices = command.Choices();
+        ASSERT_FALSE(choices.empty()) << command.Id;
+        int32_t value = choices.front().Value;
+        for (size_t step = 1; step <= choices.size(); ++step) {
+            value = NextChoice(choices, value);
+            EXPECT_EQ(value, choices[step % choices.size()].Value) << command.Id << " step " << step;
+        }
+    }
 }
 
 SourceChoice Device(const char* id, const char* name) {
