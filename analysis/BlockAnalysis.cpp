@@ -36,7 +36,7 @@ bool BlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float
     Fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Transform);
     if (Fft.Buffer == nullptr) return false;
     if (n == size) facts.PeakHertz = peak > QuietPeakLimit ? StrongestPeak(Fft.Buffer, n, App.SampleRate) : NoPeak;
-    const float max = TakeMagnitudes(Fft.Buffer, line, n);
+    const float max = AverageLine(line, n, TakeMagnitudes(Fft.Buffer, line, n));
     facts.Length = n;
     const double gain = AutoGain ? NormaliseGain(line, n, max, peak) : 1.0;
     facts.FullScale = FullScaleMagnitude(WindowSum(Window, std::min(count, size), n), gain);
@@ -50,6 +50,22 @@ float BlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
     float* line = WorkLine(size);
     if (line == nullptr) return NoPeak;
     return PeakOfWholeBlock(line, size, WindowSamples(samples, count, line, size, Window));
+}
+
+// With the averaged curve on, every row shown, live or kept in the history, is
+// the average up to it, so a held or scrolled-back picture shows what was
+// drawn. The magnitudes are averaged before the gain normalisation, which then
+// treats the average as it treats any line, so its 0 dBFS magnitude holds for
+// it. Off, or after a clear, the next line starts it again. Returns the
+// line's largest magnitude (max as it was, while off).
+float BlockAnalysis::AverageLine(float* line, int32_t length, float max) {
+    const bool on = App.Average.load(std::memory_order_relaxed) != AverageOff;
+    const uint32_t clears = Output.ClearCount();
+    if (!on || clears != AverageClears) Average.Restart();
+    AverageClears = clears;
+    const int64_t elapsed = SinceAverage;
+    SinceAverage = 0;
+    return on ? Average.Fold(line, length, elapsed, App.SampleRate) : max;
 }
 
 void BlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {

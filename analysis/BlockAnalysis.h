@@ -2,6 +2,7 @@
 // The per-block analysis (capture thread) and the clearing of what it shows
 // (main thread).
 
+#include "analysis/SpectrumAverage.h"
 #include "analysis/SpectrumSteps.h"
 #include "analysis/fft/Fft.h"
 #include "analysis/fft/FftTables.h"
@@ -44,6 +45,13 @@ public:
     // (no frame is owed for it).
     bool AnalyseLive(const int16_t* samples, int32_t count);
 
+    // Capture thread: count more samples of sound have come in; the averaged
+    // curve weighs each line by the sound since the one before.
+    void NoteSoundPassed(int32_t count) { SinceAverage += count > 0 ? count : 0; }
+    // Capture thread: the averaged curve starts again from the next line (a
+    // new source).
+    void RestartAverage() { Average.Restart(); }
+
 private:
     // Tests reach the gain and the tables through analysis/BlockAnalysisTesting.h.
     friend struct BlockAnalysisTesting;
@@ -59,6 +67,7 @@ private:
     float PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak);
     bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts);
     float ScopePeak(const int16_t* samples, int32_t count);
+    float AverageLine(float* line, int32_t length, float max);
 
     AnalysisOutput& Output;
     WindowTable Window;
@@ -71,6 +80,11 @@ private:
     int32_t LineLength = 0;
     // The gain normalisation; only tests turn it off, to see the raw magnitudes.
     bool AutoGain = true;
+    // The averaged curve (App.Average), the samples since the line it took
+    // last, and the output's clears it has seen: a clear starts it again.
+    SpectrumAverage Average;
+    int64_t SinceAverage = 0;
+    uint32_t AverageClears = 0;
 };
 
 // Main thread: zeroes the output's three rows (SpectrumLine, LiveLine and

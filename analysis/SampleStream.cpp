@@ -48,6 +48,7 @@ void SampleStream::Start() {
     SinceRow = 0;
     SinceLatest = false;
     Taken = 0;
+    Analysis.RestartAverage();
 }
 
 void SampleStream::Analyse(const int16_t* samples, int32_t count) {
@@ -59,6 +60,7 @@ void SampleStream::Analyse(const int16_t* samples, int32_t count) {
     while (count > 0) {
         const int32_t taken = std::min(count, block - SinceRow);
         Append(samples, taken);
+        Analysis.NoteSoundPassed(taken);
         samples += taken;
         count -= taken;
         SinceRow += taken;

@@ -1,4 +1,4 @@
-// The four display settings as REG_DWORD values of the program's key, and the
+// The display settings as REG_DWORD values of the program's key, and the
 // chosen source as a REG_DWORD kind and two REG_SZ texts. The key is opened and
 // closed around every value, and every failure is silent: an unreadable value
 // reads as its fallback, an unwritable one is not written.

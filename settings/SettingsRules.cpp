@@ -22,12 +22,20 @@ int32_t AcceptFrequencyScale(uint32_t read) {
     return read == static_cast<uint32_t>(LogScale) ? LogScale : LinearScale;
 }
 
+int32_t AcceptAverage(uint32_t read) { return read == static_cast<uint32_t>(AverageOn) ? AverageOn : AverageOff; }
+
+int32_t AcceptPeakTrace(uint32_t read) {
+    return read <= static_cast<uint32_t>(MaxHold) ? static_cast<int32_t>(read) : PeakTraceNone;
+}
+
 void LoadSettingsInto(AppState& state, SettingReader read) {
     state.WorkMode = AcceptOneOfThree(read(WorkModeValue, DefaultWorkMode), state.WorkMode);
     state.RequestedMode = state.WorkMode;
     state.LargeSpectrum = AcceptLargeSpectrum(read(LargeSpectrumValue, DefaultLargeSpectrum));
     state.ColorMode = AcceptOneOfThree(read(ColorModeValue, DefaultColorMode), state.ColorMode);
     state.FrequencyScale = AcceptFrequencyScale(read(FrequencyScaleValue, DefaultFrequencyScale));
+    state.Average = AcceptAverage(read(AverageValue, DefaultAverage));
+    state.PeakTrace = AcceptPeakTrace(read(PeakTraceValue, DefaultPeakTrace));
 }
 
 void SaveSettingsFrom(const AppState& state, SettingWriter write) {
@@ -35,6 +43,8 @@ void SaveSettingsFrom(const AppState& state, SettingWriter write) {
     write(LargeSpectrumValue, static_cast<uint32_t>(state.LargeSpectrum.load()));
     write(ColorModeValue, static_cast<uint32_t>(state.ColorMode));
     write(FrequencyScaleValue, static_cast<uint32_t>(state.FrequencyScale));
+    write(AverageValue, static_cast<uint32_t>(state.Average.load()));
+    write(PeakTraceValue, static_cast<uint32_t>(state.PeakTrace));
 }
 
 std::optional<std::string> AcceptStoredText(const StoredText& stored) {

@@ -19,6 +19,8 @@ inline constexpr char WorkModeValue[] = "WorkMode";
 inline constexpr char LargeSpectrumValue[] = "LargeSpectrum";
 inline constexpr char ColorModeValue[] = "ColorMode";
 inline constexpr char FrequencyScaleValue[] = "FrequencyScale";
+inline constexpr char AverageValue[] = "Average";
+inline constexpr char PeakTraceValue[] = "PeakTrace";
 inline constexpr char WindowPlacementValue[] = "WindowPlacement";
 inline constexpr char InputKindValue[] = "InputKind";
 inline constexpr char InputIdValue[] = "InputId";
@@ -29,6 +31,8 @@ inline constexpr uint32_t DefaultWorkMode = WaterfallMode;
 inline constexpr uint32_t DefaultLargeSpectrum = LargeSpectrumOn;
 inline constexpr uint32_t DefaultColorMode = GreenScheme;
 inline constexpr uint32_t DefaultFrequencyScale = LinearScale;
+inline constexpr uint32_t DefaultAverage = AverageOff;
+inline constexpr uint32_t DefaultPeakTrace = PeakTraceNone;
 
 inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
 inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
@@ -60,6 +64,10 @@ int32_t AcceptOneOfThree(uint32_t read, int32_t current);
 int32_t AcceptLargeSpectrum(uint32_t read);
 // 1 is the logarithmic axis; every other value the linear one.
 int32_t AcceptFrequencyScale(uint32_t read);
+// 1 is the averaged curve; every other value is none.
+int32_t AcceptAverage(uint32_t read);
+// 0, 1 or 2 (none, peak hold, max hold); every other value is none.
+int32_t AcceptPeakTrace(uint32_t read);
 
 // The outcome of querying one text value, as the wide registry calls give it.
 struct StoredText {
@@ -87,11 +95,13 @@ using SettingWriter = void (*)(const char* name, uint32_t value);
 using TextReader = StoredText (*)(const char* name);
 using TextWriter = void (*)(const char* name, const std::u16string& units);
 
-// Reads WorkMode, LargeSpectrum, ColorMode and FrequencyScale in that order into the state.
+// Reads WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average and
+// PeakTrace in that order into the state.
 // RequestedMode follows the loaded WorkMode: the first resize installs
 // RequestedMode, and would otherwise replace a stored mode with the default.
 void LoadSettingsInto(AppState& state, SettingReader read);
-// Writes WorkMode, LargeSpectrum, ColorMode and FrequencyScale in that order.
+// Writes WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average and
+// PeakTrace in that order.
 void SaveSettingsFrom(const AppState& state, SettingWriter write);
 
 // Reads InputKind, InputId and InputName in that order into state.Source.

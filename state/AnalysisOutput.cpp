@@ -75,6 +75,7 @@ void AnalysisOutput::Clear() {
     LiveCurrent = 0;
     std::fill(ScopeSamples.begin(), ScopeSamples.end(), 0);
     PeakHertz = NoPeak;
+    Clears.fetch_add(1, std::memory_order_release);
 }
 
 void AnalysisOutput::EmptySpectrumAndLiveLines() {

@@ -29,6 +29,9 @@
 //   reads what it announces (TakeGeometryDirty).
 // - LiveDirty: raised (release) by the capture thread after each live row;
 //   taken the same way by the main thread (TakeLiveDirty).
+// - Clears: counted up by the main thread at each Clear (release), read by the
+//   capture thread (acquire) before it makes each row, so that what it carries
+//   from row to row (the averaged curve) starts again after a clear.
 // - GeometryBusy: raised and lowered by the main thread around every
 //   AnalysisRead, raised before the lock is taken, so a row already being
 //   published is waited for. The capture thread reads it (acquire) before each
@@ -77,6 +80,8 @@ public:
     void Size();
     // Main thread: the three arrays zero, whatever their sizes, and no peak.
     void Clear();
+    // Capture thread: how many clears there have been.
+    uint32_t ClearCount() const { return Clears.load(std::memory_order_acquire); }
     // Main thread: SpectrumLine and LiveLine emptied and their memory given
     // back (capture closed); spectrum and live rows are dropped until they are
     // sized again. The oscilloscope's trace stays.
@@ -121,6 +126,7 @@ private:
     std::atomic<int32_t> GeometryDirty{0};
     std::atomic<int32_t> LiveDirty{0};
     std::atomic<int32_t> GeometryBusy{0};
+    std::atomic<uint32_t> Clears{0};
 };
 
 // Main thread: the output held still for as long as this lives.

@@ -4,7 +4,7 @@
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
-// and buffers, capture/) reads WorkMode and LargeSpectrum, writes
+// and buffers, capture/) reads WorkMode, LargeSpectrum and Average, writes
 // LatestBufferMs and SourceDelivering, and publishes into Analysis, whose own
 // header gives its rules (state/AnalysisOutput.h). The fields it touches here
 // are atomics; the order each one is written and read in is at its declaration.
@@ -55,6 +55,15 @@ struct AppState {
     std::atomic<int32_t> LargeSpectrum{LargeSpectrumOn};
     int32_t ColorMode = RedScheme;
     int32_t FrequencyScale = LinearScale;
+    // The averaged curve: written by the main thread (key, settings), read by
+    // the capture thread's analysis with a relaxed load at each row; the row
+    // made across a change is the only one that may follow the old value.
+    std::atomic<int32_t> Average{AverageOff};
+    // The trace over the waterfall's newest curve (render/rows/PeakTrace.h).
+    int32_t PeakTrace = PeakTraceNone;
+    // Moved on by what empties the peak trace beyond its own rules (C, M, I):
+    // each renderer's trace starts again when it sees it move.
+    uint32_t PeakTraceEpoch = 0;
     int32_t TextLevel = TextLabelsAndHelp;
     int32_t RowCount = 600;
     // The sound source the user chose (main thread: the settings and the key

@@ -26,3 +26,12 @@ inline constexpr int32_t LargeSpectrumOn = 1;
 // FrequencyScale: how the spectrogram and the waterfall spread the frequencies.
 inline constexpr int32_t LinearScale = 0;
 inline constexpr int32_t LogScale = 1;
+
+// Average: the live rows and the history shown as their power average.
+inline constexpr int32_t AverageOff = 0;
+inline constexpr int32_t AverageOn = 1;
+
+// PeakTrace: the trace over the waterfall's newest curve.
+inline constexpr int32_t PeakTraceNone = 0;
+inline constexpr int32_t PeakHold = 1;
+inline constexpr int32_t MaxHold = 2;

@@ -55,6 +55,25 @@ TEST(SettingsRules, OnlyOneIsTheLogAxis) {
     for (auto [read, expected] : cases) EXPECT_EQ(AcceptFrequencyScale(read), expected) << read;
 }
 
+// What a damaged or foreign value of the averaged curve and the peak trace
+// reads as: only their own numbers count, anything else is off.
+TEST(SettingsRules, AverageAndPeakTraceJunkReadsAsOff) {
+    struct Case {
+        uint32_t read;
+        int32_t average;
+        int32_t peakTrace;
+    };
+    const Case cases[] = {
+        {0, AverageOff, PeakTraceNone}, {1, AverageOn, PeakHold},       {2, AverageOff, MaxHold},
+        {3, AverageOff, PeakTraceNone}, {0x100, AverageOff, PeakTraceNone}, {0x80000001u, AverageOff, PeakTraceNone},
+        {0xFFFFFFFFu, AverageOff, PeakTraceNone},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AcceptAverage(c.read), c.average) << c.read;
+        EXPECT_EQ(AcceptPeakTrace(c.read), c.peakTrace) << c.read;
+    }
+}
+
 TEST(SettingsRules, AnyNonZeroLargeSpectrumIsOne) {
     const std::pair<uint32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {5, 1}, {0x80000000u, 1}, {0xFFFFFFFFu, 1}};
     for (auto [read, expected] : cases) EXPECT_EQ(AcceptLargeSpectrum(read), expected) << read;
@@ -124,7 +143,8 @@ TEST(SettingsRules, LoadReadsInOrderWithTheDefaultsAsFallbacks) {
     auto state = std::make_unique<AppState>();
     LoadSettingsInto(*state, FakeStore::Read);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"WorkMode", 1}, {"LargeSpectrum", 1}, {"ColorMode", 1}, {"FrequencyScale", 0}};
+        {"WorkMode", 1}, {"LargeSpectrum", 1}, {"ColorMode", 1}, {"FrequencyScale", 0}, {"Average", 0},
+        {"PeakTrace", 0}};
     EXPECT_EQ(FakeStore::Calls, expected);
 }
 
@@ -140,16 +160,19 @@ TEST(SettingsRules, OutOfRangeKeepsWhatTheStateAlreadyHeld) {
     EXPECT_EQ(state->ColorMode, 2);
 }
 
-TEST(SettingsRules, SaveWritesTheFourFieldsInOrderAndLoadsBack) {
+TEST(SettingsRules, SaveWritesTheDisplayFieldsInOrderAndLoadsBack) {
     FakeStore::Reset({});
     auto saved = std::make_unique<AppState>();
     saved->WorkMode = 2;
     saved->LargeSpectrum = 0;
     saved->ColorMode = 1;
     saved->FrequencyScale = LogScale;
+    saved->Average = AverageOn;
+    saved->PeakTrace = MaxHold;
     SaveSettingsFrom(*saved, FakeStore::Write);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1}, {"FrequencyScale", 1}};
+        {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1}, {"FrequencyScale", 1}, {"Average", 1},
+        {"PeakTrace", 2}};
     EXPECT_EQ(FakeStore::Calls, expected);
 
     auto loaded = std::make_unique<AppState>();
@@ -158,6 +181,8 @@ TEST(SettingsRules, SaveWritesTheFourFieldsInOrderAndLoadsBack) {
     EXPECT_EQ(loaded->LargeSpectrum.load(), 0);
     EXPECT_EQ(loaded->ColorMode, 1);
     EXPECT_EQ(loaded->FrequencyScale, LogScale);
+    EXPECT_EQ(loaded->Average.load(), AverageOn);
+    EXPECT_EQ(loaded->PeakTrace, MaxHold);
 }
 
 // A text value as the wide query gives it: the units with their terminating zero.
