@@ -96,6 +96,8 @@ bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
 void CRowScene::Build() { ++Rebuilds; }
 void CRowScene::RedrawRows() {}
 bool CRowScene::RefreshLiveRow() { return false; }
+bool CRowScene::TraceOutdated() { return false; }
+uint32_t CRowScene::TraceWaitMilliseconds() { return 0xFFFFFFFFu; }
 void ResetDevice(CRenderer&) {}
 void ClearAnalysis() {}
 void ClearHistory() {}

@@ -1,5 +1,6 @@
 #include "render/DisplaySetup.h"
 
+#include "analysis/SpectrumSteps.h"
 #include "render/core/DeviceSizes.h"
 #include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
@@ -34,3 +35,18 @@ RowSetup CurrentRowSetup() {
     setup.Epoch = RowsEpoch();
     return BoundedSetup(setup);
 }
+
+TraceBasis CurrentTraceBasis() {
+    TraceBasis basis;
+    basis.Kind = App.PeakTrace;
+    basis.FrequencyScale = App.FrequencyScale;
+    basis.Vertices = CurrentRowSetup().Vertices;
+    basis.ClientWidth = App.ClientRect.Width();
+    basis.ClientHeight = App.ClientRect.Height();
+    basis.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
+    basis.Resets = App.PeakTraceEpoch;
+    return basis;
+}
+
+// A tenth of the curve's full height (the gain's ceiling) a second.
+float TraceFallPerSecond() { return static_cast<float>(SpectrumCeiling / 10.0); }

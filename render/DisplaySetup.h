@@ -7,6 +7,7 @@
 #include "render/core/FrequencyAxis.h"
 #include "render/core/RowGeometry.h"
 #include "render/overlay/Labels.h"
+#include "render/rows/PeakTrace.h"
 
 #include <cstdint>
 
@@ -22,3 +23,8 @@ LabelSetup CurrentLabelSetup();
 // The settings and sizes a rebuild of the rows works with now, within their
 // limits (BoundedSetup), in the rows' current epoch.
 RowSetup CurrentRowSetup();
+
+// What the peak trace's vertices stand for now, and the trace chosen.
+TraceBasis CurrentTraceBasis();
+// How fast the peak hold falls, in levels a second, on the level scale shown.
+float TraceFallPerSecond();

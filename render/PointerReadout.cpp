@@ -26,6 +26,7 @@ ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     source.FftSize = App.FftSize;
     const size_t rowLength = static_cast<size_t>(App.FftSize);
     source.NewestLevels = scene.NewestShownLevels();
+    source.TraceLevels = scene.DrawnTraceLevels();
     source.SecondsAgo = [&scene](int32_t row) { return scene.RowSecondsAgo(row); };
     const std::vector<int32_t>& scope = scene.ScopeSamples();
     if (scope.size() >= rowLength) {

@@ -37,6 +37,10 @@ IntRect ClientPixelsOf(const RowBounds& b, const IntRect& client) {
     return r;
 }
 
+IntRect Joined(const IntRect& a, const IntRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
 
 }  // namespace
 
@@ -47,13 +51,15 @@ void CRowScene::NotePushTime(bool ringRestarted, const RowSetup& setup) {
     if (setup.RowCount > 0) PushTimes[static_cast<size_t>(HistoryRowOf(Ring, 0))] = Now();
 }
 
-void CRowScene::NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels) {
-    LastRowZero.Valid = levels != nullptr;
+void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels) {
+    drawn.Valid = levels != nullptr;
     if (levels == nullptr) return;
-    LastRowZero.Epoch = setup.Epoch;
-    LastRowZero.WorkMode = setup.WorkMode;
-    LastRowZero.Levels.assign(levels, levels + setup.Vertices);
+    drawn.Epoch = setup.Epoch;
+    drawn.WorkMode = setup.WorkMode;
+    drawn.Levels.assign(levels, levels + setup.Vertices);
 }
+
+void CRowScene::NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels) { NoteDrawn(LastRowZero, setup, levels); }
 
 
 // The new line's transform length goes into setup with it.
@@ -120,6 +126,57 @@ void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
     device->SetRenderState(D3DRS_ZENABLE, depth);
 }
 
+// Every row 0 shown goes into the trace, in both spectrum modes, so that the
+// waterfall's trace has missed nothing of the spectrogram's time.
+void CRowScene::TakeTrace() {
+    const int32_t* levels = NewestShownLevels();
+    if (levels == nullptr || App.PictureHeld) return;
+    TraceClock = Now();
+    Trace.Take(CurrentTraceBasis(), levels, TraceClock, TraceFallPerSecond());
+}
+
+// Only the waterfall draws it.
+const int32_t* CRowScene::TraceLevelsNow(const RowSetup& setup) {
+    if (RowModeOf(setup.WorkMode) != RowMode::Waterfall) return nullptr;
+    if (!App.PictureHeld) TraceClock = Now();
+    return Trace.LevelsAt(CurrentTraceBasis(), TraceClock, TraceFallPerSecond());
+}
+
+// In yellow, which no scheme's newest curve is drawn in, over the live row.
+void CRowScene::DrawTrace(const RowSetup& setup, const int32_t* levels) {
+    IDirect3DDevice9* device = Renderer.Device.get();
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    WriteTraceRow(StraightRow.data(), levels, setup.Vertices);
+    DWORD depth = D3DZB_TRUE;
+    device->GetRenderState(D3DRS_ZENABLE, &depth);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
+        Note(Renderer.Log.get(), &FrameSink::Draw);
+    device->SetRenderState(D3DRS_ZENABLE, depth);
+}
+
+const int32_t* CRowScene::DrawnTraceLevels() const {
+    return LastTrace.Valid && !LastTrace.Levels.empty() ? LastTrace.Levels.data() : nullptr;
+}
+
+bool CRowScene::TraceOutdated() {
+    const RowSetup setup = CurrentRowSetup();
+    if (setup.Vertices == 0 || App.PictureHeld) return false;
+    const int32_t* now = TraceLevelsNow(setup);
+    const int32_t* drawn = DrawnTraceLevels();
+    if (now == nullptr || drawn == nullptr) return (now == nullptr) != (drawn == nullptr);
+    return LastTrace.Levels.size() != static_cast<size_t>(setup.Vertices) ||
+           !DrawsTheSame(drawn, now, setup.Vertices, RowMode::Waterfall, SchemeOf(setup.ColorMode));
+}
+
+uint32_t CRowScene::TraceWaitMilliseconds() {
+    const RowSetup setup = CurrentRowSetup();
+    if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
+    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now(), TraceFallPerSecond(), LevelsPerPixel);
+    if (seconds < 0.0) return INFINITE;
+    return static_cast<uint32_t>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 60000.0));
+}
+
 void CRowScene::Build() {
     RowSetup setup = CurrentRowSetup();
     if (setup.Vertices == 0) return;
@@ -135,6 +192,7 @@ void CRowScene::Build() {
     Renderer.Cache.AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
     Note(Renderer.Log.get(), &FrameSink::HistoryRow);
     NotePushTime(restarts, setup);
+    TakeTrace();
 }
 
 void CRowScene::RedrawRows() {
@@ -147,7 +205,11 @@ void CRowScene::RedrawRows() {
 
 bool CRowScene::RefreshLiveRow() {
     const RowSetup setup = CurrentRowSetup();
-    if (setup.Vertices == 0 || !::TakeLiveRow(App.Analysis, Ring, setup, App.History)) return false;
+    if (setup.Vertices == 0) return false;
+    const bool changed = ::TakeLiveRow(App.Analysis, Ring, setup, App.History);
+    // Even a live row that looks the same may raise the trace by a little.
+    TakeTrace();
+    if (!changed) return false;
     {
         const StripStateScope strips(Renderer.Device.get());
         Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
@@ -173,8 +235,12 @@ bool CRowScene::CopyCachedLiveArea(IntRect& area) {
     const IntRect before = ClientPixelsOf(SpectrumRowBounds(LastRowZero.Levels.data(), setup.Vertices, mode),
                                           setup.ClientRect);
     const IntRect now = ClientPixelsOf(SpectrumRowBounds(live, setup.Vertices, mode), setup.ClientRect);
-    area = {std::min(before.left, now.left), std::min(before.top, now.top), std::max(before.right, now.right),
-            std::max(before.bottom, now.bottom)};
+    area = Joined(before, now);
+    // The trace stands over the newest curve; where it was drawn and where it
+    // is drawn now are part of the change.
+    for (const int32_t* trace : {DrawnTraceLevels(), TraceLevelsNow(setup)})
+        if (trace != nullptr)
+            area = Joined(area, ClientPixelsOf(SpectrumRowBounds(trace, setup.Vertices, mode), setup.ClientRect));
     return area.Width() > 0 && area.Height() > 0 && Renderer.Cache.CopyIn(area);
 }
 
@@ -187,13 +253,16 @@ void CRowScene::DrawRows() {
     const bool copied = !scope && Renderer.Cache.Made();   // the frame copied the rows
     const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
     NoteDrawnRowZero(setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
-    if (copied && live == nullptr) return;
+    const int32_t* trace = TraceLevelsNow(setup);
+    NoteDrawn(LastTrace, setup, trace);
+    if (copied && live == nullptr && trace == nullptr) return;
     const StripStateScope strips(device);
     if (scope)
         DrawScope(setup);
     else if (!copied)
         DrawHistoryStraight(setup, live != nullptr);
     if (live != nullptr) DrawLiveRow(setup, live);
+    if (trace != nullptr) DrawTrace(setup, trace);
 }
 
 const int32_t* CRowScene::NewestShownLevels() {

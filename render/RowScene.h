@@ -12,6 +12,7 @@
 // next build draws every row again. All strips go through the one row stream.
 
 #include "render/core/RowGeometry.h"
+#include "render/rows/PeakTrace.h"
 #include "render/rows/RowRing.h"
 #include "state/AppState.h"
 #include "state/IntRect.h"
@@ -61,6 +62,17 @@ public:
     // anew or zeroed.
     double RowSecondsAgo(int32_t row) const;
 
+    // The peak trace (render/rows/PeakTrace.h): the levels the last frame drew
+    // it at, null while none was drawn (no trace chosen, not the waterfall).
+    const int32_t* DrawnTraceLevels() const;
+    // Whether a frame drawn now would draw the trace in other pixels than the
+    // last one did: a peak falls with the clock alone, while no row comes. A
+    // held picture holds the trace too.
+    bool TraceOutdated();
+    // Milliseconds until the trace may next move on its own; 0xFFFFFFFF
+    // (endlessly) while it stands still.
+    uint32_t TraceWaitMilliseconds();
+
 private:
     friend struct RowSceneProbe;
 
@@ -91,10 +103,14 @@ private:
     void CopyAnalysisOutput(RowSetup& setup);
     void NotePushTime(bool ringRestarted, const RowSetup& setup);
     void NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels);
+    static void NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels);
     void BuildScope(const RowSetup& setup);
     void DrawScope(const RowSetup& setup);
     void DrawHistoryStraight(const RowSetup& setup, bool underLive);
     void DrawLiveRow(const RowSetup& setup, const int32_t* levels);
+    void TakeTrace();
+    const int32_t* TraceLevelsNow(const RowSetup& setup);
+    void DrawTrace(const RowSetup& setup, const int32_t* levels);
 
     CRenderer& Renderer;
     RowRing Ring;
@@ -109,4 +125,9 @@ private:
     // A row as drawn straight, kept so that a frame allocates nothing.
     std::vector<LineVertex> StraightRow;
     DrawnRowZero LastRowZero;
+    CPeakTrace Trace;
+    // The trace's clock (steady seconds), standing still while the picture is held.
+    double TraceClock = 0.0;
+    // The trace as the last frame drew it, for the same rows as LastRowZero.
+    DrawnRowZero LastTrace;
 };

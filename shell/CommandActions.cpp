@@ -58,6 +58,7 @@ std::vector<CommandChoice> DisplayModeChoices() {
 void RunClear(const CommandCall&) {
     App.ModeChangePending = 1;
     App.Analysis.RaiseGeometryDirty();
+    ++App.PeakTraceEpoch;
 }
 
 // The history stays: the idle step draws it again at the new axis. A held
@@ -111,8 +112,28 @@ std::vector<CommandChoice> TextLevelChoices() {
 void RunInput(const CommandCall&) {
     App.Source = NextSource(ListedCaptureSources(), App.Source);
     ChangeCaptureSource();
+    ++App.PeakTraceEpoch;
     // A mode switch asked for just before is kept: it is installed empty too.
     App.ModeChangePending = 1;
+}
+
+// The analysis averages from its next row on; what is drawn already stays.
+void RunAverage(const CommandCall&) { App.Average = App.Average != AverageOff ? AverageOff : AverageOn; }
+
+int32_t AverageState() { return App.Average != AverageOff ? 1 : 0; }
+
+// The key goes round none, peak hold, max hold; the menu goes straight to its
+// trace. Either starts the trace again, so this is also how a max hold is emptied.
+void RunPeakTrace(const CommandCall& call) {
+    App.PeakTrace = ChosenValue(call, PeakTraceChoices(), App.PeakTrace);
+    ++App.PeakTraceEpoch;
+    App.FrameNeeded = 1;
+}
+
+int32_t PeakTraceState() { return App.PeakTrace; }
+
+std::vector<CommandChoice> PeakTraceChoices() {
+    return {{L"None", PeakTraceNone}, {L"Peak hold", PeakHold}, {L"Max hold", MaxHold}};
 }
 
 // Held, blocks are analysed and not added; going on adds the newest one at

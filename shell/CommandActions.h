@@ -38,6 +38,13 @@ std::vector<CommandChoice> TextLevelChoices();
 
 void RunInput(const CommandCall& call);
 
+void RunAverage(const CommandCall& call);
+int32_t AverageState();
+
+void RunPeakTrace(const CommandCall& call);
+int32_t PeakTraceState();
+std::vector<CommandChoice> PeakTraceChoices();
+
 void RunHold(const CommandCall& call);
 int32_t HoldState();
 

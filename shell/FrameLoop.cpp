@@ -132,6 +132,15 @@ bool HandleMessages(MSG& message) {
     return true;
 }
 
+// With nothing owed, what changes with the clock alone: the status line's count
+// of seconds without sound, once a second while it shows, and a falling peak
+// trace, once a pixel.
+uint32_t QuietWaitMilliseconds() {
+    uint32_t wait = StatusLineWaitMilliseconds(static_cast<int64_t>(GetTickCount64()));
+    for (const Owned<CRenderer>& renderer : App.Renderers) wait = std::min(wait, renderer->Scene.TraceWaitMilliseconds());
+    return wait;
+}
+
 }  // namespace
 
 uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
@@ -142,7 +151,7 @@ uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
     // With nothing owed, the status line's count of seconds without sound,
     // which changes with the clock alone, wakes the loop once a second while
     // it shows; otherwise the loop sleeps endlessly.
-    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return StatusLineWaitMilliseconds(static_cast<int64_t>(GetTickCount64()));
+    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return QuietWaitMilliseconds();
     // Restored or sized again, the window's messages wake the loop.
     if (NothingShown()) return WaitEndlessly;
     if (FrameOwed(now)) return 0;
@@ -191,6 +200,9 @@ bool IdleStep(AboutRequests about) {
     if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown)
         for (const Owned<CRenderer>& renderer : App.Renderers)
             if (renderer->Scene.RefreshLiveRow()) App.LiveFrameNeeded = 1;
+    // A peak trace falls with the clock, whether or not a row came.
+    for (const Owned<CRenderer>& renderer : App.Renderers)
+        if (shown && renderer->Scene.TraceOutdated()) App.LiveFrameNeeded = 1;
 
     if (about == AboutRequests::Open && App.AboutRequested) {
         App.AboutRequested = 0;

@@ -5,7 +5,7 @@
 
 inline constexpr char AnalyserHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold";
+    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold";
 inline constexpr char SaverHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'l' - log scale, 'i' - input";
+    "'h' - hide text, 's' - skin change, 'l' - log scale, 'i' - input, 'v' - average, 'm' - peak hold";

@@ -106,6 +106,11 @@ void WriteSpectrumRow(LineVertex* out, const int32_t* levels, int32_t count, int
         WriteSpectrogramRow(out, levels, count, row, scheme);
 }
 
+void WriteTraceRow(LineVertex* out, const int32_t* levels, int32_t count) {
+    WriteWaterfallRow(out, levels, count, 0, RedScheme, true);
+    for (int32_t i = 0; i < count; ++i) out[i].diffuse = TraceColour;
+}
+
 ScopeLayout ScopeLayoutOf(const IntRect& client) {
     return {(client.top + client.bottom) / 2 + 20, client.bottom - client.top - 40};
 }

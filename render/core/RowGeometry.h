@@ -26,6 +26,8 @@ static_assert(sizeof(LineVertex) == 16, "the device reads LineVertex with a stri
 
 inline constexpr uint32_t BaselineColour = 0xFF7F7F7F;
 inline constexpr uint32_t SilentWaterfallColour = 0xFF010101;
+// The peak trace's yellow, which no scheme's newest curve is drawn in.
+inline constexpr uint32_t TraceColour = 0xFFFFFF00;
 
 // The three ways a row is drawn. Every work mode other than 1 and 2 draws as a
 // spectrogram.
@@ -53,6 +55,8 @@ void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, in
                        int32_t scheme, bool newest);
 void WriteSpectrumRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
                       RowMode mode, int32_t scheme);
+// The peak trace: where the waterfall's newest curve of these levels lies, in TraceColour.
+void WriteTraceRow(LineVertex* out, const int32_t* levels, int32_t count);
 
 // The oscilloscope. samples holds sampleCount entries; reads past the end give 0.
 struct ScopeLayout {

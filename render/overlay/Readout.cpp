@@ -53,14 +53,14 @@ std::string PeakLineText(float hertz) {
 
 std::string JoinedReadout(const ReadoutParts& parts) {
     std::string text = parts.Place;
-    for (const std::string* part : {&parts.Note, &parts.Level, &parts.Age})
+    for (const std::string* part : {&parts.Note, &parts.Level, &parts.Peak, &parts.Age})
         if (!part->empty()) text += PartGap + *part;
     return text;
 }
 
 std::string FitReadout(ReadoutParts parts, int32_t width, const std::function<int32_t(const std::string&)>& measure) {
     // What goes first matters least beside the pointer's place.
-    for (std::string* dropped : {&parts.Level, &parts.Note, &parts.Age}) {
+    for (std::string* dropped : {&parts.Peak, &parts.Level, &parts.Note, &parts.Age}) {
         const std::string text = JoinedReadout(parts);
         if (measure(text) <= width) return text;
         dropped->clear();
@@ -73,6 +73,7 @@ ReadoutParts SpectrumReadoutParts(const SpectrumReading& reading) {
     parts.Place = ReadoutFrequencyText(reading.Hertz);
     parts.Note = NoteText(reading.Hertz);
     parts.Level = LevelText(reading.Level);
+    if (reading.TraceLevel >= 0) parts.Peak = "peak " + LevelText(reading.TraceLevel);
     if (reading.SecondsAgo >= 0.0) parts.Age = Formatted("%.1f s ago", reading.SecondsAgo);
     return parts;
 }
@@ -138,6 +139,8 @@ ReadoutParts PointerReadoutParts(const ReadoutSource& source, int32_t x, int32_t
     reading.Hertz = FrequencyAtVertex(source.Axis, vertex);
     const auto nearest = static_cast<int32_t>(std::lround(vertex));
     if (source.NewestLevels != nullptr && nearest < layout.Vertices) reading.Level = source.NewestLevels[nearest];
+    if (source.TraceLevels != nullptr && RowModeOf(source.WorkMode) == RowMode::Waterfall && nearest < layout.Vertices)
+        reading.TraceLevel = source.TraceLevels[nearest];
     if (RowModeOf(source.WorkMode) == RowMode::Spectrogram && source.SecondsAgo) {
         const int32_t row = SpectrogramRowAt(layout, y);
         if (row >= 0) reading.SecondsAgo = source.SecondsAgo(row);

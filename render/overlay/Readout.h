@@ -4,7 +4,8 @@
 // arithmetic over the rows' layout (render/core/RowLayout.h). Portable.
 //
 // Formats: "1000 Hz  B5 +21 cents  -12.3 dB" over the spectrum, with
-// "  4.1 s ago" in the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
+// "  peak -3.2 dB" while the waterfall shows a peak trace and "  4.1 s ago" in
+// the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
 // "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -". A readout wider than the
 // client is shortened (FitReadout).
 
@@ -30,23 +31,25 @@ std::string LevelText(int32_t level);
 // "Peak: 1000.0 Hz  B5 +21 cents"; "Peak: -" for NoPeak.
 std::string PeakLineText(float hertz);
 
-// A readout's parts, joined two spaces apart in this order; empty ones are
-// left out.
+// A readout's parts, joined two spaces apart (Place, Note, Level, Peak, Age);
+// empty ones are left out.
 struct ReadoutParts {
     std::string Place;  // the frequency, or the time after the trigger
     std::string Note;   // the note nearest the frequency, if any
     std::string Level;  // the level there, or the sample's share of full scale
     std::string Age;    // the age of the spectrogram row under the pointer, if any
+    std::string Peak;   // the peak trace's level there, if one is shown; joined after Level
 };
 std::string JoinedReadout(const ReadoutParts& parts);
 // The readout no wider than width as measure finds it: whole where it fits,
-// otherwise without its level, then without its note as well, then without the
-// row's age; the place alone is kept even where that does not fit.
+// otherwise without the peak, then without its level, then without its note as
+// well, then without the row's age; the place alone is kept even where that does not fit.
 std::string FitReadout(ReadoutParts parts, int32_t width, const std::function<int32_t(const std::string&)>& measure);
 
 struct SpectrumReading {
     double Hertz = 0.0;        // at the pointer's x on the current axis
     int32_t Level = 0;         // the newest row's level there
+    int32_t TraceLevel = -1;   // the peak trace's there; negative: none shown
     double SecondsAgo = -1.0;  // of the row under the pointer; negative: not read
 };
 ReadoutParts SpectrumReadoutParts(const SpectrumReading& reading);
@@ -84,6 +87,7 @@ struct ReadoutSource {
     FrequencyAxis Axis;   // the newest row's
     int32_t FftSize = 8192;
     const int32_t* NewestLevels = nullptr;   // Vertices levels of row 0
+    const int32_t* TraceLevels = nullptr;    // Vertices levels of the waterfall's peak trace, if shown
     // Seconds since row r was recorded, negative for a row that holds no record.
     std::function<double(int32_t)> SecondsAgo;
     const int32_t* ScopeSamples = nullptr;   // FftSize samples

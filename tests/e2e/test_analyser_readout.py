@@ -257,7 +257,7 @@ def test_the_whole_help_text_is_on_screen_at_800_px(winenv, text_log, request):
     texts = frame_texts(app, text_log, lambda t: any(s.startswith("Input (") for s in t), 30, "the status line")
     help_lines = texts[:texts.index(next(t for t in texts if t.startswith("Input (")))]
     assert len(help_lines) >= 2, help_lines
-    assert " ".join(help_lines).startswith(HELP) and " ".join(help_lines).endswith("'p' - hold"), help_lines
+    assert " ".join(help_lines).startswith(HELP) and " ".join(help_lines).endswith("'m' - peak hold"), help_lines
     img = app.shot()
     lines = text_lines(img)
     app.check(len(lines) >= len(help_lines) + 2, f"every line on screen: {lines}", img)

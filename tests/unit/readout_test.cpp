@@ -91,6 +91,19 @@ TEST(ReadoutTexts, PointerPositionsInEachModeWidthAndAxis) {
     }
 }
 
+// While the waterfall shows a peak trace the readout adds its level after the
+// curve's; the spectrogram, which draws no trace, reads none.
+TEST(ReadoutTexts, ThePeakTracesLevelFollowsTheCurvesInTheWaterfallOnly) {
+    std::vector<int32_t> trace(390);
+    for (int32_t i = 0; i < 390; ++i) trace[size_t(i)] = 2000 * i;
+    Display waterfall(WaterfallMode, 1, LinearScale);
+    waterfall.Source.TraceLevels = trace.data();
+    EXPECT_EQ(PointerReadoutText(waterfall.Source, 180, 300), "996 Hz  B5 +15 cents  -9.5 dB  peak -3.5 dB");
+    Display spectrogram(SpectrogramMode, 1, LinearScale);
+    spectrogram.Source.TraceLevels = trace.data();
+    EXPECT_EQ(PointerReadoutText(spectrogram.Source, 180, 580), "996 Hz  B5 +15 cents  -9.5 dB  0.2 s ago");
+}
+
 TEST(ReadoutTexts, ScopePercentOfFullScale) {
     EXPECT_EQ(ScopeReadoutText({7.25, 15729}), "7.25 ms  +48 %");
     EXPECT_EQ(ScopeReadoutText({0.5, -32768}), "0.50 ms  -100 %");
@@ -121,11 +134,12 @@ TEST(ReadoutPlace, BesideThePointerAndInsideTheClient) {
 // Seven pixels a character, near the real font's average.
 int32_t SevenEach(const std::string& text) { return 7 * int32_t(text.size()); }
 
-// Wider than the room, the readout loses its level first, then its note, then
-// the row's age; the place stays even where it alone is too wide.
-TEST(ReadoutFit, DropsTheLevelThenTheNoteThenTheAge) {
+// Wider than the room, the readout loses the peak trace's level first, then its
+// level, then its note, then the row's age; the place stays even where it alone is too wide.
+TEST(ReadoutFit, DropsThePeakThenTheLevelThenTheNoteThenTheAge) {
     const ReadoutParts spectrogram{"1852 Hz", "A#6 -12 cents", "0.0 dB", "0.2 s ago"};
     const ReadoutParts scope{"7.25 ms", "", "+48 %", ""};
+    const ReadoutParts withPeak{"1000 Hz", "B5 +21 cents", "-9.5 dB", "", "peak -3.5 dB"};
     struct Case {
         const ReadoutParts* Parts;
         int32_t Width;
@@ -138,6 +152,8 @@ TEST(ReadoutFit, DropsTheLevelThenTheNoteThenTheAge) {
         {&spectrogram, 7 * 33 - 1, "1852 Hz  0.2 s ago"},
         {&spectrogram, 7 * 18 - 1, "1852 Hz"},
         {&spectrogram, 7, "1852 Hz"},
+        {&withPeak, 7 * 44, "1000 Hz  B5 +21 cents  -9.5 dB  peak -3.5 dB"},
+        {&withPeak, 7 * 44 - 1, "1000 Hz  B5 +21 cents  -9.5 dB"},
         {&scope, 7 * 14, "7.25 ms  +48 %"},
         {&scope, 7 * 14 - 1, "7.25 ms"},
     };
@@ -179,13 +195,15 @@ TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
     const Case cases[] = {
         {200,
          {"Keyboard controls:", "'space' - switch mode,", "'c' - clear,", "'w' - wide spectrum,", "'h' - hide text,",
-          "'s' - skin change,", "'a' - about,", "'l' - log scale,", "'i' - input, 'p' - hold"}},
+          "'s' - skin change,", "'a' - about,", "'l' - log scale,", "'i' - input, 'p' - hold,", "'v' - average,",
+          "'m' - peak hold"}},
         {400,
          {"Keyboard controls: 'space' - switch mode, 'c' - clear,", "'w' - wide spectrum, 'h' - hide text,",
-          "'s' - skin change, 'a' - about, 'l' - log scale,", "'i' - input, 'p' - hold"}},
+          "'s' - skin change, 'a' - about, 'l' - log scale,", "'i' - input, 'p' - hold, 'v' - average,",
+          "'m' - peak hold"}},
         {800,
          {"Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, 'h' - hide text, 's' - skin change,",
-          "'a' - about, 'l' - log scale, 'i' - input, 'p' - hold"}},
+          "'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold"}},
         {1600, {help}},
     };
     for (const Case& c : cases) {

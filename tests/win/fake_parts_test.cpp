@@ -60,6 +60,8 @@ std::unique_ptr<FrameSink> FrameLogFromEnvironment() { return nullptr; }
 void CRowScene::Build() { RecordCall("BuildGeometry"); }
 void CRowScene::RedrawRows() { RecordCall("RedrawRows"); }
 bool CRowScene::RefreshLiveRow() { return false; }
+bool CRowScene::TraceOutdated() { return false; }
+uint32_t CRowScene::TraceWaitMilliseconds() { return 0xFFFFFFFFu; }
 // No service behind it: the calls below stand in for all it does.
 CProgramCapture::CProgramCapture() = default;
 CProgramCapture::~CProgramCapture() = default;

@@ -1,0 +1,58 @@
+#include "render/rows/PeakTrace.h"
+
+#include "state/DisplayModes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+bool CPeakTrace::Holds(const TraceBasis& basis) const {
+    return Started && Basis == basis && (basis.Kind == PeakHold || basis.Kind == MaxHold);
+}
+
+void CPeakTrace::StartAgain(const TraceBasis& basis) {
+    const auto vertices = static_cast<size_t>(std::max(basis.Vertices, 0));
+    Basis = basis;
+    Started = true;
+    Peak.assign(vertices, 0.0f);
+    PeakAt.assign(vertices, 0.0);
+    Floor.assign(vertices, 0.0f);
+    Shown.assign(vertices, 0);
+}
+
+float CPeakTrace::LevelOf(size_t vertex, double now, float fall) const {
+    const double falling = now - PeakAt[vertex] - PeakHoldSeconds;
+    if (Basis.Kind == MaxHold || falling <= 0.0) return Peak[vertex];
+    const double level = Peak[vertex] - double{fall} * falling;
+    return std::max(static_cast<float>(level), Floor[vertex]);
+}
+
+void CPeakTrace::Take(const TraceBasis& basis, const int32_t* levels, double now, float fall) {
+    if (levels == nullptr || (basis.Kind != PeakHold && basis.Kind != MaxHold)) return;
+    if (!Holds(basis)) StartAgain(basis);
+    for (size_t i = 0; i < Peak.size(); ++i) {
+        const auto level = static_cast<float>(levels[i]);
+        if (level >= LevelOf(i, now, fall)) {
+            Peak[i] = level;
+            PeakAt[i] = now;
+        }
+        Floor[i] = level;
+    }
+}
+
+const int32_t* CPeakTrace::LevelsAt(const TraceBasis& basis, double now, float fall) {
+    if (!Holds(basis)) return nullptr;
+    for (size_t i = 0; i < Shown.size(); ++i) Shown[i] = static_cast<int32_t>(LevelOf(i, now, fall));
+    return Shown.data();
+}
+
+double CPeakTrace::SecondsToNextMove(const TraceBasis& basis, double now, float fall, float levelStep) const {
+    if (!Holds(basis) || basis.Kind != PeakHold || !(fall > 0.0f)) return -1.0;
+    double soonest = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < Peak.size(); ++i) {
+        if (LevelOf(i, now, fall) <= Floor[i]) continue;   // down on the curve: it moves with the rows
+        const double holdEnds = PeakAt[i] + PeakHoldSeconds - now;
+        soonest = std::min(soonest, holdEnds > 0.0 ? holdEnds : double{levelStep} / fall);
+    }
+    return std::isinf(soonest) ? -1.0 : soonest;
+}

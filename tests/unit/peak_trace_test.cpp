@@ -1,0 +1,110 @@
+// The peak trace under a burst: peak hold keeps each vertex's peak for a second
+// and then lets it fall at its rate down to the curve; max hold keeps it until
+// the trace starts again; a new basis starts it again empty.
+
+#include "render/rows/PeakTrace.h"
+
+#include "state/DisplayModes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t Vertices = 8;
+constexpr int32_t BurstVertex = 3;
+constexpr float Fall = 25400.0f;   // levels a second
+constexpr double Buffer = 1024.0 / 48000.0;
+
+TraceBasis Basis(int32_t kind) {
+    TraceBasis basis;
+    basis.Kind = kind;
+    basis.Vertices = Vertices;
+    basis.ClientWidth = 36;
+    basis.ClientHeight = 300;
+    basis.TransformLength = 8192;
+    return basis;
+}
+
+// A 300 ms burst of 100000 at one vertex over a steady 2000 everywhere, then
+// the steady level alone, a row every short buffer, up to `until` seconds.
+void PlayBurst(CPeakTrace& trace, const TraceBasis& basis, double until) {
+    std::vector<int32_t> row(Vertices, 2000);
+    for (double t = 0.0; t <= until; t += Buffer) {
+        row[BurstVertex] = t < 0.3 ? 100000 : 2000;
+        trace.Take(basis, row.data(), t, Fall);
+    }
+}
+
+TEST(PeakTrace, ABurstIsHeldThenFallsUnderPeakHoldAndStaysUnderMaxHold) {
+    struct Case {
+        int32_t kind;
+        double at;          // seconds after the burst began
+        int32_t expected;   // the burst vertex's level
+    };
+    // The burst's last row is taken at 0.299 s.
+    const double last = 14 * Buffer;
+    const Case cases[] = {
+        {PeakHold, 0.5, 100000},
+        {PeakHold, last + 0.99, 100000},
+        {PeakHold, last + 1.5, static_cast<int32_t>(100000 - Fall * 0.5)},
+        {PeakHold, last + 3.0, static_cast<int32_t>(100000 - Fall * 2.0)},
+        {PeakHold, 10.0, 2000},   // down on the curve, no lower
+        {MaxHold, last + 1.5, 100000},
+        {MaxHold, 10.0, 100000},
+    };
+    for (const Case& c : cases) {
+        CPeakTrace trace;
+        const TraceBasis basis = Basis(c.kind);
+        PlayBurst(trace, basis, c.at);
+        const int32_t* levels = trace.LevelsAt(basis, c.at, Fall);
+        ASSERT_NE(levels, nullptr);
+        EXPECT_NEAR(levels[BurstVertex], c.expected, 2) << "kind " << c.kind << " at " << c.at;
+        EXPECT_EQ(levels[BurstVertex + 1], 2000) << "a vertex the burst missed";
+    }
+}
+
+TEST(PeakTrace, AnotherBasisOrNoTraceStartsItAgainEmpty) {
+    const TraceBasis basis = Basis(MaxHold);
+    TraceBasis resized = basis;
+    resized.ClientHeight = 301;
+    TraceBasis reset = basis;
+    reset.Resets = 1;
+    TraceBasis peakHold = basis;
+    peakHold.Kind = PeakHold;
+    TraceBasis wide = basis;
+    wide.TransformLength = 4096;
+    for (const TraceBasis& other : {resized, reset, peakHold, wide}) {
+        CPeakTrace trace;
+        PlayBurst(trace, basis, 0.5);
+        EXPECT_EQ(trace.LevelsAt(other, 0.6, Fall), nullptr);
+        const std::vector<int32_t> quiet(Vertices, 500);
+        trace.Take(other, quiet.data(), 0.6, Fall);
+        ASSERT_NE(trace.LevelsAt(other, 0.6, Fall), nullptr);
+        EXPECT_EQ(trace.LevelsAt(other, 0.6, Fall)[BurstVertex], 500) << "nothing of the burst is left";
+    }
+    CPeakTrace none;
+    const std::vector<int32_t> row(Vertices, 500);
+    none.Take(Basis(PeakTraceNone), row.data(), 0.0, Fall);
+    EXPECT_EQ(none.LevelsAt(Basis(PeakTraceNone), 0.0, Fall), nullptr);
+}
+
+// The frame loop sleeps until the trace moves on its own: at the end of the
+// hold, then a pixel (1024 levels) at a time, and not at all once it lies on
+// the curve or under max hold.
+TEST(PeakTrace, TheNextMoveIsTheHoldsEndThenEachPixelOfTheFall) {
+    CPeakTrace trace;
+    const TraceBasis basis = Basis(PeakHold);
+    PlayBurst(trace, basis, 0.5);
+    const double last = 14 * Buffer;
+    EXPECT_NEAR(trace.SecondsToNextMove(basis, 0.5, Fall, 1024.0f), last + 1.0 - 0.5, 1e-9);
+    EXPECT_NEAR(trace.SecondsToNextMove(basis, 2.0, Fall, 1024.0f), 1024.0 / Fall, 1e-9);
+    EXPECT_LT(trace.SecondsToNextMove(basis, 10.0, Fall, 1024.0f), 0.0);
+
+    CPeakTrace max;
+    PlayBurst(max, Basis(MaxHold), 0.5);
+    EXPECT_LT(max.SecondsToNextMove(Basis(MaxHold), 2.0, Fall, 1024.0f), 0.0);
+}
+
+}  // namespace
