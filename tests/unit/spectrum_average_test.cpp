@@ -93,12 +93,13 @@ protected:
 // second after the window has taken the onset in, and each history row is the
 // live curve of its moment.
 TEST_F(AveragedStream, TheLiveCurveRisesWithTheTimeConstantAndTheHistoryKeepsIt) {
-    const std::vector<int16_t> sound = QuietToneAfterSilence(6);
+    // Seven time constants of tone: within 0.1 % of its steady power at the end.
+    const std::vector<int16_t> sound = QuietToneAfterSilence(8);
     SampleStream stream(App.Analysis);
     stream.Start();
     std::vector<double> power;   // at the end of each buffer
     int32_t historyRows = 0;
-    for (size_t at = 0; at < sound.size(); at += 1024) {
+    for (size_t at = 0; at + 1024 <= sound.size(); at += 1024) {
         stream.Analyse(sound.data() + at, 1024);
         const bool row = App.Analysis.TakeGeometryDirty();
         stream.AnalyseLatest();
