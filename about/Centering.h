@@ -2,7 +2,7 @@
 // Where a dialog goes when it is centred: over its reference rectangle (the
 // owner's window, or the work area), then pulled inside the work area.
 
-#include "state/IntRect.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 

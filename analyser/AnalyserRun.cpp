@@ -2,10 +2,10 @@
 
 #include "analyser/AnalyserWindow.h"
 #include "analyser/DeviceFailureNotice.h"
-#include "render/Device.h"
-#include "render/Renderer.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/Renderer.h"
 #include "settings/WindowPlacement.h"
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 #include "shell/ProgramRun.h"
 #include "state/AppState.h"
 

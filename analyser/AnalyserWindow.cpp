@@ -1,6 +1,6 @@
 #include "analyser/AnalyserWindow.h"
 
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 
 namespace {
 

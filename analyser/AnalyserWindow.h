@@ -1,6 +1,6 @@
 #pragma once
 // The analyser's own window: its procedure and its first size. The class and
-// the window itself are the shell's (shell/MainWindow.h).
+// the window itself are the shell's (shell/window/MainWindow.h).
 
 #include <windows.h>
 

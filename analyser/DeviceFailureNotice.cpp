@@ -1,6 +1,6 @@
 #include "analyser/DeviceFailureNotice.h"
 
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-// frame_loop_rate [SECONDS]: the real frame loop (shell/FrameLoop.cpp, or the
+// frame_loop_rate [SECONDS]: the real frame loop (shell/loop/FrameLoop.cpp, or the
 // one of another tree built in its place) over stand-ins for the parts it
 // drives, against a stream of posted messages at 0, 500 and 2000 a second while
 // a block arrives every 170.7 ms as from capture. Prints, per rate, the idle
@@ -11,8 +11,8 @@
 // any tree since (and that tree's record).
 
 #include "about/AboutBox.h"
-#include "render/Renderer.h"
-#include "shell/FrameLoop.h"
+#include "render/renderer/Renderer.h"
+#include "shell/loop/FrameLoop.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 #include "state/HelpTexts.h"

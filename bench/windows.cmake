@@ -6,15 +6,15 @@
 # figures before and after a change. And the stream itself for the running
 # analyser (message_stream.cpp).
 function(varnelscope_loop_rate name root)
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/frame_loop_rate.cpp ${root}/shell/FrameLoop.cpp
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/frame_loop_rate.cpp ${root}/shell/loop/FrameLoop.cpp
     ${root}/state/AppState.cpp ${root}/state/FrameLoopWake.cpp)
   # Trees from before the record held the analysis output have no source for it.
   if(EXISTS ${root}/state/AnalysisOutput.cpp)
     target_sources(${name} PRIVATE ${root}/state/AnalysisOutput.cpp)
   endif()
   # Trees from before the loop kept the display going under modal loops lack it.
-  if(EXISTS ${root}/shell/ModalLoops.cpp)
-    target_sources(${name} PRIVATE ${root}/shell/ModalLoops.cpp)
+  if(EXISTS ${root}/shell/loop/ModalLoops.cpp)
+    target_sources(${name} PRIVATE ${root}/shell/loop/ModalLoops.cpp)
   endif()
   target_include_directories(${name} BEFORE PRIVATE ${root})
   target_link_libraries(${name} PRIVATE user32 pthread)

@@ -7,8 +7,8 @@
 // opened again, and a chosen device that is not there is waited for, for as
 // long as capture runs. Whether the source delivers is App.SourceDelivering.
 
-#include "state/Owned.h"
-#include "state/SourceChoice.h"
+#include "state/handles/Owned.h"
+#include "state/values/SourceChoice.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "capture/CaptureService.h"
 
-#include "capture/CaptureRun.h"
+#include "capture/run/CaptureRun.h"
 #include "capture/core/CaptureSupervision.h"
-#include "capture/CaptureSupervisor.h"
+#include "capture/run/CaptureSupervisor.h"
 #include "capture/base/ComScope.h"
 #include "capture/base/DriverCallWatch.h"
 

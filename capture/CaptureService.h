@@ -1,5 +1,5 @@
 #pragma once
-// The program's capture: the run whose thread runs (capture/CaptureRun.h), on
+// The program's capture: the run whose thread runs (capture/run/CaptureRun.h), on
 // which SuperviseCapture runs, and what is kept of the runs before it. Made by
 // whoever opens capture, which owns it for as long as capture may run.
 // Windows code only.
@@ -18,7 +18,7 @@
 //
 // Destroying the service stops a run still running, as Stop does.
 
-#include "state/SourceChoice.h"
+#include "state/values/SourceChoice.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "capture/CaptureServiceProbe.h"
 
-#include "capture/CaptureRun.h"
+#include "capture/run/CaptureRun.h"
 #include "state/AppState.h"
 
 CaptureProgress CCaptureServiceProbe::Progress(const CCaptureService& service) {

@@ -4,7 +4,7 @@
 // (App.Capture, capture/Capture.h) and answer as for no run while it is null.
 // Windows code only.
 
-#include "capture/CaptureProgress.h"
+#include "capture/run/CaptureProgress.h"
 #include "capture/CaptureService.h"
 
 #include <cstdint>

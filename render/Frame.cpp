@@ -1,9 +1,9 @@
 #include "render/Frame.h"
 
-#include "render/DisplaySetup.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/PointerReadout.h"
-#include "render/Renderer.h"
-#include "render/RowScene.h"
+#include "render/renderer/Renderer.h"
+#include "render/renderer/RowScene.h"
 #include "render/StatusLine.h"
 #include "render/core/DeviceLoss.h"
 #include "render/device/FrameLog.h"

@@ -1,5 +1,5 @@
 #pragma once
-// One frame of a renderer (render/Renderer.h): rows, axis labels, help line,
+// One frame of a renderer (render/renderer/Renderer.h): rows, axis labels, help line,
 // present. Main thread.
 
 #include <cstdint>

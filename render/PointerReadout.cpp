@@ -1,8 +1,8 @@
 #include "render/PointerReadout.h"
 
-#include "render/DisplaySetup.h"
-#include "render/Renderer.h"
-#include "render/RowScene.h"
+#include "render/setup/DisplaySetup.h"
+#include "render/renderer/Renderer.h"
+#include "render/renderer/RowScene.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
 #include "render/device/FrameLog.h"

@@ -1,6 +1,6 @@
 #include "render/StatusLine.h"
 
-#include "render/Renderer.h"
+#include "render/renderer/Renderer.h"
 #include "render/overlay/OverlayStyle.h"
 #include "render/text/TextFont.h"
 #include "settings/Utf16Text.h"

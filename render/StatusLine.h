@@ -4,7 +4,7 @@
 // Drawn at text level 0 only, in the help line's font and colour. Main thread;
 // Windows code only.
 
-#include "state/SourceChoice.h"
+#include "state/values/SourceChoice.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "saver/SaverRun.h"
 
 #include "about/AboutBox.h"
-#include "render/Renderer.h"
-#include "saver/SaverCommand.h"
-#include "saver/SaverDevice.h"
-#include "saver/SaverMonitors.h"
-#include "saver/SaverPreview.h"
-#include "saver/SaverWindow.h"
+#include "render/renderer/Renderer.h"
+#include "saver/core/SaverCommand.h"
+#include "saver/monitors/SaverDevice.h"
+#include "saver/monitors/SaverMonitors.h"
+#include "saver/preview/SaverPreview.h"
+#include "saver/monitors/SaverWindow.h"
 #include "shell/ProgramRun.h"
 #include "state/AppState.h"
 

@@ -3,9 +3,9 @@
 // each one is taken into the state. Portable, so the rules are tested natively;
 // the registry itself is in Settings.cpp and WindowPlacement.cpp.
 
-#include "state/DisplayModes.h"
-#include "state/IntRect.h"
-#include "state/SourceChoice.h"
+#include "state/values/DisplayModes.h"
+#include "state/values/IntRect.h"
+#include "state/values/SourceChoice.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "shell/ProgramRun.h"
 
 #include "capture/Capture.h"
-#include "render/Renderer.h"
+#include "render/renderer/Renderer.h"
 #include "settings/Settings.h"
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 #include "shell/ProcessEnd.h"
 #include "shell/Session.h"
-#include "shell/WindowDpi.h"
+#include "shell/window/WindowDpi.h"
 #include "state/AppState.h"
 
 int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {

@@ -5,8 +5,8 @@
 // does differently is in its overrides, each called at one fixed point of the
 // run. Main thread.
 
-#include "shell/FrameLoop.h"
-#include "state/IntRect.h"
+#include "shell/loop/FrameLoop.h"
+#include "state/values/IntRect.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #include "shell/Session.h"
 
 #include "capture/Capture.h"
-#include "render/Device.h"
-#include "render/Renderer.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/Renderer.h"
 #include "settings/Settings.h"
 #include "state/AppState.h"
 

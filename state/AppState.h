@@ -10,16 +10,16 @@
 // are atomics; the order each one is written and read in is at its declaration.
 //
 // The record holds platform handles as pointers to the platform's own
-// forward-declared types, and the windows' renderers as owners (state/Owned.h),
+// forward-declared types, and the windows' renderers as owners (state/handles/Owned.h),
 // so this header needs no Windows header.
 
 #include "state/AnalysisOutput.h"
-#include "state/DisplayModes.h"
-#include "state/Dpi.h"
-#include "state/IntRect.h"
-#include "state/Owned.h"
-#include "state/PointerFramePacing.h"
-#include "state/SourceChoice.h"
+#include "state/values/DisplayModes.h"
+#include "state/values/Dpi.h"
+#include "state/values/IntRect.h"
+#include "state/handles/Owned.h"
+#include "state/values/PointerFramePacing.h"
+#include "state/values/SourceChoice.h"
 
 #include <atomic>
 #include <cstdint>
@@ -101,7 +101,7 @@ struct AppState {
     // thread: the window procedure and the frame loop's idle step).
     PointerFramePacing PointerFrames;
     // The system modal loops open on the main window (main thread,
-    // shell/ModalLoops.h); they nest, and the first one starts the timer that
+    // shell/loop/ModalLoops.h); they nest, and the first one starts the timer that
     // runs the display under them.
     int32_t OpenModalLoops = 0;
 
@@ -129,7 +129,7 @@ struct AppState {
     // drawn, so a change made by the steps after the frame asks for the next one.
     int32_t FrameNeeded = 0;
     // Main thread only: raised when a live row changed row 0 and nothing else
-    // changed (render/RowScene.h RefreshLiveRow); the idle step then draws and
+    // changed (render/renderer/RowScene.h RefreshLiveRow); the idle step then draws and
     // presents only the rectangle the live row covers, where the device allows
     // it, and a whole frame otherwise. FrameNeeded wins over it.
     int32_t LiveFrameNeeded = 0;
@@ -139,9 +139,9 @@ struct AppState {
     IntRect ClientRect;
     // The DPI of the main window's monitor (main thread): read once the window
     // is placed and at each WM_DPICHANGED, before the device objects are made
-    // again; what the text and its margins are scaled by (state/Dpi.h).
+    // again; what the text and its margins are scaled by (state/values/Dpi.h).
     int32_t Dpi = BaseDpi;
-    // The renderers of the program's windows (render/Renderer.h), the main
+    // The renderers of the program's windows (render/renderer/Renderer.h), the main
     // window's first (main thread): made by the run once its windows exist, each
     // with its device, text and picture; given back with the record, or when the
     // run ends.

@@ -2,7 +2,7 @@
 // The driver call under way on one thread, wave-in or audio engine alike: while
 // one lasts, the watch says since when, so that a stop can tell a driver that
 // does not return from the program's own work. Each capture run holds its own
-// (capture/CaptureRun.h) and its thread is the one watched. Windows code only.
+// (capture/run/CaptureRun.h) and its thread is the one watched. Windows code only.
 //
 // Other threads may make the same calls (a test's own thread, the enumerator's
 // notification thread); their marks go to their own watch, or nowhere, so such

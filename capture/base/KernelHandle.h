@@ -1,7 +1,7 @@
 #pragma once
 // An event, timer or thread handle, closed by its owner. Windows code only.
 
-#include "state/UniqueHandle.h"
+#include "state/handles/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #pragma once
-// A source as the capture thread lists it (capture/SourceList.h), and the
+// A source as the capture thread lists it (capture/sources/SourceList.h), and the
 // choices of a listing, for the cycle and the stored choice's match. Portable.
 
-#include "state/SourceChoice.h"
+#include "state/values/SourceChoice.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // The two flags of a capture run that every source and the per-buffer steps
-// look at, in the order capture/CaptureRun.h gives: CaptureClosing, raised by
+// look at, in the order capture/run/CaptureRun.h gives: CaptureClosing, raised by
 // the main thread before the stop, and Abandoned, raised when its stop gave up
 // on a driver call. Portable.
 

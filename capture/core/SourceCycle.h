@@ -4,7 +4,7 @@
 // first, then each recording device in the system's order, then the playback
 // where the system can capture it. Portable.
 
-#include "state/SourceChoice.h"
+#include "state/values/SourceChoice.h"
 
 #include <cstdint>
 #include <vector>

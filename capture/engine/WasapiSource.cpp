@@ -1,8 +1,8 @@
 #include "capture/engine/WasapiSource.h"
 
-#include "capture/engine/DefaultPlaybackWatch.h"
-#include "capture/engine/EngineRef.h"
-#include "capture/engine/EngineStream.h"
+#include "capture/engine/watch/DefaultPlaybackWatch.h"
+#include "capture/engine/port/EngineRef.h"
+#include "capture/engine/endpoints/EngineStream.h"
 #include "capture/base/KernelHandle.h"
 #include "capture/core/SampleConversion.h"
 #include "capture/base/WideText.h"

@@ -21,7 +21,7 @@
 // shows.
 
 #include "render/core/RowGeometry.h"
-#include "state/IntRect.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 #include <vector>

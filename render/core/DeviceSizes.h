@@ -2,7 +2,7 @@
 // The sizes a client area gives the display, as pure arithmetic (portable,
 // tested natively).
 
-#include "state/IntRect.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "render/core/FrequencyAxis.h"
 
 #include "render/core/RowLayout.h"
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "render/core/RowGeometry.h"
 
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <algorithm>
 #include <cmath>

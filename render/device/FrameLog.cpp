@@ -1,6 +1,6 @@
 #include "render/device/FrameLog.h"
 
-#include "state/UniqueHandle.h"
+#include "state/handles/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the frames cost and show, handed to an optional sink: a renderer
-// (render/Renderer.h) with no sink counts and builds nothing. The program's
+// (render/renderer/Renderer.h) with no sink counts and builds nothing. The program's
 // sink is the frame log, made only when the environment names a file for it:
 //
 // VARNELSCOPE_FRAME_LOG names a file (a Windows path, under Wine for instance

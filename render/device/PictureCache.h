@@ -18,7 +18,7 @@
 // The cache is derived from History and can always be rebuilt from it.
 //
 // Threads: everything here, the cache's objects and its state, belongs to the
-// main thread; each renderer (render/Renderer.h) holds one cache. The cache's
+// main thread; each renderer (render/renderer/Renderer.h) holds one cache. The cache's
 // objects live in the default pool: made by Create at every device restore,
 // released by Release before every reset and at shutdown.
 

@@ -3,7 +3,7 @@
 // reads clearly over the help lines and over lit rows alike. Its own quad and
 // device states, apart from the text renderer's. Main thread; Windows code only.
 
-#include "state/IntRect.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // client width, then the status, peak and hold lines, each on a line of its own.
 // Portable.
 
-#include "state/Dpi.h"
+#include "state/values/Dpi.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
-#include "state/DisplayModes.h"
-#include "state/Dpi.h"
+#include "state/values/DisplayModes.h"
+#include "state/values/Dpi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // pixels with the origin at the top-left corner and y downward. Portable.
 
 #include "render/core/RowLayout.h"
-#include "state/IntRect.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +28,7 @@ struct LabelSetup {
     int32_t FftSize = 8192;
     int32_t SampleRate = 48000;
     int32_t XStep = RowStep;
-    // What the text's strip and boxes are scaled by (state/Dpi.h); the
+    // What the text's strip and boxes are scaled by (state/values/Dpi.h); the
     // columns they stand at are the geometry's, never scaled.
     int32_t Dpi = 96;
 };

@@ -12,8 +12,8 @@
 #include "analysis/SpectrumSteps.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/core/RowLayout.h"
-#include "state/Dpi.h"
-#include "state/IntRect.h"
+#include "state/values/Dpi.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 #include <functional>

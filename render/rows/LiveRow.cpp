@@ -1,7 +1,7 @@
 #include "render/rows/LiveRow.h"
 
 #include "state/AnalysisOutput.h"
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "render/rows/PeakTrace.h"
 
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <algorithm>
 #include <cmath>

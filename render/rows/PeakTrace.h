@@ -5,7 +5,7 @@
 // hold keeps it until the trace starts again. The trace starts again, empty,
 // whenever what its vertices stand for changes (TraceBasis). Portable.
 //
-// Threads: main thread only; each row scene (render/RowScene.h) holds one and
+// Threads: main thread only; each row scene (render/renderer/RowScene.h) holds one and
 // feeds it every row 0 it shows, live or pushed, in both spectrum modes.
 
 #include <cstddef>

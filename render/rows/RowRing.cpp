@@ -1,6 +1,6 @@
 #include "render/rows/RowRing.h"
 
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "render/rows/VertexBins.h"
 
 #include "render/core/FrequencyAxis.h"
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // first (with the user's own language's Han face ahead of the others), then
 // every other installed face. Windows only; main thread.
 
-#include "state/UniqueHandle.h"
+#include "state/handles/UniqueHandle.h"
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 // Windows only; main thread.
 
 #include "render/text/FontFaces.h"
-#include "state/UniqueHandle.h"
+#include "state/handles/UniqueHandle.h"
 
 #include <windows.h>
 #include <d3d9.h>

@@ -30,7 +30,7 @@ done | awk -v root="$root/" -v table="$table" '
     }
   }
   # The parts a path lies in, outermost first, into chain[1..]; returns how many.
-  # "render/core/Matrix.h" gives render, render/core; "capture/CaptureRun.h"
+  # "render/core/Matrix.h" gives render, render/core; "capture/run/CaptureRun.h"
   # gives capture, capture/. (capture is divided); an undivided folder ends the chain.
   function parts(path, chain,    dirs, d, n, k, part) {
     n = split(path, d, "/") - 1

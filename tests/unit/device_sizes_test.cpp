@@ -1,4 +1,4 @@
-#include "render/DisplaySetup.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowLayout.h"
 #include "state/AppState.h"

@@ -1,4 +1,4 @@
-#include "render/DisplaySetup.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/core/FrequencyAxis.h"
 #include "state/AppState.h"
 #include "tests/support/AxisAtX.h"

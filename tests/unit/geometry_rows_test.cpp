@@ -3,7 +3,7 @@
 // their arrays.
 
 #include "render/core/RowGeometry.h"
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 #include "tests/support/RowsStraight.h"
 #include "tests/unit/geometry_memory_store.h"
 

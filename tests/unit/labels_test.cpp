@@ -1,4 +1,4 @@
-#include "render/DisplaySetup.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/overlay/Labels.h"
 #include "state/AppState.h"
 

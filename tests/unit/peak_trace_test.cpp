@@ -4,7 +4,7 @@
 
 #include "render/rows/PeakTrace.h"
 
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <gtest/gtest.h>
 

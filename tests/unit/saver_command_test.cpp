@@ -1,4 +1,4 @@
-#include "saver/SaverCommand.h"
+#include "saver/core/SaverCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "saver/ModeCheck.h"
+#include "saver/core/ModeCheck.h"
 
 #include <gtest/gtest.h>
 

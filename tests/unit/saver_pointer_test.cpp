@@ -1,4 +1,4 @@
-#include "saver/SaverPointer.h"
+#include "saver/core/SaverPointer.h"
 
 #include <gtest/gtest.h>
 

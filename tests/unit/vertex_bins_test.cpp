@@ -1,7 +1,7 @@
 #include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/rows/VertexBins.h"
-#include "state/DisplayModes.h"
+#include "state/values/DisplayModes.h"
 
 #include <gtest/gtest.h>
 

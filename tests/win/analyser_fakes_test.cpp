@@ -2,9 +2,9 @@
 
 #include "analyser/DeviceFailureNotice.h"
 #include "analysis/BlockAnalysis.h"
-#include "render/Device.h"
+#include "render/renderer/Device.h"
 #include "render/Frame.h"
-#include "render/Renderer.h"
+#include "render/renderer/Renderer.h"
 #include "render/StatusLine.h"
 #include "render/rows/RowHistory.h"
 #include "settings/WindowPlacement.h"

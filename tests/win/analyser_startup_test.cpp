@@ -1,6 +1,6 @@
 #include "analyser/AnalyserRun.h"
 #include "analyser/AnalyserWindow.h"
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
 #include "tests/win/test_renderer.h"

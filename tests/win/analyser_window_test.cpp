@@ -1,6 +1,6 @@
 #include "analyser/AnalyserWindow.h"
-#include "shell/MainWindow.h"
-#include "shell/ModalLoops.h"
+#include "shell/window/MainWindow.h"
+#include "shell/loop/ModalLoops.h"
 #include "state/AppState.h"
 #include "tests/win/analyser_fakes_test.h"
 #include "tests/win/main_window_test.h"

@@ -9,8 +9,8 @@
 
 #include "capture/core/CaptureSupervision.h"
 #include "capture/wavein/WaveInSource.h"
-#include "capture/engine/AudioEndpoints.h"
-#include "capture/SourceList.h"
+#include "capture/engine/endpoints/AudioEndpoints.h"
+#include "capture/sources/SourceList.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
 

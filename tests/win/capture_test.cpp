@@ -7,7 +7,7 @@
 #include "analysis/BlockAnalysis.h"
 #include "analysis/SampleStream.h"
 #include "capture/wavein/ReturnedBuffer.h"
-#include "capture/SourceList.h"
+#include "capture/sources/SourceList.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
 

@@ -1,11 +1,11 @@
 // The device on the real d3d9.dll: creation, the rows' objects, transforms, reset to
 // new sizes, the bounds of very tall and very narrow client areas, shutdown.
 
-#include "render/Device.h"
-#include "render/DisplaySetup.h"
+#include "render/renderer/Device.h"
+#include "render/setup/DisplaySetup.h"
 
 #include "render/Frame.h"
-#include "render/RowScene.h"
+#include "render/renderer/RowScene.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/Matrix.h"

@@ -6,7 +6,7 @@
 // life of one CEngineSeam. The counters and settings are atomics: the source
 // may run on a thread of the test's own.
 
-#include "capture/engine/AudioEnginePort.h"
+#include "capture/engine/port/AudioEnginePort.h"
 
 #include <atomic>
 #include <cstdint>

@@ -11,7 +11,7 @@
 // analyser_fakes_test.cpp and saver_fakes_test.cpp.
 
 #include "capture/core/ListedSource.h"
-#include "shell/FrameLoop.h"
+#include "shell/loop/FrameLoop.h"
 
 #include <windows.h>
 
@@ -76,7 +76,7 @@ HWND WindowOfLastCall(const std::string& name);
 
 // A device that the code under test only ever compares with null; its owner
 // gives nothing back.
-#include "state/Owned.h"
+#include "state/handles/Owned.h"
 struct IDirect3DDevice9;
 Owned<IDirect3DDevice9> FakeDevice();
 

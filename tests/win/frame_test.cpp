@@ -2,13 +2,13 @@
 // presented: the black background, the help line and the input's line under
 // it, the frequency and time labels at each text level.
 
-#include "render/DisplaySetup.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/Frame.h"
 
-#include "render/Device.h"
-#include "render/Device.h"
-#include "render/RowScene.h"
-#include "render/RowSceneProbe.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/RowScene.h"
+#include "render/renderer/RowSceneProbe.h"
 #include "render/StatusLine.h"
 #include "render/core/CacheLayout.h"
 #include "render/core/DeviceLoss.h"

@@ -5,11 +5,11 @@
 // the straightforward drawing: picture_cache_test.)
 
 #include "analysis/BlockAnalysis.h"
-#include "render/Device.h"
-#include "render/Device.h"
-#include "render/DisplaySetup.h"
-#include "render/RowScene.h"
-#include "render/RowSceneProbe.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/Device.h"
+#include "render/setup/DisplaySetup.h"
+#include "render/renderer/RowScene.h"
+#include "render/renderer/RowSceneProbe.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/RowGeometry.h"

@@ -1,7 +1,7 @@
 #include "tests/win/main_window_test.h"
 
-#include "render/Renderer.h"
-#include "shell/MainWindow.h"
+#include "render/renderer/Renderer.h"
+#include "shell/window/MainWindow.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

@@ -9,12 +9,12 @@
 // clear, W, S, L (both frequency axes), a resize and a device reset. It prints what it finds.
 
 #include "analysis/BlockAnalysis.h"
-#include "render/Device.h"
-#include "render/Device.h"
-#include "render/DisplaySetup.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/Device.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/Frame.h"
-#include "render/RowScene.h"
-#include "render/RowSceneProbe.h"
+#include "render/renderer/RowScene.h"
+#include "render/renderer/RowSceneProbe.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"

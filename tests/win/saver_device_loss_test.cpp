@@ -7,17 +7,17 @@
 // second run puts the frame back before each reset: the reset must still be
 // made at the screen's size, the display mode the device was made in.
 
-#include "render/Device.h"
-#include "render/DisplaySetup.h"
+#include "render/renderer/Device.h"
+#include "render/setup/DisplaySetup.h"
 
-#include "render/RowScene.h"
+#include "render/renderer/RowScene.h"
 #include "render/core/DeviceLoss.h"
 #include "render/core/DeviceSizes.h"
 #include "render/device/PictureCache.h"
-#include "saver/SaverDevice.h"
-#include "saver/SaverWindow.h"
-#include "shell/FrameLoop.h"
-#include "shell/MainWindow.h"
+#include "saver/monitors/SaverDevice.h"
+#include "saver/monitors/SaverWindow.h"
+#include "shell/loop/FrameLoop.h"
+#include "shell/window/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/test_renderer.h"
 

@@ -1,10 +1,10 @@
 // The full-screen device on the real d3d9.dll of the test screen.
 
-#include "saver/SaverDevice.h"
+#include "saver/monitors/SaverDevice.h"
 
-#include "render/Device.h"
-#include "render/Device.h"
-#include "render/DisplaySetup.h"
+#include "render/renderer/Device.h"
+#include "render/renderer/Device.h"
+#include "render/setup/DisplaySetup.h"
 #include "render/core/DeviceSizes.h"
 #include "render/device/PictureCache.h"
 #include "render/device/RowStream.h"

@@ -1,11 +1,11 @@
 #include "tests/win/saver_fakes_test.h"
 
-#include "render/Renderer.h"
-#include "saver/SaverDevice.h"
-#include "saver/SaverPointer.h"
-#include "saver/SaverPreview.h"
-#include "saver/SaverWindow.h"
-#include "shell/FrameLoop.h"
+#include "render/renderer/Renderer.h"
+#include "saver/monitors/SaverDevice.h"
+#include "saver/core/SaverPointer.h"
+#include "saver/preview/SaverPreview.h"
+#include "saver/monitors/SaverWindow.h"
+#include "shell/loop/FrameLoop.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 

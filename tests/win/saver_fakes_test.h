@@ -2,7 +2,7 @@
 // The saver shell's test: stand-ins (recorded in Fakes) for the parts that the
 // saver's entry and full-screen run drive.
 
-#include "saver/SaverPointer.h"
+#include "saver/core/SaverPointer.h"
 #include "tests/win/fake_parts_test.h"
 
 // A fresh program state: App's settings, flags and handles as at load time, the

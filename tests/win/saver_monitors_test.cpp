@@ -2,12 +2,12 @@
 // ends the run as on the main window, the display keys go on working there,
 // and a screen with one monitor gets none of them.
 
-#include "saver/SaverMonitors.h"
+#include "saver/monitors/SaverMonitors.h"
 
-#include "saver/SaverPointer.h"
+#include "saver/core/SaverPointer.h"
 #include "saver/SaverRun.h"
-#include "saver/SaverWindow.h"
-#include "shell/MainWindow.h"
+#include "saver/monitors/SaverWindow.h"
+#include "shell/window/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/main_window_test.h"
 #include "tests/win/saver_fakes_test.h"

@@ -1,4 +1,4 @@
-#include "saver/SaverPreview.h"
+#include "saver/preview/SaverPreview.h"
 
 #include "resources/resource.h"
 

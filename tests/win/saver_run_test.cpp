@@ -1,6 +1,6 @@
 #include "saver/SaverRun.h"
-#include "saver/SaverWindow.h"
-#include "shell/MainWindow.h"
+#include "saver/monitors/SaverWindow.h"
+#include "shell/window/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/saver_fakes_test.h"
 

@@ -3,7 +3,7 @@
 // test's own window made (App.Renderers' first), or one made for App.MainWindow
 // when none was yet. ResetAppState gives it back with the record.
 
-#include "render/Renderer.h"
+#include "render/renderer/Renderer.h"
 #include "state/AppState.h"
 
 inline CRenderer& TestRenderer() {

@@ -3,7 +3,7 @@
 // 800 x 600 window as the main window, the device and the text renderer made,
 // and everything given back afterwards.
 
-#include "render/Device.h"
+#include "render/renderer/Device.h"
 #include "state/AppState.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"

@@ -20,7 +20,7 @@
 //   scripts/with-winenv sh -c 'wine build/windows/bin/wasapi_probe.exe Z:/tmp/st & sleep 32; touch /tmp/st.stop; wait'
 
 #include "analysis/SampleStream.h"
-#include "capture/engine/AudioEnginePort.h"
+#include "capture/engine/port/AudioEnginePort.h"
 #include "capture/base/ComScope.h"
 #include "capture/engine/WasapiSource.h"
 #include "state/AppState.h"

@@ -7,11 +7,11 @@
 // a close that is refused and one that never returns.
 
 #include "analysis/SampleStream.h"
-#include "capture/engine/AudioEndpoints.h"
+#include "capture/engine/endpoints/AudioEndpoints.h"
 #include "capture/wavein/WaveInEndpoint.h"
 #include "capture/base/ComScope.h"
 #include "capture/base/DriverCallWatch.h"
-#include "capture/engine/EngineStream.h"
+#include "capture/engine/endpoints/EngineStream.h"
 #include "capture/engine/WasapiSource.h"
 #include "capture/base/WideText.h"
 #include "state/AppState.h"

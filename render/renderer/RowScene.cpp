@@ -1,0 +1,288 @@
+#include "render/renderer/RowScene.h"
+
+#include "render/setup/DisplaySetup.h"
+#include "render/renderer/Renderer.h"
+#include "render/core/DeviceSizes.h"
+#include "render/core/FrequencyAxis.h"
+#include "render/device/DrawState.h"
+#include "render/device/FrameLog.h"
+#include "render/device/PictureCache.h"
+#include "render/rows/LiveRow.h"
+#include "render/rows/RowHistory.h"
+#include "state/AppState.h"
+
+#include <d3d9.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Client pixels (y downward) of a row-0 extent (geometry space, y upward), a
+// pixel wider each way for the rasteriser's rounding, inside the client area.
+IntRect ClientPixelsOf(const RowBounds& b, const IntRect& client) {
+    const int32_t height = client.Height();
+    IntRect r{static_cast<int32_t>(std::floor(b.Left)) - 1, height - static_cast<int32_t>(std::ceil(b.Top)) - 1,
+              static_cast<int32_t>(std::ceil(b.Right)) + 2, height - static_cast<int32_t>(std::floor(b.Bottom)) + 2};
+    r.left = std::clamp(r.left, 0, client.Width());
+    r.right = std::clamp(r.right, 0, client.Width());
+    r.top = std::clamp(r.top, 0, height);
+    r.bottom = std::clamp(r.bottom, 0, height);
+    return r;
+}
+
+IntRect Joined(const IntRect& a, const IntRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+// Called around each push: a ring that starts again forgets every row's time.
+void CRowScene::NotePushTime(bool ringRestarted, const RowSetup& setup) {
+    if (ringRestarted || PushTimes.size() != static_cast<size_t>(setup.RowCount))
+        PushTimes.assign(static_cast<size_t>(setup.RowCount), -1.0);
+    if (setup.RowCount > 0) PushTimes[static_cast<size_t>(HistoryRowOf(Ring, 0))] = Now();
+}
+
+void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels) {
+    drawn.Valid = levels != nullptr;
+    if (levels == nullptr) return;
+    drawn.Epoch = setup.Epoch;
+    drawn.WorkMode = setup.WorkMode;
+    drawn.Levels.assign(levels, levels + setup.Vertices);
+}
+
+void CRowScene::NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels) { NoteDrawn(LastRowZero, setup, levels); }
+
+
+// The new line's transform length goes into setup with it.
+void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
+    const AnalysisRead output(App.Analysis);
+    PeakCopy = output.PeakHertz();
+    if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
+        CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
+    } else {
+        CopyPadded(output.Spectrum(), SpectrumCopy, setup.Bins);
+        setup.TransformLength = output.SpectrumLength();
+    }
+}
+
+void CRowScene::BuildScope(const RowSetup& setup) {
+    if (Scope.Vertices != setup.Vertices) Scope.Resize(setup.Vertices);
+    const ScopeRowsWritten written = BuildScopeRows(setup, ScopeCopy.data(), Scope, setup.RowCount > 0 ? 0 : -1,
+                                                    setup.RowCount > 1 ? 1 : -1);
+    Scope.Built = written.Baseline && written.Trace;
+}
+
+void CRowScene::DrawScope(const RowSetup& setup) {
+    if (!Scope.Built || Scope.Vertices != setup.Vertices) return;
+    const LineVertex* rows = Scope.Rows.data();
+    CRowStream& stream = Renderer.Cache.RowStream();
+    // The trace first: the baseline lies over it.
+    FrameSink* log = Renderer.Log.get();
+    if (stream.DrawStrip(rows + setup.Vertices, setup.Vertices)) Note(log, &FrameSink::Draw);
+    if (stream.DrawStrip(rows, setup.Vertices)) Note(log, &FrameSink::Draw);
+}
+
+// Every History row, oldest first, as the straightforward drawing lays them out;
+// only once the rows were built in this epoch, before that the frame is empty.
+// Under a live row the waterfall's newest History row takes the colours of the
+// rows behind it, as the picture cache gives it then.
+void CRowScene::DrawHistoryStraight(const RowSetup& setup, bool underLive) {
+    if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History)) return;
+    const RowMode mode = RowModeOf(setup.WorkMode);
+    const int32_t scheme = SchemeOf(setup.ColorMode);
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    for (int32_t r = setup.RowCount - 1; r >= 0; --r) {
+        const int32_t* levels = ShownLevels(Ring, setup, App.History, r);
+        if (mode == RowMode::Waterfall && r == 0 && underLive)
+            WriteWaterfallRow(StraightRow.data(), levels, setup.Vertices, 0, scheme, false);
+        else
+            WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, r, mode, scheme);
+        if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
+            Note(Renderer.Log.get(), &FrameSink::Draw);
+    }
+}
+
+// The live row where row 0 lies, in row 0's colours, over what the frame has
+// drawn or copied there; no depth test, since the copied picture left none.
+void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
+    IDirect3DDevice9* device = Renderer.Device.get();
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, 0, RowModeOf(setup.WorkMode),
+                     SchemeOf(setup.ColorMode));
+    DWORD depth = D3DZB_TRUE;
+    device->GetRenderState(D3DRS_ZENABLE, &depth);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
+        Note(Renderer.Log.get(), &FrameSink::Draw);
+    device->SetRenderState(D3DRS_ZENABLE, depth);
+}
+
+// Every row 0 shown goes into the trace, in both spectrum modes, so that the
+// waterfall's trace has missed nothing of the spectrogram's time.
+void CRowScene::TakeTrace() {
+    const int32_t* levels = NewestShownLevels();
+    if (levels == nullptr || App.PictureHeld) return;
+    TraceClock = Now();
+    Trace.Take(CurrentTraceBasis(), levels, TraceClock, TraceFallPerSecond());
+}
+
+// Only the waterfall draws it.
+const int32_t* CRowScene::TraceLevelsNow(const RowSetup& setup) {
+    if (RowModeOf(setup.WorkMode) != RowMode::Waterfall) return nullptr;
+    if (!App.PictureHeld) TraceClock = Now();
+    return Trace.LevelsAt(CurrentTraceBasis(), TraceClock, TraceFallPerSecond());
+}
+
+// In yellow, which no scheme's newest curve is drawn in, over the live row.
+void CRowScene::DrawTrace(const RowSetup& setup, const int32_t* levels) {
+    IDirect3DDevice9* device = Renderer.Device.get();
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    WriteTraceRow(StraightRow.data(), levels, setup.Vertices);
+    DWORD depth = D3DZB_TRUE;
+    device->GetRenderState(D3DRS_ZENABLE, &depth);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
+        Note(Renderer.Log.get(), &FrameSink::Draw);
+    device->SetRenderState(D3DRS_ZENABLE, depth);
+}
+
+const int32_t* CRowScene::DrawnTraceLevels() const {
+    return LastTrace.Valid && !LastTrace.Levels.empty() ? LastTrace.Levels.data() : nullptr;
+}
+
+bool CRowScene::TraceOutdated() {
+    const RowSetup setup = CurrentRowSetup();
+    if (setup.Vertices == 0 || App.PictureHeld) return false;
+    const int32_t* now = TraceLevelsNow(setup);
+    const int32_t* drawn = DrawnTraceLevels();
+    if (now == nullptr || drawn == nullptr) return (now == nullptr) != (drawn == nullptr);
+    return LastTrace.Levels.size() != static_cast<size_t>(setup.Vertices) ||
+           !DrawsTheSame(drawn, now, setup.Vertices, RowMode::Waterfall, SchemeOf(setup.ColorMode));
+}
+
+uint32_t CRowScene::TraceWaitMilliseconds() {
+    const RowSetup setup = CurrentRowSetup();
+    if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
+    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now(), TraceFallPerSecond(), LevelsPerPixel);
+    if (seconds < 0.0) return INFINITE;
+    return static_cast<uint32_t>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 60000.0));
+}
+
+void CRowScene::Build() {
+    RowSetup setup = CurrentRowSetup();
+    if (setup.Vertices == 0) return;
+    CopyAnalysisOutput(setup);
+    if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
+        BuildScope(setup);
+        // The trace follows the latest samples: each build is a live update.
+        Note(Renderer.Log.get(), &FrameSink::LiveUpdate);
+        return;
+    }
+    const StripStateScope strips(Renderer.Device.get());
+    const bool restarts = !RingMatches(Ring, setup);
+    Renderer.Cache.AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
+    Note(Renderer.Log.get(), &FrameSink::HistoryRow);
+    NotePushTime(restarts, setup);
+    TakeTrace();
+}
+
+void CRowScene::RedrawRows() {
+    const RowSetup setup = CurrentRowSetup();
+    if (setup.Vertices == 0 || RowModeOf(setup.WorkMode) == RowMode::Scope) return;
+    const StripStateScope strips(Renderer.Device.get());
+    Renderer.Cache.Redraw(Ring, setup, App.History);
+    if (LiveLevels(Ring, setup) != nullptr) Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
+}
+
+bool CRowScene::RefreshLiveRow() {
+    const RowSetup setup = CurrentRowSetup();
+    if (setup.Vertices == 0) return false;
+    const bool changed = ::TakeLiveRow(App.Analysis, Ring, setup, App.History);
+    // Even a live row that looks the same may raise the trace by a little.
+    TakeTrace();
+    if (!changed) return false;
+    {
+        const StripStateScope strips(Renderer.Device.get());
+        Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
+    }
+    Note(Renderer.Log.get(), &FrameSink::LiveUpdate);
+    return true;
+}
+
+bool CRowScene::CopyCachedRows() {
+    const RowSetup setup = CurrentRowSetup();
+    return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && Renderer.Cache.CopyAll();
+}
+
+bool CRowScene::CopyCachedLiveArea(IntRect& area) {
+    const RowSetup setup = CurrentRowSetup();
+    const RowMode mode = RowModeOf(setup.WorkMode);
+    if (setup.Vertices == 0 || mode == RowMode::Scope || !Renderer.Cache.Made() || !LastRowZero.Valid ||
+        LastRowZero.Epoch != setup.Epoch || LastRowZero.WorkMode != setup.WorkMode ||
+        LastRowZero.Levels.size() != static_cast<size_t>(setup.Vertices))
+        return false;
+    const int32_t* live = LiveLevels(Ring, setup);
+    if (live == nullptr) return false;
+    const IntRect before = ClientPixelsOf(SpectrumRowBounds(LastRowZero.Levels.data(), setup.Vertices, mode),
+                                          setup.ClientRect);
+    const IntRect now = ClientPixelsOf(SpectrumRowBounds(live, setup.Vertices, mode), setup.ClientRect);
+    area = Joined(before, now);
+    // The trace stands over the newest curve; where it was drawn and where it
+    // is drawn now are part of the change.
+    for (const int32_t* trace : {DrawnTraceLevels(), TraceLevelsNow(setup)})
+        if (trace != nullptr)
+            area = Joined(area, ClientPixelsOf(SpectrumRowBounds(trace, setup.Vertices, mode), setup.ClientRect));
+    return area.Width() > 0 && area.Height() > 0 && Renderer.Cache.CopyIn(area);
+}
+
+void CRowScene::DrawRows() {
+    IDirect3DDevice9* device = Renderer.Device.get();
+    if (!device) return;
+    const RowSetup setup = CurrentRowSetup();
+    if (setup.Vertices == 0) return;
+    const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
+    const bool copied = !scope && Renderer.Cache.Made();   // the frame copied the rows
+    const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
+    NoteDrawnRowZero(setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
+    const int32_t* trace = TraceLevelsNow(setup);
+    NoteDrawn(LastTrace, setup, trace);
+    if (copied && live == nullptr && trace == nullptr) return;
+    const StripStateScope strips(device);
+    if (scope)
+        DrawScope(setup);
+    else if (!copied)
+        DrawHistoryStraight(setup, live != nullptr);
+    if (live != nullptr) DrawLiveRow(setup, live);
+    if (trace != nullptr) DrawTrace(setup, trace);
+}
+
+const int32_t* CRowScene::NewestShownLevels() {
+    const RowSetup setup = CurrentRowSetup();
+    if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History) || setup.RowCount <= 0) return nullptr;
+    if (const int32_t* live = LiveLevels(Ring, setup)) return live;
+    return ShownLevels(Ring, setup, App.History, 0);
+}
+
+int32_t CRowScene::NewestTransformLength() const {
+    const RowSetup setup = CurrentRowSetup();
+    if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0;
+    const auto at = static_cast<size_t>(HistoryRowOf(Ring, 0));
+    return at < Ring.Lengths.size() ? Ring.Lengths[at] : 0;
+}
+
+double CRowScene::RowSecondsAgo(int32_t row) const {
+    const RowSetup setup = CurrentRowSetup();
+    if (!RingMatches(Ring, setup) || row < 0 || row >= setup.RowCount) return -1.0;
+    const auto at = static_cast<size_t>(HistoryRowOf(Ring, row));
+    if (at >= PushTimes.size() || PushTimes[at] < 0.0) return -1.0;
+    return Now() - PushTimes[at];
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The row scene: the rows built from the analysis output, and their drawing, for
+// one renderer (render/renderer/Renderer.h), which holds it. Main thread only.
+//
+// The spectrogram and the waterfall keep their rows in History, a ring
+// (render/RowRing.h), and their picture in the renderer's picture cache
+// (render/PictureCache.h): a build pushes the new line and draws it into the
+// cache, a frame copies the cache onto the back buffer before its scene. Without a
+// cache (it could not be made) the frame's scene draws every History row straight. The oscilloscope's two strips are built into
+// plain memory and drawn by every frame directly. Whatever makes History anew or
+// zeroes it does so through render/RowHistory.h, which moves the epoch on, so the
+// next build draws every row again. All strips go through the one row stream.
+
+#include "render/core/RowGeometry.h"
+#include "render/rows/PeakTrace.h"
+#include "render/rows/RowRing.h"
+#include "state/AppState.h"
+#include "state/values/IntRect.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRenderer;
+
+class CRowScene {
+public:
+    explicit CRowScene(CRenderer& renderer) : Renderer(renderer) {}
+    CRowScene(const CRowScene&) = delete;
+    CRowScene& operator=(const CRowScene&) = delete;
+
+    void Build();        // when GeometryDirty was set
+    // After the frequency axis changed: the rows drawn again from History at
+    // the new axis, without a new line.
+    void RedrawRows();
+    // When LiveDirty was set: the live row taken for row 0 (render/LiveRow.h).
+    // True when the picture changed and a frame is owed.
+    bool RefreshLiveRow();
+    // Before the scene: in the spectrogram and the waterfall, the picture cache
+    // copied over the whole back buffer. True when it was; the frame needs no
+    // clear then.
+    bool CopyCachedRows();
+    // For a frame whose only change is the live row: the client pixels that row 0
+    // covered in the last frame drawn or covers now, and the picture cache copied
+    // over them. False when only a whole frame can show the change (no cache, the
+    // oscilloscope, no row 0 drawn in this epoch yet, no live row standing).
+    bool CopyCachedLiveArea(IntRect& area);
+    // Inside the scene, called by RenderFrame: what no copy showed, and the live row.
+    void DrawRows();
+
+    // The samples the last oscilloscope build drew (FftSize of them once built).
+    const std::vector<int32_t>& ScopeSamples() const { return ScopeCopy; }
+    // The peak of the block the last build showed (Hz, or NoPeak): the picture's,
+    // held with it.
+    float ShownPeakHertz() const { return PeakCopy; }
+    // The levels the newest spectrum row shows at its Vertices vertices on the
+    // current axis, and the transform length its bins came from; null and 0 before
+    // the rows were built in this epoch. Valid until the next rebuild or call.
+    const int32_t* NewestShownLevels();
+    int32_t NewestTransformLength() const;
+    // Seconds since row `row` (0 the newest) of the spectrum history was pushed;
+    // negative for a row that holds nothing pushed since History was last made
+    // anew or zeroed.
+    double RowSecondsAgo(int32_t row) const;
+
+    // The peak trace (render/rows/PeakTrace.h): the levels the last frame drew
+    // it at, null while none was drawn (no trace chosen, not the waterfall).
+    const int32_t* DrawnTraceLevels() const;
+    // Whether a frame drawn now would draw the trace in other pixels than the
+    // last one did: a peak falls with the clock alone, while no row comes. A
+    // held picture holds the trace too.
+    bool TraceOutdated();
+    // Milliseconds until the trace may next move on its own; 0xFFFFFFFF
+    // (endlessly) while it stands still.
+    uint32_t TraceWaitMilliseconds();
+
+private:
+    friend struct RowSceneProbe;
+
+    // The oscilloscope's two strips in plain memory: baseline in slot 0, trace in 1.
+    class ScopeRowStore final : public RowStore {
+    public:
+        bool HasBuffer(int32_t buffer) const override { return buffer == 0 || buffer == 1; }
+        LineVertex* Open(int32_t buffer) override { return Rows.data() + static_cast<size_t>(buffer) * Vertices; }
+        void Close(int32_t) override {}
+
+        void Resize(int32_t vertices) {
+            Vertices = vertices;
+            Rows.assign(static_cast<size_t>(2 * vertices), LineVertex{});
+            Built = false;
+        }
+        std::vector<LineVertex> Rows;
+        int32_t Vertices = 0;
+        bool Built = false;
+    };
+    // The levels of row 0 as the last frame drew it, and for which rows.
+    struct DrawnRowZero {
+        bool Valid = false;
+        uint32_t Epoch = 0;
+        int32_t WorkMode = -1;
+        std::vector<int32_t> Levels;
+    };
+
+    void CopyAnalysisOutput(RowSetup& setup);
+    void NotePushTime(bool ringRestarted, const RowSetup& setup);
+    void NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels);
+    static void NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels);
+    void BuildScope(const RowSetup& setup);
+    void DrawScope(const RowSetup& setup);
+    void DrawHistoryStraight(const RowSetup& setup, bool underLive);
+    void DrawLiveRow(const RowSetup& setup, const int32_t* levels);
+    void TakeTrace();
+    const int32_t* TraceLevelsNow(const RowSetup& setup);
+    void DrawTrace(const RowSetup& setup, const int32_t* levels);
+
+    CRenderer& Renderer;
+    RowRing Ring;
+    ScopeRowStore Scope;
+    // What one rebuild reads of the analysis output, copied while the analysis is held off.
+    std::vector<float> SpectrumCopy;
+    std::vector<int32_t> ScopeCopy;
+    float PeakCopy = NoPeak;
+    // When each History row was pushed (steady clock, seconds), by History row;
+    // negative for a row pushed before the ring last started again.
+    std::vector<double> PushTimes;
+    // A row as drawn straight, kept so that a frame allocates nothing.
+    std::vector<LineVertex> StraightRow;
+    DrawnRowZero LastRowZero;
+    CPeakTrace Trace;
+    // The trace's clock (steady seconds), standing still while the picture is held.
+    double TraceClock = 0.0;
+    // The trace as the last frame drew it, for the same rows as LastRowZero.
+    DrawnRowZero LastTrace;
+};

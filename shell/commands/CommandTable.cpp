@@ -1,0 +1,35 @@
+#include "shell/commands/CommandActions.h"
+#include "shell/commands/Commands.h"
+
+#include <windows.h>
+
+#include <array>
+
+namespace {
+
+using enum CommandServer;
+using enum CommandMark;
+
+// In the menu's order. Entries of one submenu are listed together where its
+// first entry stands.
+const std::array Commands{
+    Command{"display-mode", {VK_SPACE}, BothPrograms, RunDisplayMode, L"Display", nullptr, Choice,
+            DisplayModeState, DisplayModeChoices},
+    Command{"frequency-scale", {'L'}, BothPrograms, RunFrequencyScale, L"Frequency axis", nullptr, Choice,
+            FrequencyScaleState, FrequencyScaleChoices},
+    Command{"wide-spectrum", {'W'}, BothPrograms, RunWideSpectrum, L"Frequency axis", L"Wide spectrum", Switch,
+            WideSpectrumState},
+    Command{"colours", {'S'}, BothPrograms, RunColours, L"Colours", nullptr, Choice, ColoursState, ColoursChoices},
+    Command{"text", {'H'}, BothPrograms, RunTextLevel, L"Text", nullptr, Choice, TextLevelState, TextLevelChoices},
+    Command{"average", {'V'}, BothPrograms, RunAverage, nullptr, L"Average", Switch, AverageState},
+    Command{"peak-trace", {'M'}, BothPrograms, RunPeakTrace, L"Peak trace", nullptr, Choice, PeakTraceState,
+            PeakTraceChoices},
+    Command{"input", {'I'}, BothPrograms, RunInput, L"Input", L"Next input", Action},
+    Command{"hold", {'P'}, AnalyserOnly, RunHold, nullptr, L"Hold", Switch, HoldState, nullptr, true},
+    Command{"clear", {'C'}, BothPrograms, RunClear, nullptr, L"Clear", Action},
+    Command{"about", {'A'}, AnalyserOnly, RunAbout, nullptr, L"About...", Action, nullptr, nullptr, true},
+};
+
+}  // namespace
+
+std::span<const Command> CommandTable() { return Commands; }

@@ -1,0 +1,18 @@
+#pragma once
+// The pointer over the analyser's client area, for the readout next to it.
+// Main thread; Windows code only.
+
+#include <windows.h>
+
+// WM_MOUSEMOVE: with the pointer in the client now (render/PointerReadout.h
+// PointerInClient; otherwise as a leave), records its position (App.PointerX,
+// App.PointerY), asks the
+// system to report the pointer's leaving once, and, while the readout can show,
+// notes the move for the next frame (state/values/PointerFramePacing.h): moves fold
+// into the frames the display draws anyway.
+void HandlePointerMove(HWND window, LPARAM lParam);
+// WM_SIZE and WM_MOVE: a window that shrank or moved away from a pointer
+// that stayed where it was lets the readout go, as a leave does.
+void HandlePointerAfterSizeOrMove(HWND window);
+// WM_MOUSELEAVE: the readout goes with the next frame, paced as a move is.
+void HandlePointerLeave();
