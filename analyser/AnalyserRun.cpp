@@ -11,9 +11,9 @@
 
 namespace {
 
-class AnalyserRun final : public ProgramRun {
+class CAnalyserRun final : public CProgramRun {
 public:
-    AnalyserRun() : ProgramRun(MainWindowProc, AboutRequests::Open) {}
+    CAnalyserRun() : CProgramRun(MainWindowProc, AboutRequests::Open) {}
 
 private:
     SIZE WindowSize() const override { return AnalyserWindowSize(); }
@@ -51,6 +51,6 @@ private:
 }  // namespace
 
 int32_t RunAnalyser(HINSTANCE instance, int showCommand) {
-    AnalyserRun run;
+    CAnalyserRun run;
     return run.Run(instance, showCommand);
 }

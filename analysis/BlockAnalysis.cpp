@@ -8,7 +8,7 @@
 #include <new>
 
 // The work line of FftSize floats, or null when it cannot be had.
-float* BlockAnalysis::WorkLine(int32_t size) {
+float* CBlockAnalysis::WorkLine(int32_t size) {
     if (Line != nullptr && LineLength == size) return Line.get();
     LineLength = 0;
     Line.reset(new (std::nothrow) float[static_cast<size_t>(size)]);
@@ -18,7 +18,7 @@ float* BlockAnalysis::WorkLine(int32_t size) {
 
 // The peak of the windowed block in line (size entries), from a transform of
 // all of it; NoPeak for a quiet block, which is not transformed at all.
-float BlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak) {
+float CBlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak) {
     if (samplePeak <= QuietPeakLimit) return NoPeak;
     WholeFft.Transform(line, static_cast<uint32_t>(size), static_cast<uint32_t>(size), +1, Transform);
     return WholeFft.Buffer != nullptr ? StrongestPeak(WholeFft.Buffer, size, App.SampleRate) : NoPeak;
@@ -27,7 +27,7 @@ float BlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int32_t s
 // Computes the whole line in private storage, so the shared array is only
 // written, briefly and under the lock, once the result is complete. Returns
 // false when memory for the work could not be had; the block is then dropped.
-bool BlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts) {
+bool CBlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts) {
     const int32_t size = App.FftSize;
     const int32_t peak = WindowSamples(samples, count, line, size, Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
@@ -45,7 +45,7 @@ bool BlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float
 
 // The oscilloscope shows the samples as they came; the peak is measured on a
 // windowed copy. Without memory for it the block still shows, with no peak.
-float BlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
+float CBlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
     const int32_t size = App.FftSize;
     float* line = WorkLine(size);
     if (line == nullptr) return NoPeak;
@@ -58,7 +58,7 @@ float BlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
 // treats the average as it treats any line, so its 0 dBFS magnitude holds for
 // it. Off, or after a clear, the next line starts it again. Returns the
 // line's largest magnitude (max as it was, while off).
-float BlockAnalysis::AverageLine(float* line, int32_t length, float max) {
+float CBlockAnalysis::AverageLine(float* line, int32_t length, float max) {
     const bool on = App.Average.load(std::memory_order_relaxed) != AverageOff;
     const uint32_t clears = Output.ClearCount();
     if (!on || clears != AverageClears) Average.Restart();
@@ -68,7 +68,7 @@ float BlockAnalysis::AverageLine(float* line, int32_t length, float max) {
     return on ? Average.Fold(line, length, elapsed, App.SampleRate) : max;
 }
 
-void BlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
+void CBlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
     const int32_t mode = App.WorkMode.load(std::memory_order_relaxed);
     if (samples == nullptr || count < 0) count = 0;
 
@@ -82,7 +82,7 @@ void BlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
     Output.PublishSpectrum(line, facts.Length, facts.PeakHertz, facts.FullScale);
 }
 
-bool BlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
+bool CBlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
     // A read under way would hold the publish up; the next buffer brings a
     // newer live row, so this one is not worth a wait.
     if (Output.ReadInProgress()) return false;

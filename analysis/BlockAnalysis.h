@@ -16,12 +16,12 @@
 // nothing once the first one has. Blocks are to come from one thread at a time:
 // the one that owns the object (the capture thread's sample stream,
 // analysis/SampleStream.h).
-class BlockAnalysis {
+class CBlockAnalysis {
 public:
     // What it analyses is published into output.
-    explicit BlockAnalysis(AnalysisOutput& output) : Output(output) {}
-    BlockAnalysis(const BlockAnalysis&) = delete;
-    BlockAnalysis& operator=(const BlockAnalysis&) = delete;
+    explicit CBlockAnalysis(CAnalysisOutput& output) : Output(output) {}
+    CBlockAnalysis(const CBlockAnalysis&) = delete;
+    CBlockAnalysis& operator=(const CBlockAnalysis&) = delete;
 
     // Capture thread: turns one block of 16-bit samples into the analysis
     // output: SpectrumLine in the spectrogram and waterfall, ScopeSamples in
@@ -69,7 +69,7 @@ private:
     float ScopePeak(const int16_t* samples, int32_t count);
     float AverageLine(float* line, int32_t length, float max);
 
-    AnalysisOutput& Output;
+    CAnalysisOutput& Output;
     WindowTable Window;
     CFftTableCache Transform;
     CFft Fft;

@@ -6,8 +6,8 @@
 
 struct BlockAnalysisTesting {
     // Off, the lines keep their raw magnitudes.
-    static void SetAutoGain(BlockAnalysis& analysis, bool on) { analysis.AutoGain = on; }
-    static bool AutoGain(const BlockAnalysis& analysis) { return analysis.AutoGain; }
+    static void SetAutoGain(CBlockAnalysis& analysis, bool on) { analysis.AutoGain = on; }
+    static bool AutoGain(const CBlockAnalysis& analysis) { return analysis.AutoGain; }
     // The tables its transforms run with (and take their buffers from).
-    static CFftTableCache& Tables(BlockAnalysis& analysis) { return analysis.Transform; }
+    static CFftTableCache& Tables(CBlockAnalysis& analysis) { return analysis.Transform; }
 };

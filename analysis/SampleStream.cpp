@@ -12,7 +12,7 @@ int32_t Keep() { return std::max(App.FftSize, App.CaptureBlockLength); }
 
 }  // namespace
 
-void SampleStream::Append(const int16_t* samples, int32_t count) {
+void CSampleStream::Append(const int16_t* samples, int32_t count) {
     const int32_t keep = Keep();
     int16_t* store = Samples.data();
     if (End + count > 2 * keep) {
@@ -29,7 +29,7 @@ void SampleStream::Append(const int16_t* samples, int32_t count) {
 // half holds the latest samples instead, so that it follows the sound as the
 // narrow one does. The oscilloscope and the narrow spectrum take the latest
 // FftSize samples as they are.
-const int16_t* SampleStream::LiveWindow() {
+const int16_t* CSampleStream::LiveWindow() {
     const int16_t* latest = Samples.data() + (End - App.FftSize);
     const bool wide = App.LargeSpectrum.load(std::memory_order_relaxed) != 0 &&
                       App.WorkMode.load(std::memory_order_relaxed) != OscilloscopeMode;
@@ -39,7 +39,7 @@ const int16_t* SampleStream::LiveWindow() {
     return WideLive.data();
 }
 
-void SampleStream::Start() {
+void CSampleStream::Start() {
     const auto size = static_cast<size_t>(2 * Keep());
     if (Samples.size() != size) Samples.assign(size, 0);
     WideLive.assign(static_cast<size_t>(App.FftSize), 0);
@@ -51,7 +51,7 @@ void SampleStream::Start() {
     Analysis.RestartAverage();
 }
 
-void SampleStream::Analyse(const int16_t* samples, int32_t count) {
+void CSampleStream::Analyse(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count <= 0) return;
     if (Samples.empty()) Start();
     const int32_t block = App.CaptureBlockLength;
@@ -70,7 +70,7 @@ void SampleStream::Analyse(const int16_t* samples, int32_t count) {
     }
 }
 
-bool SampleStream::AnalyseLatest() {
+bool CSampleStream::AnalyseLatest() {
     // A window that still reaches back before the source began would show the
     // silence before it; the live row starts with the first history row.
     if (!SinceLatest || Taken < App.FftSize) return false;
@@ -78,4 +78,4 @@ bool SampleStream::AnalyseLatest() {
     return Analysis.AnalyseLive(LiveWindow(), App.FftSize);
 }
 
-std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput& output) { return std::make_unique<SampleStream>(output); }
+std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput& output) { return std::make_unique<CSampleStream>(output); }

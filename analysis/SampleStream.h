@@ -31,11 +31,11 @@ public:
     virtual bool AnalyseLatest() = 0;
 };
 
-class SampleStream final : public ISampleSink {
+class CSampleStream final : public ISampleSink {
 public:
-    explicit SampleStream(AnalysisOutput& output) : Analysis(output) {}
-    SampleStream(const SampleStream&) = delete;
-    SampleStream& operator=(const SampleStream&) = delete;
+    explicit CSampleStream(CAnalysisOutput& output) : Analysis(output) {}
+    CSampleStream(const CSampleStream&) = delete;
+    CSampleStream& operator=(const CSampleStream&) = delete;
 
     // A newly opened source begins a new stream. The samples kept from the one
     // before are dropped (the latest samples read as zeros until new ones
@@ -72,10 +72,10 @@ private:
     int32_t Taken = 0;          // samples since the start, up to FftSize
     // The wide spectrum's live window: the latest half of the samples, then zeros.
     std::vector<int16_t> WideLive;
-    BlockAnalysis Analysis;
+    CBlockAnalysis Analysis;
 };
 
 // A capture run's stream over output, made by the capture thread when the run
 // begins. Tests that put a recorder in place of the analysis define this
 // themselves and link no analysis.
-std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput& output);
+std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput& output);

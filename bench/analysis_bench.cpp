@@ -97,7 +97,7 @@ void BM_AnalyseBlock(benchmark::State& state) {
     App.Analysis.Size();
     App.WorkMode = 1;
     App.LargeSpectrum = int32_t(state.range(0));
-    BlockAnalysis analysis(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     for (auto _ : state) {
         analysis.AnalyseBlock(block.data(), 8192);
         benchmark::ClobberMemory();

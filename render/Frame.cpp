@@ -55,7 +55,7 @@ void DrawOverlayText(CRenderer& renderer) {
     renderer.Font->BeginBatch();
     DrawAxisLabels(renderer);
     if (App.TextLevel == TextLabelsAndHelp) DrawTopLines(renderer);
-    if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &FrameSink::Draw);
+    if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &IFrameSink::Draw);
     const std::string readout = DrawPointerReadout(renderer);
     if (!readout.empty()) NoteText(renderer, readout);
 }

@@ -66,9 +66,9 @@ std::string DrawPointerReadout(CRenderer& renderer) {
     const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
     const IntRect backing = PlaceReadout(x, y, font.TextWidth(text) + 2 * padding,
                                          font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
-    if (DrawReadoutBacking(renderer.Device.get(), backing)) Note(renderer.Log.get(), &FrameSink::Draw);
+    if (DrawReadoutBacking(renderer.Device.get(), backing)) Note(renderer.Log.get(), &IFrameSink::Draw);
     RECT corner{backing.left + padding, backing.top + padding, backing.left + padding, backing.top + padding};
     font.DrawLine(text, corner, DT_NOCLIP, HelpColour);
-    Note(renderer.Log.get(), &FrameSink::Draw);
+    Note(renderer.Log.get(), &IFrameSink::Draw);
     return text;
 }

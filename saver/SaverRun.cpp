@@ -24,9 +24,9 @@ HWND PreviewParent(int64_t handle) {
     return GetAncestor(parent, GA_PARENT) != nullptr ? parent : nullptr;
 }
 
-class FullScreenRun final : public ProgramRun {
+class CFullScreenRun final : public CProgramRun {
 public:
-    FullScreenRun() : ProgramRun(SaverWindowProc, AboutRequests::Leave) {}
+    CFullScreenRun() : CProgramRun(SaverWindowProc, AboutRequests::Leave) {}
 
 private:
     // The screen's size is in its physical pixels (the program is DPI aware),
@@ -58,7 +58,7 @@ private:
 }  // namespace
 
 int32_t RunFullScreen(HINSTANCE instance, int showCommand) {
-    FullScreenRun run;
+    CFullScreenRun run;
     return run.Run(instance, showCommand);
 }
 

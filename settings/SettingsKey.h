@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-using RegistryKey = UniqueHandle<HKEY, &RegCloseKey>;
+using RegistryKey = CUniqueHandle<HKEY, &RegCloseKey>;
 
 RegistryKey OpenSettingsKeyForReading();
 RegistryKey OpenSettingsKeyForWriting();

@@ -9,7 +9,7 @@
 #include "shell/window/WindowDpi.h"
 #include "state/AppState.h"
 
-int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
+int32_t CProgramRun::Run(HINSTANCE instance, int showCommand) {
     if (!RegisterMainClass(instance, WindowProc)) return StartFailedExitCode;
 
     const SIZE outer = WindowSize();
@@ -49,7 +49,7 @@ int32_t ProgramRun::Run(HINSTANCE instance, int showCommand) {
     return exitCode;
 }
 
-bool ProgramRun::Shutdown(HINSTANCE instance) {
+bool CProgramRun::Shutdown(HINSTANCE instance) {
     const bool captureStopped = SaveSettingsAndStop();
     Stopped(App.MainWindow);
     UnregisterMainClass(instance);

@@ -14,7 +14,7 @@
 
 class CRenderer;
 
-class ProgramRun {
+class CProgramRun {
 public:
     // From the window class to the exit code: the quit message's wParam,
     // StartFailedExitCode when the class or the window cannot be made, or
@@ -22,8 +22,8 @@ public:
     int32_t Run(HINSTANCE instance, int showCommand);
 
 protected:
-    ProgramRun(WNDPROC windowProc, AboutRequests about) : WindowProc(windowProc), About(about) {}
-    ~ProgramRun() = default;
+    CProgramRun(WNDPROC windowProc, AboutRequests about) : WindowProc(windowProc), About(about) {}
+    ~CProgramRun() = default;
 
     // The main window's outer size, at (0, 0).
     virtual SIZE WindowSize() const = 0;

@@ -9,9 +9,9 @@ bool Holds(size_t size, int32_t wanted) { return size >= static_cast<size_t>(wan
 
 }  // namespace
 
-bool AnalysisOutput::ReadInProgress() const { return GeometryBusy.load(std::memory_order_acquire) != 0; }
+bool CAnalysisOutput::ReadInProgress() const { return GeometryBusy.load(std::memory_order_acquire) != 0; }
 
-void AnalysisOutput::PublishScope(const int16_t* samples, int32_t count, float peakHertz) {
+void CAnalysisOutput::PublishScope(const int16_t* samples, int32_t count, float peakHertz) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(ScopeSamples.size(), RowSize)) return;
     int32_t* scope = ScopeSamples.data();
@@ -20,7 +20,7 @@ void AnalysisOutput::PublishScope(const int16_t* samples, int32_t count, float p
     GeometryDirty.store(1, std::memory_order_release);
 }
 
-bool AnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, float peakHertz) {
+bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, float peakHertz) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(ScopeSamples.size(), RowSize)) return false;
     int32_t* scope = ScopeSamples.data();
@@ -36,7 +36,7 @@ bool AnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, flo
     return true;
 }
 
-void AnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, float peakHertz, float fullScale) {
+void CAnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, float peakHertz, float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(SpectrumLine.size(), RowSize)) return;
     std::copy(line, line + RowSize, SpectrumLine.data());
@@ -47,7 +47,7 @@ void AnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength,
     GeometryDirty.store(1, std::memory_order_release);
 }
 
-bool AnalysisOutput::PublishLive(const float* line, int32_t transformLength, float fullScale) {
+bool CAnalysisOutput::PublishLive(const float* line, int32_t transformLength, float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(LiveLine.size(), RowSize)) return false;
     if (LiveCurrent != 0 && LiveLength == transformLength && LiveFullScale == fullScale &&
@@ -61,14 +61,14 @@ bool AnalysisOutput::PublishLive(const float* line, int32_t transformLength, flo
     return true;
 }
 
-void AnalysisOutput::Size() {
+void CAnalysisOutput::Size() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     SpectrumLine.assign(static_cast<size_t>(RowSize), 0.0f);
     LiveLine.assign(static_cast<size_t>(RowSize), 0.0f);
     ScopeSamples.assign(static_cast<size_t>(RowSize), 0);
 }
 
-void AnalysisOutput::Clear() {
+void CAnalysisOutput::Clear() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     std::fill(SpectrumLine.begin(), SpectrumLine.end(), 0.0f);
     std::fill(LiveLine.begin(), LiveLine.end(), 0.0f);
@@ -78,7 +78,7 @@ void AnalysisOutput::Clear() {
     Clears.fetch_add(1, std::memory_order_release);
 }
 
-void AnalysisOutput::EmptySpectrumAndLiveLines() {
+void CAnalysisOutput::EmptySpectrumAndLiveLines() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     SpectrumLine.clear();
     SpectrumLine.shrink_to_fit();
@@ -86,40 +86,40 @@ void AnalysisOutput::EmptySpectrumAndLiveLines() {
     LiveLine.shrink_to_fit();
 }
 
-void AnalysisOutput::RaiseGeometryDirty() { GeometryDirty.store(1, std::memory_order_release); }
+void CAnalysisOutput::RaiseGeometryDirty() { GeometryDirty.store(1, std::memory_order_release); }
 
-bool AnalysisOutput::TakeGeometryDirty() { return GeometryDirty.exchange(0, std::memory_order_acquire) != 0; }
+bool CAnalysisOutput::TakeGeometryDirty() { return GeometryDirty.exchange(0, std::memory_order_acquire) != 0; }
 
-bool AnalysisOutput::TakeLiveDirty() { return LiveDirty.exchange(0, std::memory_order_acquire) != 0; }
+bool CAnalysisOutput::TakeLiveDirty() { return LiveDirty.exchange(0, std::memory_order_acquire) != 0; }
 
-bool AnalysisOutput::Announced() const {
+bool CAnalysisOutput::Announced() const {
     return GeometryDirty.load(std::memory_order_acquire) != 0 || LiveDirty.load(std::memory_order_acquire) != 0;
 }
 
-AnalysisRead::AnalysisRead(AnalysisOutput& output) : Output(output) {
+CAnalysisRead::CAnalysisRead(CAnalysisOutput& output) : Output(output) {
     Output.GeometryBusy.store(1);
     Output.AnalysisLock.lock();
 }
 
-AnalysisRead::~AnalysisRead() {
+CAnalysisRead::~CAnalysisRead() {
     Output.AnalysisLock.unlock();
     Output.GeometryBusy.store(0);
 }
 
-const std::vector<float>& AnalysisRead::Spectrum() const { return Output.SpectrumLine; }
+const std::vector<float>& CAnalysisRead::Spectrum() const { return Output.SpectrumLine; }
 
-int32_t AnalysisRead::SpectrumLength() const { return Output.SpectrumLength; }
+int32_t CAnalysisRead::SpectrumLength() const { return Output.SpectrumLength; }
 
-float AnalysisRead::SpectrumFullScale() const { return Output.SpectrumFullScale; }
+float CAnalysisRead::SpectrumFullScale() const { return Output.SpectrumFullScale; }
 
-const std::vector<int32_t>& AnalysisRead::Scope() const { return Output.ScopeSamples; }
+const std::vector<int32_t>& CAnalysisRead::Scope() const { return Output.ScopeSamples; }
 
-float AnalysisRead::PeakHertz() const { return Output.PeakHertz; }
+float CAnalysisRead::PeakHertz() const { return Output.PeakHertz; }
 
-const std::vector<float>& AnalysisRead::Live() const { return Output.LiveLine; }
+const std::vector<float>& CAnalysisRead::Live() const { return Output.LiveLine; }
 
-int32_t AnalysisRead::LiveLength() const { return Output.LiveLength; }
+int32_t CAnalysisRead::LiveLength() const { return Output.LiveLength; }
 
-float AnalysisRead::LiveFullScale() const { return Output.LiveFullScale; }
+float CAnalysisRead::LiveFullScale() const { return Output.LiveFullScale; }
 
-bool AnalysisRead::LiveCurrent() const { return Output.LiveCurrent != 0; }
+bool CAnalysisRead::LiveCurrent() const { return Output.LiveCurrent != 0; }

@@ -12,12 +12,12 @@
 //   every row privately, then writes it in one short step under the lock
 //   (Publish*); no lock is held across a transform. The main thread sizes,
 //   zeroes and empties the arrays under the same lock (Size, Clear,
-//   EmptySpectrumAndLiveLines), and reads them only through an AnalysisRead.
+//   EmptySpectrumAndLiveLines), and reads them only through an CAnalysisRead.
 //   The sizes may change while capture runs, so a publish that finds an array
 //   too small for a row drops the row.
 // - PeakHertz goes with the row it was measured on, a history row or, in the
 //   oscilloscope, a trace (the live trace too): written in the same locked
-//   step, before GeometryDirty, and read in the same AnalysisRead as the array
+//   step, before GeometryDirty, and read in the same CAnalysisRead as the array
 //   it was measured with. A live spectrum row leaves it alone. A clear sets it
 //   to NoPeak.
 // - LiveCurrent: raised with each live row, lowered by each history row and
@@ -33,7 +33,7 @@
 //   capture thread (acquire) before it makes each row, so that what it carries
 //   from row to row (the averaged curve) starts again after a clear.
 // - GeometryBusy: raised and lowered by the main thread around every
-//   AnalysisRead, raised before the lock is taken, so a row already being
+//   CAnalysisRead, raised before the lock is taken, so a row already being
 //   published is waited for. The capture thread reads it (acquire) before each
 //   live transform (ReadInProgress) and skips that transform while it is up: the
 //   next buffer brings a newer live row. History rows are not skipped: they
@@ -49,12 +49,12 @@
 // below the quiet limit of the gain normalisation), an empty one, or none yet.
 inline constexpr float NoPeak = -1.0f;
 
-class AnalysisOutput {
+class CAnalysisOutput {
 public:
     // Rows of size values (FftSize): the arrays stay empty until Size.
-    explicit AnalysisOutput(int32_t size) : RowSize(size) {}
-    AnalysisOutput(const AnalysisOutput&) = delete;
-    AnalysisOutput& operator=(const AnalysisOutput&) = delete;
+    explicit CAnalysisOutput(int32_t size) : RowSize(size) {}
+    CAnalysisOutput(const CAnalysisOutput&) = delete;
+    CAnalysisOutput& operator=(const CAnalysisOutput&) = delete;
 
     // Capture thread: true while the main thread reads the output; a live row
     // that would begin then is skipped.
@@ -99,7 +99,7 @@ public:
     bool Announced() const;
 
 private:
-    friend class AnalysisRead;
+    friend class CAnalysisRead;
     // Tests open the fields through tests/support/AnalysisOutputFields.h.
     friend struct AnalysisOutputFields;
 
@@ -130,12 +130,12 @@ private:
 };
 
 // Main thread: the output held still for as long as this lives.
-class AnalysisRead {
+class CAnalysisRead {
 public:
-    explicit AnalysisRead(AnalysisOutput& output);
-    ~AnalysisRead();
-    AnalysisRead(const AnalysisRead&) = delete;
-    AnalysisRead& operator=(const AnalysisRead&) = delete;
+    explicit CAnalysisRead(CAnalysisOutput& output);
+    ~CAnalysisRead();
+    CAnalysisRead(const CAnalysisRead&) = delete;
+    CAnalysisRead& operator=(const CAnalysisRead&) = delete;
 
     const std::vector<float>& Spectrum() const;
     // The transform length of the newest spectrum line (its bins' width).
@@ -152,5 +152,5 @@ public:
     bool LiveCurrent() const;
 
 private:
-    AnalysisOutput& Output;
+    CAnalysisOutput& Output;
 };

@@ -99,7 +99,7 @@ struct AppState {
     int32_t PointerLeaveTracked = 0;
     // The moves not shown yet, and when a frame for them alone is due (main
     // thread: the window procedure and the frame loop's idle step).
-    PointerFramePacing PointerFrames;
+    CPointerFramePacing PointerFrames;
     // The system modal loops open on the main window (main thread,
     // shell/loop/ModalLoops.h); they nest, and the first one starts the timer that
     // runs the display under them.
@@ -107,7 +107,7 @@ struct AppState {
 
     // The rows the capture thread's analysis hands over, with the flags that
     // announce them and the lock that guards them.
-    AnalysisOutput Analysis{FftSize};
+    CAnalysisOutput Analysis{FftSize};
     // Whether the chosen source delivers: raised by the capture thread (release)
     // when the open source has handed over a block, lowered when it is given
     // up, closed or not there, each change followed by WakeFrameLoop; read by

@@ -5,4 +5,4 @@
 
 #include <windows.h>
 
-using KernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
+using KernelHandle = CUniqueHandle<HANDLE, &CloseHandle>;

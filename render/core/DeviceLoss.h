@@ -28,7 +28,7 @@ bool LosesDevice(int32_t result);
 // or a scene reports the loss or a reset fails, cleared by a creation or a
 // reset that succeeds, or when the loss passed by itself. One per device, held
 // by its renderer (main thread).
-class DeviceLostMark {
+class CDeviceLostMark {
 public:
     bool Marked() const { return Lost; }
     void Mark() { Lost = true; }

@@ -183,7 +183,7 @@ bool HistoryFits(const RowSetup& setup, const std::vector<int32_t>& history) {
 }
 
 
-ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
+ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, IRowStore& store,
                                 int32_t baselineSlot, int32_t traceSlot) {
     const int32_t n = setup.Vertices;
     const ScopeLayout layout = ScopeLayoutOf(setup.ClientRect);

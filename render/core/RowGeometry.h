@@ -83,7 +83,7 @@ void WriteTrace(LineVertex* out, const int32_t* samples, int32_t sampleCount, in
 
 // Where the rows are written. On Windows these are the device's vertex buffers; in
 // tests and benchmarks plain memory.
-class RowStore {
+class IRowStore {
 public:
     // Whether slot `buffer` holds a buffer (a failed creation leaves it empty).
     virtual bool HasBuffer(int32_t buffer) const = 0;
@@ -92,7 +92,7 @@ public:
     virtual void Close(int32_t buffer) = 0;
 
 protected:
-    ~RowStore() = default;
+    ~IRowStore() = default;
 };
 
 // The settings and sizes one rebuild works with, read once from the program's state.
@@ -127,7 +127,7 @@ struct ScopeRowsWritten {
     bool Baseline;
     bool Trace;
 };
-ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, RowStore& store,
+ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, IRowStore& store,
                     int32_t baselineSlot, int32_t traceSlot);
 
 // Copies count entries of source into target, zero beyond what source holds:
@@ -143,7 +143,7 @@ void CopyPadded(const std::vector<T>& source, std::vector<T>& target, int32_t co
 // Opens the buffer in slot, writes it with fill and closes it; a missing or
 // unlockable buffer is left alone. Returns whether it was written.
 template <typename Fill>
-bool WriteBuffer(RowStore& store, int32_t slot, Fill fill) {
+bool WriteBuffer(IRowStore& store, int32_t slot, Fill fill) {
     if (slot < 0 || !store.HasBuffer(slot)) return false;
     LineVertex* out = store.Open(slot);
     if (!out) return false;

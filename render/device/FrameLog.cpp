@@ -17,9 +17,9 @@ std::string PathIn(const char* variable) {
 }
 
 // A log file, opened at its first line.
-class LogFile {
+class CLogFile {
 public:
-    explicit LogFile(std::string path) : Path(std::move(path)) {}
+    explicit CLogFile(std::string path) : Path(std::move(path)) {}
     bool Named() const { return !Path.empty(); }
     void Write(const char* line, DWORD length) {
         if (!Opened) Open();
@@ -37,13 +37,13 @@ private:
         if (file != INVALID_HANDLE_VALUE) File.reset(file);
     }
     std::string Path;
-    UniqueHandle<HANDLE, &CloseHandle> File;
+    CUniqueHandle<HANDLE, &CloseHandle> File;
     bool Opened = false;
 };
 
-class FrameLogFiles final : public FrameSink {
+class CFrameLogFiles final : public IFrameSink {
 public:
-    FrameLogFiles(std::string framePath, std::string textPath)
+    CFrameLogFiles(std::string framePath, std::string textPath)
         : Log(std::move(framePath)), TextLog(std::move(textPath)) {}
 
     void Draw() override { ++Draws; }
@@ -79,8 +79,8 @@ private:
         if (length > 0) Log.Write(line, static_cast<DWORD>(length));
     }
 
-    LogFile Log;
-    LogFile TextLog;
+    CLogFile Log;
+    CLogFile TextLog;
     std::string FrameText;   // the texts of the frame being composed, each after a tab
     uint64_t Frames = 0;
     // Since the frame before.
@@ -92,8 +92,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameSink> FrameLogFromEnvironment() {
+std::unique_ptr<IFrameSink> FrameLogFromEnvironment() {
     std::string frames = PathIn(FrameLogVariable), texts = PathIn(TextLogVariable);
     if (frames.empty() && texts.empty()) return nullptr;
-    return std::make_unique<FrameLogFiles>(std::move(frames), std::move(texts));
+    return std::make_unique<CFrameLogFiles>(std::move(frames), std::move(texts));
 }

@@ -25,9 +25,9 @@
 inline constexpr char FrameLogVariable[] = "VARNELSCOPE_FRAME_LOG";
 inline constexpr char TextLogVariable[] = "VARNELSCOPE_TEXT_LOG";
 
-class FrameSink {
+class IFrameSink {
 public:
-    virtual ~FrameSink() = default;
+    virtual ~IFrameSink() = default;
 
     // A draw call of the frame being composed (or of a copy before its scene).
     virtual void Draw() = 0;
@@ -47,10 +47,10 @@ public:
 
 // An event handed to sink, where there is one: a renderer without a sink pays
 // a test of the pointer and nothing more.
-inline void Note(FrameSink* sink, void (FrameSink::*event)()) {
+inline void Note(IFrameSink* sink, void (IFrameSink::*event)()) {
     if (sink) (sink->*event)();
 }
 
 // The frame log when either variable names a file (its files are opened at
 // the first presented frame), null otherwise.
-std::unique_ptr<FrameSink> FrameLogFromEnvironment();
+std::unique_ptr<IFrameSink> FrameLogFromEnvironment();

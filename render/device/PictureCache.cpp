@@ -97,7 +97,7 @@ bool CPictureCache::DrawRow(const CacheLayout& layout, const RowToDraw& row, Pas
         }
         drawn = Stream.DrawStrip(CopyVertices.data(), static_cast<int32_t>(CopyVertices.size())) && drawn;
         ++Cost.Draws;
-        Note(Log, &FrameSink::CacheDraw);
+        Note(Log, &IFrameSink::CacheDraw);
     }
     return drawn;
 }
@@ -162,7 +162,7 @@ void CPictureCache::Step(RowRing& ring, const RowSetup& setup, const float* spec
 }
 
 void CPictureCache::Create(IDirect3DDevice9* device, D3DFORMAT format, const IntRect& client, int32_t vertices,
-                           FrameSink* log) {
+                           IFrameSink* log) {
     Release();
     if (!device || vertices < MinVerticesPerRow) return;
     Device = device;
@@ -234,7 +234,7 @@ bool CPictureCache::CopyIn(const IntRect& area) {
         const LONG y = part.Texel.Y + (screen.top - part.Screen.top);
         const RECT from{x, y, x + screen.Width(), y + screen.Height()};
         if (FAILED(Device->StretchRect(Objects.Target.Get(), &from, back.Get(), &to, D3DTEXF_NONE))) return false;
-        Note(Log, &FrameSink::Draw);
+        Note(Log, &IFrameSink::Draw);
     }
     return true;
 }

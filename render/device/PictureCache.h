@@ -51,7 +51,7 @@ public:
     // straight from History by the frames. The strips and copies are counted
     // into log, where there is one (render/device/FrameLog.h).
     void Create(IDirect3DDevice9* device, D3DFORMAT format, const IntRect& client, int32_t vertices,
-                FrameSink* log);
+                IFrameSink* log);
     void Release();
 
     // Whether the target and its depth surface exist.
@@ -131,7 +131,7 @@ private:
     // The device it was made on and the sink it counts into (its renderer's),
     // null while nothing is made.
     IDirect3DDevice9* Device = nullptr;
-    FrameSink* Log = nullptr;
+    IFrameSink* Log = nullptr;
     Surfaces Objects;
     CRowStream Stream;
     CachedRows Cached;

@@ -39,7 +39,7 @@ public:
     D3DPRESENT_PARAMETERS PresentParams{};
     D3DPRESENT_PARAMETERS MadeWith{};
     Owned<IDirect3DDevice9> Device;
-    DeviceLostMark Lost;
+    CDeviceLostMark Lost;
 
     // The overlay's GDI font, made again when the window's DPI has changed
     // (GdiFontDpi is the DPI it was made for), and the text renderer rasterised
@@ -50,7 +50,7 @@ public:
 
     // Where what the frames cost and show goes; null (the program's default:
     // render/device/FrameLog.h) counts and builds nothing.
-    std::unique_ptr<FrameSink> Log;
+    std::unique_ptr<IFrameSink> Log;
 
     // The picture cache and the rows drawn into it and onto the back buffer.
     CPictureCache Cache;

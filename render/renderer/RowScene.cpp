@@ -64,7 +64,7 @@ void CRowScene::NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels) {
 
 // The new line's transform length goes into setup with it.
 void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
-    const AnalysisRead output(App.Analysis);
+    const CAnalysisRead output(App.Analysis);
     PeakCopy = output.PeakHertz();
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
@@ -86,9 +86,9 @@ void CRowScene::DrawScope(const RowSetup& setup) {
     const LineVertex* rows = Scope.Rows.data();
     CRowStream& stream = Renderer.Cache.RowStream();
     // The trace first: the baseline lies over it.
-    FrameSink* log = Renderer.Log.get();
-    if (stream.DrawStrip(rows + setup.Vertices, setup.Vertices)) Note(log, &FrameSink::Draw);
-    if (stream.DrawStrip(rows, setup.Vertices)) Note(log, &FrameSink::Draw);
+    IFrameSink* log = Renderer.Log.get();
+    if (stream.DrawStrip(rows + setup.Vertices, setup.Vertices)) Note(log, &IFrameSink::Draw);
+    if (stream.DrawStrip(rows, setup.Vertices)) Note(log, &IFrameSink::Draw);
 }
 
 // Every History row, oldest first, as the straightforward drawing lays them out;
@@ -107,7 +107,7 @@ void CRowScene::DrawHistoryStraight(const RowSetup& setup, bool underLive) {
         else
             WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, r, mode, scheme);
         if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
-            Note(Renderer.Log.get(), &FrameSink::Draw);
+            Note(Renderer.Log.get(), &IFrameSink::Draw);
     }
 }
 
@@ -122,7 +122,7 @@ void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
     device->GetRenderState(D3DRS_ZENABLE, &depth);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
-        Note(Renderer.Log.get(), &FrameSink::Draw);
+        Note(Renderer.Log.get(), &IFrameSink::Draw);
     device->SetRenderState(D3DRS_ZENABLE, depth);
 }
 
@@ -151,7 +151,7 @@ void CRowScene::DrawTrace(const RowSetup& setup, const int32_t* levels) {
     device->GetRenderState(D3DRS_ZENABLE, &depth);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
-        Note(Renderer.Log.get(), &FrameSink::Draw);
+        Note(Renderer.Log.get(), &IFrameSink::Draw);
     device->SetRenderState(D3DRS_ZENABLE, depth);
 }
 
@@ -184,13 +184,13 @@ void CRowScene::Build() {
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         BuildScope(setup);
         // The trace follows the latest samples: each build is a live update.
-        Note(Renderer.Log.get(), &FrameSink::LiveUpdate);
+        Note(Renderer.Log.get(), &IFrameSink::LiveUpdate);
         return;
     }
     const StripStateScope strips(Renderer.Device.get());
     const bool restarts = !RingMatches(Ring, setup);
     Renderer.Cache.AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
-    Note(Renderer.Log.get(), &FrameSink::HistoryRow);
+    Note(Renderer.Log.get(), &IFrameSink::HistoryRow);
     NotePushTime(restarts, setup);
     TakeTrace();
 }
@@ -214,7 +214,7 @@ bool CRowScene::RefreshLiveRow() {
         const StripStateScope strips(Renderer.Device.get());
         Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
     }
-    Note(Renderer.Log.get(), &FrameSink::LiveUpdate);
+    Note(Renderer.Log.get(), &IFrameSink::LiveUpdate);
     return true;
 }
 

@@ -77,7 +77,7 @@ private:
     friend struct RowSceneProbe;
 
     // The oscilloscope's two strips in plain memory: baseline in slot 0, trace in 1.
-    class ScopeRowStore final : public RowStore {
+    class CScopeRowStore final : public IRowStore {
     public:
         bool HasBuffer(int32_t buffer) const override { return buffer == 0 || buffer == 1; }
         LineVertex* Open(int32_t buffer) override { return Rows.data() + static_cast<size_t>(buffer) * Vertices; }
@@ -114,7 +114,7 @@ private:
 
     CRenderer& Renderer;
     RowRing Ring;
-    ScopeRowStore Scope;
+    CScopeRowStore Scope;
     // What one rebuild reads of the analysis output, copied while the analysis is held off.
     std::vector<float> SpectrumCopy;
     std::vector<int32_t> ScopeCopy;

@@ -49,13 +49,13 @@ bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowM
     return true;
 }
 
-bool TakeLiveRow(AnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
+bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
     if (RowModeOf(setup.WorkMode) == RowMode::Scope || setup.RowCount <= 0 || setup.Vertices <= 0 ||
         !RingMatches(ring, setup) || !HistoryFits(setup, history))
         return false;
     NoteShownBeforeTake(ring, setup, history);
     {
-        const AnalysisRead read(output);
+        const CAnalysisRead read(output);
         if (!read.LiveCurrent()) return false;
         CopyPadded(read.Live(), Live.Line, KeptBins(setup));
         Live.Length = read.LiveLength();

@@ -18,7 +18,7 @@
 // than before it was taken (DrawsTheSame): a live row that looks like the row
 // on screen owes no frame. Nothing is taken in the oscilloscope, or before the
 // ring holds setup's rows.
-bool TakeLiveRow(AnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
+bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
 
 // Whether row 0 drawn from levels `now` would look as drawn from `before`, both
 // of count vertices on the same axis: in the waterfall every vertex in the same

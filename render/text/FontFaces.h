@@ -44,7 +44,7 @@ public:
     std::optional<Found> FaceFor(HDC dc, char32_t character);
 
 private:
-    using OwnedFont = UniqueHandle<HFONT, &DeleteObject>;
+    using OwnedFont = CUniqueHandle<HFONT, &DeleteObject>;
     void ListCandidates(HDC dc);
     OwnedFont MakeFont(const std::wstring& face) const;
 

@@ -73,9 +73,9 @@ private:
     CFontFaces Faces;
     // The DC rasterises into Strip, one cell row wide; it is deleted before the
     // bitmap and the fonts it may hold.
-    UniqueHandle<HBITMAP, &DeleteObject> Strip;
+    CUniqueHandle<HBITMAP, &DeleteObject> Strip;
     uint32_t* StripPixels = nullptr;
-    UniqueHandle<HDC, &DeleteDC> Dc;
+    CUniqueHandle<HDC, &DeleteDC> Dc;
     HGDIOBJ StockBitmap = nullptr;
 
     IDirect3DDevice9* Device = nullptr;

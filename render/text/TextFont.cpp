@@ -67,9 +67,9 @@ constexpr SamplerSetting TextSamplerStates[] = {
 
 // Sets the text's states for its lifetime and puts back what was there before,
 // so the line drawing that follows sees the device exactly as it left it.
-class TextStates {
+class CTextStates {
 public:
-    TextStates(IDirect3DDevice9* device, IDirect3DTexture9* texture) : Device(device) {
+    CTextStates(IDirect3DDevice9* device, IDirect3DTexture9* texture) : Device(device) {
         for (size_t i = 0; i < std::size(TextRenderStates); ++i) {
             Device->GetRenderState(TextRenderStates[i].State, &Render[i]);
             Device->SetRenderState(TextRenderStates[i].State, TextRenderStates[i].Value);
@@ -93,7 +93,7 @@ public:
         Device->SetPixelShader(nullptr);
     }
 
-    ~TextStates() {
+    ~CTextStates() {
         for (size_t i = 0; i < std::size(TextRenderStates); ++i)
             Device->SetRenderState(TextRenderStates[i].State, Render[i]);
         for (size_t i = 0; i < std::size(TextStageStates); ++i)
@@ -106,8 +106,8 @@ public:
         Device->SetPixelShader(PixelShader.Get());
     }
 
-    TextStates(const TextStates&) = delete;
-    TextStates& operator=(const TextStates&) = delete;
+    CTextStates(const CTextStates&) = delete;
+    CTextStates& operator=(const CTextStates&) = delete;
 
 private:
     IDirect3DDevice9* Device;
@@ -231,7 +231,7 @@ bool CTextFont::EndBatch() {
 void CTextFont::Draw(std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;
     Atlas->Upload();
-    const TextStates states(Device, Atlas->Texture());
+    const CTextStates states(Device, Atlas->Texture());
     Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3), vertices.data(),
                             sizeof(TextVertex));
     if (Batching) BatchDrew = true;

@@ -39,7 +39,7 @@ void Paint(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     // The whole area, whatever the update region: the picture sits on black.
-    const UniqueHandle<HBRUSH, &DeleteObject> black(CreateSolidBrush(RGB(0, 0, 0)));
+    const CUniqueHandle<HBRUSH, &DeleteObject> black(CreateSolidBrush(RGB(0, 0, 0)));
     FillRect(dc, &client, black.get());
     if (HBITMAP bitmap = PreviewBitmap.Get()) {
         const POINT origin = PreviewOrigin(client);
@@ -65,7 +65,7 @@ POINT PreviewOrigin(const RECT& client) {
 }
 
 void DrawBitmap(HBITMAP bitmap, HDC target, int x, int y, int width, int height) {
-    const UniqueHandle<HDC, &DeleteDC> memory(CreateCompatibleDC(target));
+    const CUniqueHandle<HDC, &DeleteDC> memory(CreateCompatibleDC(target));
     if (!memory) return;
     HGDIOBJ previous = SelectObject(memory.get(), bitmap);
     BitBlt(target, x, y, width, height, memory.get(), 0, 0, SRCCOPY);

@@ -47,7 +47,7 @@ void ShowAboutBox() {
     App.FrameNeeded = 1;
 }
 
-using Clock = PointerFramePacing::Clock;
+using Clock = CPointerFramePacing::Clock;
 
 // A minimised window, or one whose client area has no size, shows nothing:
 // no frame is drawn for it, and what was owed is drawn whole as soon as it

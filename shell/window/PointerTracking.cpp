@@ -24,7 +24,7 @@ void HandlePointerMove(HWND window, LPARAM lParam) {
         track.hwndTrack = window;
         App.PointerLeaveTracked = TrackMouseEvent(&track) != FALSE ? 1 : 0;
     }
-    if (App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
+    if (App.TextLevel != TextNone) App.PointerFrames.NoteMove(CPointerFramePacing::Clock::now());
 }
 
 void HandlePointerAfterSizeOrMove(HWND window) {
@@ -34,6 +34,6 @@ void HandlePointerAfterSizeOrMove(HWND window) {
 
 void HandlePointerLeave() {
     App.PointerLeaveTracked = 0;
-    if (App.PointerInside && App.TextLevel != TextNone) App.PointerFrames.NoteMove(PointerFramePacing::Clock::now());
+    if (App.PointerInside && App.TextLevel != TextNone) App.PointerFrames.NoteMove(CPointerFramePacing::Clock::now());
     App.PointerInside = 0;
 }

@@ -11,18 +11,18 @@
 #include <utility>
 
 template <typename Handle, auto Close>
-class UniqueHandle {
+class CUniqueHandle {
 public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : Value(handle) {}
-    ~UniqueHandle() { reset(); }
-    UniqueHandle(UniqueHandle&& other) noexcept : Value(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    CUniqueHandle() = default;
+    explicit CUniqueHandle(Handle handle) : Value(handle) {}
+    ~CUniqueHandle() { reset(); }
+    CUniqueHandle(CUniqueHandle&& other) noexcept : Value(other.release()) {}
+    CUniqueHandle& operator=(CUniqueHandle&& other) noexcept {
         if (this != &other) reset(other.release());
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    CUniqueHandle(const CUniqueHandle&) = delete;
+    CUniqueHandle& operator=(const CUniqueHandle&) = delete;
 
     Handle get() const { return Value; }
     explicit operator bool() const { return Value != Handle{}; }

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <chrono>
 
-class PointerFramePacing {
+class CPointerFramePacing {
 public:
     using Clock = std::chrono::steady_clock;
     // A 60 Hz screen's refresh interval: the longest a move waits when no live

@@ -2,7 +2,7 @@
 // The analysis output's fields, open, for tests only: to set a case up
 // (sentinels, odd sizes, flags, the lock held) and to look at what was
 // published without going through the hand-over. The program itself reaches
-// them only through AnalysisOutput's members and AnalysisRead.
+// them only through CAnalysisOutput's members and CAnalysisRead.
 
 #include "state/AnalysisOutput.h"
 #include "state/AppState.h"
@@ -13,7 +13,7 @@
 #include <vector>
 
 struct AnalysisOutputFields {
-    explicit AnalysisOutputFields(AnalysisOutput& output)
+    explicit AnalysisOutputFields(CAnalysisOutput& output)
         : SpectrumLine(output.SpectrumLine), SpectrumLength(output.SpectrumLength),
           SpectrumFullScale(output.SpectrumFullScale), ScopeSamples(output.ScopeSamples), PeakHertz(output.PeakHertz), LiveLine(output.LiveLine),
           LiveLength(output.LiveLength), LiveFullScale(output.LiveFullScale), LiveCurrent(output.LiveCurrent), GeometryDirty(output.GeometryDirty),

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CountingFrameSink final : public FrameSink {
+class CountingFrameSink final : public IFrameSink {
 public:
     void Draw() override { ++Draws; }
     void CacheDraw() override { ++CacheDraws; }

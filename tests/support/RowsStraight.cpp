@@ -5,7 +5,7 @@
 #include <algorithm>
 
 void BuildRowsStraight(const RowSetup& given, const float* spectrum, const int32_t* scope,
-                       std::vector<int32_t>& history, RowStore& store) {
+                       std::vector<int32_t>& history, IRowStore& store) {
     const RowSetup setup = BoundedSetup(given);
     const int32_t n = setup.Vertices;
     if (n == 0) return;
@@ -23,7 +23,7 @@ void BuildRowsStraight(const RowSetup& given, const float* spectrum, const int32
     WriteRowsStraight(setup, history, store);
 }
 
-void WriteRowsStraight(const RowSetup& given, const std::vector<int32_t>& history, RowStore& store) {
+void WriteRowsStraight(const RowSetup& given, const std::vector<int32_t>& history, IRowStore& store) {
     const RowSetup setup = BoundedSetup(given);
     const int32_t n = setup.Vertices;
     const RowMode mode = RowModeOf(setup.WorkMode);
@@ -45,7 +45,7 @@ void WriteRowsStraight(const RowSetup& given, const std::vector<int32_t>& histor
     }
 }
 
-void PlanRowDrawsStraight(const RowSetup& given, const RowStore& store, std::vector<RowDraw>& draws) {
+void PlanRowDrawsStraight(const RowSetup& given, const IRowStore& store, std::vector<RowDraw>& draws) {
     draws.clear();
     const RowSetup setup = BoundedSetup(given);
     if (setup.Vertices == 0) return;

@@ -13,9 +13,9 @@
 // rewrite buffers 0 and 1 from scope. History row r lies at r x FftSize. On the
 // log axis every row is taken as coming from setup's transform length.
 void BuildRowsStraight(const RowSetup& setup, const float* spectrum, const int32_t* scope,
-                       std::vector<int32_t>& history, RowStore& store);
+                       std::vector<int32_t>& history, IRowStore& store);
 // Its second half: every row's buffer rewritten from History as it is.
-void WriteRowsStraight(const RowSetup& setup, const std::vector<int32_t>& history, RowStore& store);
+void WriteRowsStraight(const RowSetup& setup, const std::vector<int32_t>& history, IRowStore& store);
 
 // One line strip of a frame: the buffer and the translation it is drawn with.
 struct RowDraw {
@@ -27,5 +27,5 @@ struct RowDraw {
 // The frame's strips for buffers built by BuildRowsStraight, in drawing order:
 // the trace then the baseline in the oscilloscope mode, otherwise the oldest row
 // first and row 0 last. Missing buffers are left out.
-void PlanRowDrawsStraight(const RowSetup& setup, const RowStore& store,
+void PlanRowDrawsStraight(const RowSetup& setup, const IRowStore& store,
                           std::vector<RowDraw>& draws);

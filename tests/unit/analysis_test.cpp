@@ -107,7 +107,7 @@ protected:
     }
 
     // The test's own, as the capture thread's sample stream holds one.
-    BlockAnalysis Analysis{App.Analysis};
+    CBlockAnalysis Analysis{App.Analysis};
 };
 
 struct SpectrumCase {
@@ -280,7 +280,7 @@ TEST_F(AnalysisTest, WhileGeometryReadsTheLiveRowIsSkippedAndTheHistoryRowWaits)
         App.WorkMode = mode;
         AppOutput().LiveLine.assign(size_t(App.FftSize), SpectrumSentinel);
         {
-            const AnalysisRead reading(App.Analysis);
+            const CAnalysisRead reading(App.Analysis);
             EXPECT_FALSE(Analysis.AnalyseLive(tone.data(), int32_t(tone.size())));
         }
         EXPECT_TRUE(SpectrumUntouched());
@@ -291,7 +291,7 @@ TEST_F(AnalysisTest, WhileGeometryReadsTheLiveRowIsSkippedAndTheHistoryRowWaits)
 
         std::thread capture;
         {
-            const AnalysisRead reading(App.Analysis);
+            const CAnalysisRead reading(App.Analysis);
             capture = std::thread([&] { Analyse(tone); });
             // Whether or not the block has reached the lock yet, nothing of it shows.
             EXPECT_TRUE(SpectrumUntouched());
@@ -422,7 +422,7 @@ TEST_F(AnalysisTest, GeometryReadRaisesTheFlagAndHoldsTheLock) {
         return free;
     };
     {
-        const AnalysisRead reading(App.Analysis);
+        const CAnalysisRead reading(App.Analysis);
         EXPECT_EQ(AppOutput().GeometryBusy.load(), 1);
         EXPECT_FALSE(lockIsFree());
     }

@@ -66,7 +66,7 @@ protected:
         return level;
     }
 
-    BlockAnalysis Analysis{App.Analysis};
+    CBlockAnalysis Analysis{App.Analysis};
 };
 
 struct ToneCase {

@@ -51,7 +51,7 @@ TEST(DeviceLoss, OnlyADeviceLostResultLosesTheDevice) {
 }
 
 TEST(DeviceLoss, TheMarkFollowsALossUntilTheResetSucceeds) {
-    DeviceLostMark lost;
+    CDeviceLostMark lost;
     EXPECT_FALSE(lost.Marked());
     // A frame's Present fails: the next frames ask instead of drawing.
     if (LosesDevice(ResultDeviceLost)) lost.Mark();

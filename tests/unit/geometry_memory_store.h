@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class MemoryRowStore final : public RowStore {
+class MemoryRowStore final : public IRowStore {
 public:
     MemoryRowStore(int32_t rows, int32_t vertices) { Resize(rows, vertices); }
 

@@ -43,7 +43,7 @@ std::vector<int16_t> MakeBlock(int id) {
 // What each block leaves in SpectrumLine, computed alone on one thread.
 Expectations Precompute() {
     Expectations e;
-    BlockAnalysis analysis(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     App.WorkMode = 1;
     for (int id = 0; id < BlockKinds; ++id) {
         e.blocks.push_back(MakeBlock(id));
@@ -74,8 +74,8 @@ struct Reader {
     long reads = 0, spectraSeen = 0, livesSeen = 0, scopesSeen = 0, clears = 0, mixed = 0;
     std::string firstMix;
 
-    // Called while an AnalysisRead holds the output still.
-    void Check(const AnalysisRead& output) {
+    // Called while an CAnalysisRead holds the output still.
+    void Check(const CAnalysisRead& output) {
         ++reads;
         const auto& line = output.Spectrum();
         if (!AllZero(line)) {
@@ -133,7 +133,7 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
     std::atomic<bool> stop{false};
     std::atomic<long> sent{0};
     // The capture thread's own analysis, as its sample stream holds one.
-    BlockAnalysis analysis(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     std::thread capture([&] {
         for (int b = 0; !stop.load(std::memory_order_relaxed); ++b) {
             const int16_t* block = expected.blocks[size_t(b % BlockKinds)].data();
@@ -157,7 +157,7 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
         if ((now >= minimum && reader.Enough()) || now >= deadline) break;
         const bool dirty = App.Analysis.TakeGeometryDirty();
         if (dirty || pass % 4096 == 0) {
-            reader.Check(AnalysisRead(App.Analysis));
+            reader.Check(CAnalysisRead(App.Analysis));
             if (dirty) ++builds;
         }
         if (dirty && builds % 7 == 0) {

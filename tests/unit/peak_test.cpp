@@ -29,9 +29,9 @@ std::vector<int16_t> Tones(const std::vector<std::pair<double, double>>& parts, 
 float PeakOf(const std::vector<int16_t>& samples, int32_t mode, int32_t wide) {
     App.WorkMode = mode;
     App.LargeSpectrum = wide;
-    BlockAnalysis analysis(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     analysis.AnalyseBlock(samples.data(), int32_t(samples.size()));
-    const AnalysisRead output(App.Analysis);
+    const CAnalysisRead output(App.Analysis);
     return output.PeakHertz();
 }
 
@@ -119,7 +119,7 @@ TEST_F(PeakTest, QuietBlocksAndLowHumNameNoPeak) {
     // A clear forgets the peak.
     PeakOf(Tones({{1000.0, 8000.0}}), WaterfallMode, 0);
     ClearAnalysis();
-    const AnalysisRead output(App.Analysis);
+    const CAnalysisRead output(App.Analysis);
     EXPECT_EQ(output.PeakHertz(), NoPeak);
 }
 

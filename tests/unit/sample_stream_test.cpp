@@ -80,7 +80,7 @@ TEST_P(SampleStreamRows, ShortBuffersOfRandomSizesGiveTheRowsOfWholeBlocks) {
     const std::vector<int16_t> sound = Recording(Blocks * block + block / 3, 7);
 
     std::vector<Published> expected;
-    BlockAnalysis analysis(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     for (int32_t b = 0; b < Blocks; ++b) {
         analysis.AnalyseBlock(sound.data() + b * block, block);
         Published row;
@@ -88,7 +88,7 @@ TEST_P(SampleStreamRows, ShortBuffersOfRandomSizesGiveTheRowsOfWholeBlocks) {
         expected.push_back(row);
     }
 
-    SampleStream stream(App.Analysis);
+    CSampleStream stream(App.Analysis);
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("cut " + std::to_string(seed));
         stream.Start();
@@ -126,12 +126,12 @@ TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
     const int32_t block = App.CaptureBlockLength;
     const std::vector<int16_t> sound = Recording(2 * block, 3);
 
-    BlockAnalysis analysis(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     analysis.AnalyseBlock(sound.data() + block, block);
     Published expected;
     ASSERT_TRUE(TakeRow(expected));
 
-    SampleStream stream(App.Analysis);
+    CSampleStream stream(App.Analysis);
     stream.Start();
     stream.Analyse(sound.data(), block / 2);
     stream.Start();
@@ -145,8 +145,8 @@ TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
 // wide spectrum, which transforms the first half of its window, has the latest
 // half there. None is made before a whole window has come in since the start.
 TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
-    SampleStream stream(App.Analysis);
-    BlockAnalysis analysis(App.Analysis);
+    CSampleStream stream(App.Analysis);
+    CBlockAnalysis analysis(App.Analysis);
     for (const int32_t wide : {1, 0}) {
         AppOutput().SpectrumLine.assign(size_t(App.FftSize), 0.0f);
         AppOutput().ScopeSamples.assign(size_t(App.FftSize), 0);

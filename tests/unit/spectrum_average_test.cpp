@@ -95,7 +95,7 @@ protected:
 TEST_F(AveragedStream, TheLiveCurveRisesWithTheTimeConstantAndTheHistoryKeepsIt) {
     // Seven time constants of tone: within 0.1 % of its steady power at the end.
     const std::vector<int16_t> sound = QuietToneAfterSilence(8);
-    SampleStream stream(App.Analysis);
+    CSampleStream stream(App.Analysis);
     stream.Start();
     std::vector<double> power;   // at the end of each buffer
     int32_t historyRows = 0;
@@ -124,7 +124,7 @@ TEST_F(AveragedStream, TheLiveCurveRisesWithTheTimeConstantAndTheHistoryKeepsIt)
 // After a clear the averaged curve starts again from the sound that follows.
 TEST_F(AveragedStream, AClearStartsTheAverageAgain) {
     const std::vector<int16_t> sound = QuietToneAfterSilence(3);
-    SampleStream stream(App.Analysis);
+    CSampleStream stream(App.Analysis);
     stream.Start();
     for (size_t at = 0; at + 1024 <= size_t(2 * Rate); at += 1024) {
         stream.Analyse(sound.data() + at, 1024);

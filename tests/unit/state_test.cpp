@@ -88,7 +88,7 @@ TEST(Owned, ObjectsOfOurOwnAreDeleted) {
 // is overdue. Times in milliseconds after a made-up start.
 namespace {
 
-using Pacing = PointerFramePacing;
+using Pacing = CPointerFramePacing;
 
 Pacing::Clock::time_point At(double milliseconds) {
     return Pacing::Clock::time_point{} + std::chrono::hours(1) +

@@ -308,16 +308,16 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
             HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
             IdleStep(Open);
         }
-        if (Clock::now() < first + PointerFramePacing::RefreshInterval)
+        if (Clock::now() < first + CPointerFramePacing::RefreshInterval)
             EXPECT_EQ(CallCount("RenderFrame"), 0) << "a frame before the moves' frame was due";
-        StepPast(first + PointerFramePacing::RefreshInterval);
+        StepPast(first + CPointerFramePacing::RefreshInterval);
         EXPECT_EQ(CallCount("RenderFrame"), c.Frames / 2);
         EXPECT_EQ(App.PointerInside, 1);
         EXPECT_EQ(App.PointerX, 69);
         EXPECT_EQ(App.PointerY, 60);
         const Clock::time_point left = Clock::now();
         HandlePointerLeave();
-        StepPast(left + PointerFramePacing::RefreshInterval);
+        StepPast(left + CPointerFramePacing::RefreshInterval);
         for (int i = 0; i < 3; ++i) IdleStep(Open);
         EXPECT_EQ(App.PointerInside, 0);
         EXPECT_EQ(CallCount("RenderFrame"), c.Frames);
@@ -335,7 +335,7 @@ TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
     EXPECT_FALSE(App.PointerFrames.MovesOwed());
-    StepPast(first + PointerFramePacing::LiveFrameDue);
+    StepPast(first + CPointerFramePacing::LiveFrameDue);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
     // Right after a live frame, the next moves wait for the next live frame.
     HandlePointerMove(nullptr, MAKELPARAM(70, 60));
@@ -344,7 +344,7 @@ TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "RenderFrame"}));
     HandlePointerMove(nullptr, MAKELPARAM(71, 60));
-    EXPECT_GE(App.PointerFrames.Due(), live + PointerFramePacing::LiveFrameDue);
+    EXPECT_GE(App.PointerFrames.Due(), live + CPointerFramePacing::LiveFrameDue);
 }
 
 // Minimised, the window is shown nothing: frames owed wait, no rows are built

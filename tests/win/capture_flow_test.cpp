@@ -126,7 +126,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput&) { return std::make_unique<CRecorder>(); }
+std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput&) { return std::make_unique<CRecorder>(); }
 
 TEST_F(CaptureFlow, FullShortBuffersArriveInTurnAtTheBufferRate) {
     // Three rounds of all the buffers, to see each come back in its turn.

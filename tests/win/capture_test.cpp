@@ -214,7 +214,7 @@ protected:
     std::vector<int16_t> Samples;
     WAVEHDR Header{};
     // The stream the buffers go to, as the capture thread holds one for its run.
-    SampleStream Stream{App.Analysis};
+    CSampleStream Stream{App.Analysis};
 };
 
 TEST_F(ReturnedBufferSteps, ABufferReturnedWhileClosingIsLeftAsItIs) {

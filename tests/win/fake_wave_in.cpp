@@ -296,4 +296,4 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ISampleSink> MakeSampleStream(AnalysisOutput&) { return std::make_unique<CBufferTimes>(); }
+std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput&) { return std::make_unique<CBufferTimes>(); }

@@ -81,7 +81,7 @@ DWORD WINAPI ReadEndpoint(void*) {
     const CComScope com;
     const std::string endpoint = DefaultCaptureId();
     // The thread's own stream into the analysis, as the capture thread holds one.
-    SampleStream stream(App.Analysis);
+    CSampleStream stream(App.Analysis);
     std::unique_ptr<ICaptureSource> source = MakeEndpointSource(endpoint, Run, stream);
     bool open = false;
     ULONGLONG lastDelivery = 0, nextOpen = 0, stallAfter = FirstDeliveryMs;

@@ -124,7 +124,7 @@ protected:
     CEngineSeam Seam;
     CRunFlags Run;
     // Where the sources' samples go, as the capture thread holds one for its run.
-    SampleStream Stream{App.Analysis};
+    CSampleStream Stream{App.Analysis};
     std::string Endpoint;
 };
 
