@@ -39,15 +39,6 @@ constexpr const char* Ellipsis = "...";
 // pixels at 96 DPI.
 constexpr int Inset = 10;
 
-std::string SourceName(const SourceChoice& source) {
-    switch (source.Kind) {
-    case SourceKind::DefaultInput: return "default recording device";
-    case SourceKind::RecordingDevice: return source.Name;
-    case SourceKind::Playback: return "what this computer plays";
-    }
-    return {};
-}
-
 std::string Tail(bool delivering, int32_t silentSeconds) {
     if (!delivering) return WaitingTail;
     if (silentSeconds <= 0) return {};
@@ -68,7 +59,7 @@ int64_t MsToNextSilentSecond(int64_t latestBufferMs, int64_t nowMs) {
 }
 
 std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds) {
-    return Head + SourceName(source) + Tail(delivering, silentSeconds);
+    return Head + SourceShownName(source) + Tail(delivering, silentSeconds);
 }
 
 std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
@@ -88,7 +79,7 @@ std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs) {
     const int32_t silentSeconds = CurrentSilentSeconds(delivering, nowMs);
     const int inset = DpiScaled(Inset, App.Dpi);
     const int width = App.ClientRect.Width() - 2 * inset;
-    const std::string fitted = FitStatusLine(Head, SourceName(App.Source), Tail(delivering, silentSeconds), width,
+    const std::string fitted = FitStatusLine(Head, SourceShownName(App.Source), Tail(delivering, silentSeconds), width,
                                              [&font](const std::string& text) { return font.TextWidth(text); });
     RECT corner{inset, top, inset, top};
     font.DrawLine(fitted, corner, DT_NOCLIP, HelpColour);

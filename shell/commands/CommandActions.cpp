@@ -16,6 +16,14 @@ void WaitForSpaceRelease() {
     while (GetAsyncKeyState(VK_SPACE) != 0) Sleep(50);
 }
 
+// Names are held in UTF-8; a menu shows UTF-16.
+std::wstring WideText(const std::string& text) {
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
 }  // namespace
 
 int32_t NextChoice(const std::vector<CommandChoice>& choices, int32_t current) {
@@ -108,13 +116,39 @@ std::vector<CommandChoice> TextLevelChoices() {
 // choice over: no device is asked anything here, so an audio server that does
 // not answer cannot hold up the window. The capture thread opens the new
 // source as soon as it can; the display restarts empty, as after a mode
-// switch, and fills from that source's first block.
-void RunInput(const CommandCall&) {
-    App.Source = NextSource(ListedCaptureSources(), App.Source);
+// switch, and fills from that source's first block. The key moves on in the
+// listing's cycle; the menu picks a listed source by its place in the listing
+// it showed.
+void RunInput(const CommandCall& call) {
+    const std::vector<SourceChoice> listed = ListedCaptureSources();
+    SourceChoice next;
+    if (call.ByKey) {
+        next = NextSource(listed, App.Source);
+    } else {
+        // A listing that changed under the open menu no longer holds what it
+        // showed at that place: nothing is opened.
+        if (call.Choice < 0 || static_cast<size_t>(call.Choice) >= listed.size()) return;
+        next = listed[static_cast<size_t>(call.Choice)];
+        if (next == App.Source) return;
+    }
+    App.Source = next;
     ChangeCaptureSource();
     ++App.PeakTraceEpoch;
     // A mode switch asked for just before is kept: it is installed empty too.
     App.ModeChangePending = 1;
+}
+
+// The place of the source open now in the listing; -1 when it is not listed.
+int32_t InputState() { return FindStoredSource(ListedCaptureSources(), App.Source); }
+
+// Before the first listing the menu shows the source chosen, alone.
+std::vector<CommandChoice> InputChoices() {
+    const std::vector<SourceChoice> listed = ListedCaptureSources();
+    std::vector<CommandChoice> choices;
+    for (size_t i = 0; i < listed.size(); ++i)
+        choices.push_back({WideText(SourceShownName(listed[i])), static_cast<int32_t>(i)});
+    if (choices.empty()) choices.push_back({WideText(SourceShownName(App.Source)), -1});
+    return choices;
 }
 
 // The analysis averages from its next row on; what is drawn already stays.

@@ -37,6 +37,8 @@ int32_t TextLevelState();
 std::vector<CommandChoice> TextLevelChoices();
 
 void RunInput(const CommandCall& call);
+int32_t InputState();
+std::vector<CommandChoice> InputChoices();
 
 void RunAverage(const CommandCall& call);
 int32_t AverageState();

@@ -11,23 +11,24 @@ using enum CommandServer;
 using enum CommandMark;
 
 // In the menu's order. Entries of one submenu are listed together where its
-// first entry stands.
+// first entry stands. An & in a label marks the letter that picks it in the
+// menu.
 const std::array Commands{
-    Command{"display-mode", {VK_SPACE}, BothPrograms, RunDisplayMode, L"Display", nullptr, Choice,
+    Command{"display-mode", {VK_SPACE}, BothPrograms, RunDisplayMode, L"&Display", nullptr, Choice,
             DisplayModeState, DisplayModeChoices},
-    Command{"frequency-scale", {'L'}, BothPrograms, RunFrequencyScale, L"Frequency axis", nullptr, Choice,
+    Command{"frequency-scale", {'L'}, BothPrograms, RunFrequencyScale, L"&Frequency axis", nullptr, Choice,
             FrequencyScaleState, FrequencyScaleChoices},
-    Command{"wide-spectrum", {'W'}, BothPrograms, RunWideSpectrum, L"Frequency axis", L"Wide spectrum", Switch,
+    Command{"wide-spectrum", {'W'}, BothPrograms, RunWideSpectrum, L"&Frequency axis", L"&Wide spectrum", Switch,
             WideSpectrumState},
-    Command{"colours", {'S'}, BothPrograms, RunColours, L"Colours", nullptr, Choice, ColoursState, ColoursChoices},
-    Command{"text", {'H'}, BothPrograms, RunTextLevel, L"Text", nullptr, Choice, TextLevelState, TextLevelChoices},
-    Command{"average", {'V'}, BothPrograms, RunAverage, nullptr, L"Average", Switch, AverageState},
-    Command{"peak-trace", {'M'}, BothPrograms, RunPeakTrace, L"Peak trace", nullptr, Choice, PeakTraceState,
+    Command{"colours", {'S'}, BothPrograms, RunColours, L"&Colours", nullptr, Choice, ColoursState, ColoursChoices},
+    Command{"text", {'H'}, BothPrograms, RunTextLevel, L"&Text", nullptr, Choice, TextLevelState, TextLevelChoices},
+    Command{"average", {'V'}, BothPrograms, RunAverage, nullptr, L"A&verage", Switch, AverageState},
+    Command{"peak-trace", {'M'}, BothPrograms, RunPeakTrace, L"&Peak trace", nullptr, Choice, PeakTraceState,
             PeakTraceChoices},
-    Command{"input", {'I'}, BothPrograms, RunInput, L"Input", L"Next input", Action},
-    Command{"hold", {'P'}, AnalyserOnly, RunHold, nullptr, L"Hold", Switch, HoldState, nullptr, true},
-    Command{"clear", {'C'}, BothPrograms, RunClear, nullptr, L"Clear", Action},
-    Command{"about", {'A'}, AnalyserOnly, RunAbout, nullptr, L"About...", Action, nullptr, nullptr, true},
+    Command{"input", {'I'}, BothPrograms, RunInput, L"&Input", nullptr, Choice, InputState, InputChoices},
+    Command{"hold", {'P'}, AnalyserOnly, RunHold, nullptr, L"&Hold", Switch, HoldState, nullptr, true},
+    Command{"clear", {'C'}, BothPrograms, RunClear, nullptr, L"C&lear", Action},
+    Command{"about", {'A'}, AnalyserOnly, RunAbout, nullptr, L"&About...", Action, nullptr, nullptr, true},
 };
 
 }  // namespace

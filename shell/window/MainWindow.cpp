@@ -2,6 +2,7 @@
 
 #include "render/renderer/Renderer.h"
 #include "resources/resource.h"
+#include "shell/commands/CommandMenu.h"
 #include "shell/commands/Commands.h"
 #include "shell/loop/ModalLoops.h"
 #include "shell/window/PointerTracking.h"
@@ -15,7 +16,14 @@ namespace {
 
 bool EndsOnInput(const MainWindowRole& role) { return role.PointerMoveEndsRun != nullptr; }
 
+// The analyser's window has the command menu; the saver's run has none.
+bool HasMenu(const MainWindowRole& role) { return role.Keys == CommandKeys::Analyser; }
+
 void HandleKeyDown(const MainWindowRole& role, WPARAM key, LPARAM keyData) {
+    if (key == VK_APPS && HasMenu(role)) {
+        OpenCommandMenu(App.MainWindow, CommandMenuKeyboardPoint(App.MainWindow));
+        return;
+    }
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool command = HandleCommandKey(static_cast<uint32_t>(key), KeyDownRepeats(keyData), role.Keys, ctrl);
     if (!command && EndsOnInput(role)) PostQuitMessage(0);
@@ -39,6 +47,39 @@ bool HandlePointerMessage(const MainWindowRole& role, HWND window, UINT message,
     case WM_RBUTTONDOWN:
         if (EndsOnInput(role)) PostQuitMessage(0);
         return true;
+    default:
+        return false;
+    }
+}
+
+// The menu's openings: a right click in the client area (at the pointer) and
+// the keyboard's Shift+F10 and context-menu key (at the window's centre);
+// false for any other message, which the default procedure gets.
+bool HandleMenuMessage(const MainWindowRole& role, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!HasMenu(role)) return false;
+    switch (message) {
+    case WM_CONTEXTMENU: {
+        if (lParam == -1) {
+            OpenCommandMenu(window, CommandMenuKeyboardPoint(window));
+            return true;
+        }
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        POINT inClient = at;
+        RECT client{};
+        ScreenToClient(window, &inClient);
+        GetClientRect(window, &client);
+        // On the frame, the title bar's own menu.
+        if (!PtInRect(&client, inClient)) return false;
+        OpenCommandMenu(window, at);
+        return true;
+    }
+    case WM_SYSKEYDOWN:
+        if (wParam != VK_F10 || GetKeyState(VK_SHIFT) >= 0) return false;
+        OpenCommandMenu(window, CommandMenuKeyboardPoint(window));
+        return true;
+    case WM_KEYUP:
+        // Taken at its key-down; the default procedure would open it again.
+        return wParam == VK_APPS;
     default:
         return false;
     }
@@ -125,7 +166,9 @@ LRESULT HandleMainWindowMessage(const MainWindowRole& role, HWND window, UINT me
         HandleDpiChange(window, wParam, lParam);
         return 0;
     default:
-        if (HandlePointerMessage(role, window, message, lParam) || HandleModalLoopMessage(message, wParam)) return 0;
+        if (HandlePointerMessage(role, window, message, lParam) || HandleModalLoopMessage(message, wParam) ||
+            HandleMenuMessage(role, window, message, wParam, lParam))
+            return 0;
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

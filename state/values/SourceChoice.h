@@ -20,3 +20,13 @@ struct SourceChoice {
     std::string Name;
     bool operator==(const SourceChoice&) const = default;
 };
+
+// The source's name as the status line and the input menu show it.
+inline std::string SourceShownName(const SourceChoice& source) {
+    switch (source.Kind) {
+    case SourceKind::DefaultInput: return "default recording device";
+    case SourceKind::RecordingDevice: return source.Name;
+    case SourceKind::Playback: return "what this computer plays";
+    }
+    return {};
+}

@@ -1,4 +1,5 @@
 #include "shell/commands/CommandActions.h"
+#include "shell/commands/CommandMenu.h"
 #include "shell/commands/Commands.h"
 #include "shell/loop/FrameLoop.h"
 #include "capture/base/CaptureSource.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 #include <thread>
@@ -201,6 +203,126 @@ TEST(CommandTable, EachKeyFindsItsEntryAndAChoiceCyclesThroughItsItems) {
             value = NextChoice(choices, value);
             EXPECT_EQ(value, choices[step % choices.size()].Value) << command.Id << " step " << step;
         }
+    }
+}
+
+
+// The marked items' texts and the submenus' titles of the menu built now.
+std::vector<std::wstring> MarkedItems(const CommandMenuModel& model) {
+    std::vector<std::wstring> marked;
+    for (const CommandMenuNode& node : model.Nodes)
+        for (const CommandMenuItem& item : node.Items)
+            if (item.Marked) marked.push_back(item.Text);
+    return marked;
+}
+
+struct MenuCase {
+    const char* Name;
+    CommandState State;
+    std::vector<std::wstring> Marked;
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuCase& c) { return out << c.Name; }
+
+const MenuCase MenuCases[] = {
+    {"StartingState", {},
+     {L"Waterfall\tSpace", L"Linear\tL", L"&Wide spectrum\tW", L"Red\tS", L"All\tH", L"default recording device\tI"}},
+    {"EverythingMoved",
+     {.WorkMode = 2, .RequestedMode = 2, .LargeSpectrum = 0, .TextLevel = 2, .ColorMode = 2, .FrequencyScale = 1,
+      .PictureHeld = 1},
+     {L"Oscilloscope\tSpace", L"Logarithmic\tL", L"Blue\tS", L"None\tH", L"default recording device\tI",
+      L"&Hold\tP"}},
+    // A mode asked for and not yet installed is the one the menu marks.
+    {"PendingSpectrogram", {.RequestedMode = 0, .ModeChangePending = 1, .TextLevel = 1, .ColorMode = 1},
+     {L"Spectrogram\tSpace", L"Linear\tL", L"&Wide spectrum\tW", L"Green\tS", L"Labels only\tH",
+      L"default recording device\tI"}},
+};
+
+class CommandMenuMarks : public testing::TestWithParam<MenuCase> {
+protected:
+    void SetUp() override { ResetShellState(); }
+};
+
+TEST_P(CommandMenuMarks, FollowTheState) {
+    Install(GetParam().State);
+    EXPECT_EQ(MarkedItems(BuildCommandMenu()), GetParam().Marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CommandMenuMarks, testing::ValuesIn(MenuCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The submenus and items stand in this order, whatever others come between.
+TEST(CommandMenu, ListsTheCommandsInOrderWithTheirKeys) {
+    ResetShellState();
+    const std::vector<std::wstring> expected = {L"&Display", L"&Frequency axis", L"&Colours", L"&Text", L"&Input",
+                                                L"&Hold\tP", L"C&lear\tC", L"&About...\tA"};
+    std::vector<std::wstring> shown;
+    for (const CommandMenuNode& node : BuildCommandMenu().Nodes) {
+        if (!node.Title.empty()) shown.push_back(node.Title);
+        else if (node.Items[0].Source != nullptr) shown.push_back(node.Items[0].Text);
+    }
+    auto at = shown.begin();
+    for (const std::wstring& title : expected) {
+        at = std::find(at, shown.end(), title);
+        EXPECT_NE(at, shown.end()) << "missing or out of order: " << testing::PrintToString(title);
+    }
+}
+
+// The input menu lists each source by the status line's name, the current one
+// marked; picking one hands it to capture as the key would reach it.
+TEST(CommandMenu, InputListsTheSourcesAndOpensThePickedOne) {
+    ResetShellState();
+    const SourceChoice a{SourceKind::RecordingDevice, "{a}", "Monitor of A"};
+    Fakes.Listed = {ListedSource{}, ListedSource{a, 0}, ListedSource{SourceChoice{SourceKind::Playback, "", ""}, 1}};
+    App.Source = a;
+    std::vector<std::wstring> items;
+    CommandMenuModel model = BuildCommandMenu();
+    uint32_t playback = 0;
+    for (const CommandMenuNode& node : model.Nodes) {
+        if (node.Title != L"&Input") continue;
+        for (const CommandMenuItem& item : node.Items) {
+            items.push_back(item.Text + (item.Marked ? L" *" : L""));
+            if (item.Choice == 2) playback = item.Id;
+        }
+    }
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"default recording device\tI", L"Monitor of A\tI *",
+                                                L"what this computer plays\tI"}));
+    std::vector<SourceChoice> handed;
+    Fakes.Hooks["ChangeCaptureSource"] = [&] { handed.push_back(App.Source); };
+    ASSERT_TRUE(RunCommandMenuItem(model, playback));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].Kind, SourceKind::Playback);
+    EXPECT_EQ(App.ModeChangePending, 1);
+}
+
+// Every item does what its key does from the same state: a switch's or an
+// action's item exactly, a choice's item for the value the key moves on to.
+TEST(CommandMenu, EachItemRunsTheSameCommandAsItsKey) {
+    const CommandState starts[] = {{}, {.RequestedMode = 0, .LargeSpectrum = 0, .TextLevel = 2, .ColorMode = 2,
+                                        .FrequencyScale = 1, .PictureHeld = 1}};
+    for (const CommandState& start : starts) {
+        ResetShellState();
+        Fakes.Listed = {ListedSource{}, ListedSource{SourceChoice{SourceKind::RecordingDevice, "{a}", "A"}, 0}};
+        Install(start);
+        const CommandMenuModel model = BuildCommandMenu();
+        for (const CommandMenuNode& node : model.Nodes)
+            for (const CommandMenuItem& item : node.Items) {
+                if (item.Source == nullptr) continue;
+                const Command& command = *item.Source;
+                Install(start);
+                if (command.Mark == CommandMark::Choice && item.Choice != NextChoice(command.Choices(), command.State()))
+                    continue;
+                Install(start);
+                App.Source = SourceChoice{};
+                ASSERT_TRUE(HandleCommandKey(command.Key.VirtualKey, false, CommandKeys::Analyser, command.Key.Ctrl));
+                const CommandState byKey = Current();
+                const SourceChoice sourceByKey = App.Source;
+                Install(start);
+                App.Source = SourceChoice{};
+                ASSERT_TRUE(RunCommandMenuItem(model, item.Id));
+                EXPECT_EQ(Current(), byKey) << command.Id << " " << testing::PrintToString(item.Text);
+                EXPECT_EQ(App.Source, sourceByKey) << command.Id;
+            }
     }
 }
 
