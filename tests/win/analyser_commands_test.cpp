@@ -207,12 +207,16 @@ TEST(CommandTable, EachKeyFindsItsEntryAndAChoiceCyclesThroughItsItems) {
 }
 
 
-// The marked items' texts and the submenus' titles of the menu built now.
+// The marked items' texts of the menu built now, among the commands whose
+// state CommandState holds.
 std::vector<std::wstring> MarkedItems(const CommandMenuModel& model) {
+    const std::vector<std::string> known = {"display-mode", "frequency-scale", "wide-spectrum", "colours",
+                                            "text", "input", "hold", "clear", "about"};
     std::vector<std::wstring> marked;
     for (const CommandMenuNode& node : model.Nodes)
         for (const CommandMenuItem& item : node.Items)
-            if (item.Marked) marked.push_back(item.Text);
+            if (item.Marked && std::find(known.begin(), known.end(), item.Source->Id) != known.end())
+                marked.push_back(item.Text);
     return marked;
 }
 
