@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string Shown;  // the text drawn last (main thread)
-
 bool Delivering() { return App.SourceDelivering.load(std::memory_order_acquire) != 0; }
 
 // Read only while the source delivers: until its first buffer the time may
@@ -83,11 +81,17 @@ std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs) {
                                              [&font](const std::string& text) { return font.TextWidth(text); });
     RECT corner{inset, top, inset, top};
     font.DrawLine(fitted, corner, DT_NOCLIP, HelpColour);
-    Shown = StatusLineText(App.Source, delivering, silentSeconds);
+    renderer.StatusShown = StatusLineText(App.Source, delivering, silentSeconds);
     return fitted;
 }
 
-bool StatusLineOutdated(int64_t nowMs) { return App.TextLevel == TextLabelsAndHelp && CurrentText(nowMs) != Shown; }
+bool StatusLineOutdated(int64_t nowMs) {
+    if (App.TextLevel != TextLabelsAndHelp) return false;
+    const std::string text = CurrentText(nowMs);
+    for (const Owned<CRenderer>& renderer : App.Renderers)
+        if (renderer->Font && renderer->StatusShown != text) return true;
+    return false;
+}
 
 uint32_t StatusLineWaitMilliseconds(int64_t nowMs) {
     if (App.TextLevel != TextLabelsAndHelp || !Delivering()) return INFINITE;

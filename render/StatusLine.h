@@ -44,9 +44,10 @@ std::string FitStatusLine(const std::string& head, const std::string& name, cons
 std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs);
 
 // True when a frame is owed because the line would now read otherwise than
-// when it was last drawn (the capture side wakes the frame loop when its
-// delivering state changes; the count of seconds without sound changes with
-// the clock alone). False while the text level hides the line.
+// when it was last drawn, in any window whose renderer draws text (the capture
+// side wakes the frame loop when its delivering state changes; the count of
+// seconds without sound changes with the clock alone). False while the text
+// level hides the line.
 bool StatusLineOutdated(int64_t nowMs);
 
 // How long the frame loop may sleep before the line's count of seconds

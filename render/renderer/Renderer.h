@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CTextFont;
 
@@ -47,6 +48,9 @@ public:
     Owned<HFONT__> GdiFont;
     int32_t GdiFontDpi = 0;
     Owned<CTextFont> Font;
+    // The status line as this window last drew it, to tell when it would read
+    // otherwise (render/StatusLine.h).
+    std::string StatusShown;
 
     // Where what the frames cost and show goes; null (the program's default:
     // render/device/FrameLog.h) counts and builds nothing.

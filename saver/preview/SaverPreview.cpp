@@ -4,8 +4,6 @@
 #include "shell/window/WindowClass.h"
 #include "state/handles/UniqueHandle.h"
 
-CPreviewBitmap PreviewBitmap;
-
 CPreviewBitmap::~CPreviewBitmap() {
     Delete();
 }
@@ -41,7 +39,7 @@ void Paint(HWND window) {
     // The whole area, whatever the update region: the picture sits on black.
     const CUniqueHandle<HBRUSH, &DeleteObject> black(CreateSolidBrush(RGB(0, 0, 0)));
     FillRect(dc, &client, black.get());
-    if (HBITMAP bitmap = PreviewBitmap.Get()) {
+    if (HBITMAP bitmap = PreviewBitmapOf(window)) {
         const POINT origin = PreviewOrigin(client);
         DrawBitmap(bitmap, dc, origin.x, origin.y, PreviewBitmapSize, PreviewBitmapSize);
     }
@@ -72,8 +70,18 @@ void DrawBitmap(HBITMAP bitmap, HDC target, int x, int y, int width, int height)
     SelectObject(memory.get(), previous);
 }
 
+HBITMAP PreviewBitmapOf(HWND preview) {
+    const auto* holder = reinterpret_cast<const CPreviewBitmap*>(GetWindowLongPtrA(preview, GWLP_USERDATA));
+    return holder != nullptr ? holder->Get() : nullptr;
+}
+
 LRESULT CALLBACK SaverPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCCREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
     case WM_PAINT:
         Paint(window);
         return 0;
@@ -104,16 +112,17 @@ void ShowSaverPreview(HINSTANCE instance, HWND parent) {
     // Read once: the preview keeps this size if the parent changes later.
     RECT client{};
     GetClientRect(parent, &client);
-    PreviewBitmap.Hold(LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_PREVIEW)));
+    CPreviewBitmap picture;
+    picture.Hold(LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_PREVIEW)));
 
     HWND window = CreateWindowExA(0, PreviewClassName, "Varnelscope", WS_CHILD, 0, 0,
                                   client.right - client.left, client.bottom - client.top, parent,
-                                  nullptr, instance, nullptr);
+                                  nullptr, instance, &picture);
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
         RunPreviewLoop();
     }
 
-    PreviewBitmap.Delete();
+    picture.Delete();
     UnregisterClassA(PreviewClassName, instance);
 }

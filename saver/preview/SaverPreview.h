@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
-// The process-wide preview picture (bitmap 130). Whoever empties it deletes the
-// bitmap first; one still held when the process ends is deleted then.
+// The preview's picture (bitmap 130), held by ShowSaverPreview for as long as
+// its window lives; the window finds it through GWLP_USERDATA. Whoever empties
+// it deletes the bitmap first; one still held is deleted by the destructor.
 class CPreviewBitmap {
 public:
     CPreviewBitmap() = default;
@@ -23,15 +24,17 @@ private:
     HBITMAP Bitmap = nullptr;
 };
 
-extern CPreviewBitmap PreviewBitmap;
-
 inline constexpr char PreviewClassName[] = "SAVER_PREVIEW";
 inline constexpr int PreviewBitmapSize = 96;
 
 // Runs the whole preview over the client area of parent and returns once the
 // preview window is gone.
 void ShowSaverPreview(HINSTANCE instance, HWND parent);
+// The preview window's procedure. A window made with a CPreviewBitmap* as its
+// creation parameter paints that bitmap; one made without paints black.
 LRESULT CALLBACK SaverPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The picture a preview window paints; null when it has none.
+HBITMAP PreviewBitmapOf(HWND preview);
 
 // Copies width x height pixels of bitmap, from its top-left corner, to (x, y) of target.
 void DrawBitmap(HBITMAP bitmap, HDC target, int x, int y, int width, int height);

@@ -224,13 +224,14 @@ TEST(PreviewDrawing, OriginIsTheCentreLessHalfThePicture) {
 TEST(PreviewBitmapOwner, DeletesWhatItLetsGo) {
     HBITMAP first = CreateBitmap(4, 4, 1, 1, nullptr);
     HBITMAP second = CreateBitmap(4, 4, 1, 1, nullptr);
-    PreviewBitmap.Hold(first);
-    EXPECT_EQ(PreviewBitmap.Get(), first);
-    PreviewBitmap.Hold(second);
+    CPreviewBitmap picture;
+    picture.Hold(first);
+    EXPECT_EQ(picture.Get(), first);
+    picture.Hold(second);
     EXPECT_EQ(GetObjectType(first), 0u) << "the replaced bitmap was not deleted";
-    EXPECT_EQ(PreviewBitmap.Get(), second);
-    PreviewBitmap.Delete();
-    EXPECT_EQ(PreviewBitmap.Get(), nullptr);
+    EXPECT_EQ(picture.Get(), second);
+    picture.Delete();
+    EXPECT_EQ(picture.Get(), nullptr);
     EXPECT_EQ(GetObjectType(second), 0u);
 }
 
@@ -247,6 +248,7 @@ struct Script {
     HWND parent = nullptr;
     std::vector<Step> steps;
     size_t next = 0;
+    HBITMAP shown = nullptr;  // the picture the preview window held
     DWORD deadline = 0;
     bool timedOut = false;
 };
@@ -266,7 +268,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     HWND preview = FindPreview(script.parent);
-    if (preview == nullptr || script.next >= script.steps.size()) return;
+    if (preview == nullptr) return;
+    if (HBITMAP bitmap = PreviewBitmapOf(preview)) script.shown = bitmap;
+    if (script.next >= script.steps.size()) return;
     script.steps[script.next++](preview);
 }
 
@@ -314,12 +318,14 @@ protected:
         ShowSaverPreview(Instance(), parent);
         KillTimer(nullptr, timer);
         Running = nullptr;
+        shown = script.shown;
         EXPECT_FALSE(script.timedOut) << "the preview did not end";
         return script.next;
     }
 
-    static void ExpectCleanedUp() {
-        EXPECT_EQ(PreviewBitmap.Get(), nullptr);
+    // The picture the last run's window held, if a step saw one, is deleted.
+    void ExpectCleanedUp() const {
+        if (shown != nullptr) EXPECT_EQ(GetObjectType(shown), 0u) << "the picture was not deleted";
         WNDCLASSEXA info{};
         info.cbSize = sizeof(info);
         EXPECT_FALSE(GetClassInfoExA(Instance(), PreviewClassName, &info))
@@ -335,6 +341,7 @@ protected:
     }
 
     static HWND parent;
+    HBITMAP shown = nullptr;
 };
 
 HWND PreviewRun::parent = nullptr;
@@ -368,7 +375,7 @@ TEST_F(PreviewRun, PaintsThePictureCentredOnBlackOverTheWholeClientArea) {
                  EXPECT_EQ(area.top, 0);
                  EXPECT_EQ(area.right, size.width);
                  EXPECT_EQ(area.bottom, size.height);
-                 EXPECT_NE(PreviewBitmap.Get(), nullptr);
+                 EXPECT_NE(PreviewBitmapOf(preview), nullptr);
 
                  InvalidateRect(preview, nullptr, TRUE);
                  UpdateWindow(preview);
@@ -467,7 +474,6 @@ TEST_F(PreviewRun, WithoutThePictureTheAreaIsPlainBlack) {
     windowClass.lpszClassName = "TEST_PREVIEW_BARE";
     ASSERT_TRUE(RegisterClassExA(&windowClass));
     MakeParent(140, 100);
-    PreviewBitmap.Delete();
     HWND bare = CreateWindowExA(0, "TEST_PREVIEW_BARE", "", WS_CHILD | WS_VISIBLE, 0, 0, 140, 100,
                                 parent, nullptr, Instance(), nullptr);
     ASSERT_NE(bare, nullptr);

@@ -187,6 +187,16 @@ TEST_F(StatusLine, AsksForAFrameOnlyWhenItWouldReadOtherwiseAtTextLevelZero) {
     EXPECT_TRUE(StatusLineOutdated(Now)) << "another source was chosen";
 }
 
+// Each window keeps the line it drew; one whose renderer has no text (its
+// device not made yet) draws none and so owes no frame for it.
+TEST_F(StatusLine, AWindowThatDrawsNoTextOwesNoFrame) {
+    Frame();
+    App.Renderers.push_back(MakeRenderer(nullptr));
+    EXPECT_FALSE(StatusLineOutdated(Now));
+    App.Renderers.pop_back();
+    EXPECT_FALSE(StatusLineOutdated(Now));
+}
+
 // A source that delivers but has sent nothing for a while: the line counts the
 // seconds, owes a frame as each one passes, lets the loop sleep until then, and
 // goes back to the plain name as soon as a buffer comes.
