@@ -30,6 +30,16 @@ ABC WidthsOf(HDC dc, WORD index) {
     return ABC{0, static_cast<UINT>(std::max<LONG>(size.cx, 0)), 0};
 }
 
+// The atlas's side: room for RowsOfCells rows of cells, as a power of two
+// within what the device takes.
+int AtlasSide(IDirect3DDevice9* device, int cellHeight) {
+    D3DCAPS9 caps{};
+    const int largest = SUCCEEDED(device->GetDeviceCaps(&caps))
+                            ? static_cast<int>(std::min<DWORD>({caps.MaxTextureWidth, caps.MaxTextureHeight, LargestSide}))
+                            : SmallestSide;
+    return std::clamp(NextPowerOfTwo(cellHeight * RowsOfCells), SmallestSide, std::max(largest, SmallestSide));
+}
+
 }  // namespace
 
 std::unique_ptr<CGlyphAtlas> CGlyphAtlas::Create(IDirect3DDevice9* device, const LOGFONTW& font) {
@@ -46,7 +56,14 @@ bool CGlyphAtlas::Build(IDirect3DDevice9* device) {
     if (!device || !Faces.Font(CFontFaces::Own)) return false;
     Device = device;
     Dc.reset(CreateCompatibleDC(nullptr));
-    if (!Dc) return false;
+    if (!Dc || !MeasureFont()) return false;
+    Side = AtlasSide(device, CellHeight());
+    if (!MakeStrip() || !MakeTextures(device)) return false;
+    Glyphs.reserve(256);
+    return true;
+}
+
+bool CGlyphAtlas::MeasureFont() {
     const HGDIOBJ previousFont = SelectObject(Dc.get(), Faces.Font(CFontFaces::Own));
     TEXTMETRICW metrics{};
     const bool measured = GetTextMetricsW(Dc.get(), &metrics);
@@ -55,13 +72,10 @@ bool CGlyphAtlas::Build(IDirect3DDevice9* device) {
     Height = metrics.tmHeight;
     Ascent = metrics.tmAscent;
     BoxWidth = std::max<int>(3, metrics.tmAveCharWidth);
+    return true;
+}
 
-    D3DCAPS9 caps{};
-    const int largest = SUCCEEDED(device->GetDeviceCaps(&caps))
-                            ? static_cast<int>(std::min<DWORD>({caps.MaxTextureWidth, caps.MaxTextureHeight, LargestSide}))
-                            : SmallestSide;
-    Side = std::clamp(NextPowerOfTwo(CellHeight() * RowsOfCells), SmallestSide, std::max(largest, SmallestSide));
-
+bool CGlyphAtlas::MakeStrip() {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = Side;
@@ -77,16 +91,16 @@ bool CGlyphAtlas::Build(IDirect3DDevice9* device) {
     SetTextColor(Dc.get(), RGB(255, 255, 255));
     SetBkMode(Dc.get(), TRANSPARENT);
     SetTextAlign(Dc.get(), TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
+    return true;
+}
 
+bool CGlyphAtlas::MakeTextures(IDirect3DDevice9* device) {
     // The default pool cannot be written directly: cells are written to a
     // system-memory copy, and the device moves what changed over.
-    if (FAILED(device->CreateTexture(Side, Side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                     Staging.GetAddressOf(), nullptr)) ||
-        FAILED(device->CreateTexture(Side, Side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, Shown.GetAddressOf(),
-                                     nullptr)))
-        return false;
-    Glyphs.reserve(256);
-    return true;
+    return SUCCEEDED(device->CreateTexture(Side, Side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                           Staging.GetAddressOf(), nullptr)) &&
+           SUCCEEDED(device->CreateTexture(Side, Side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                           Shown.GetAddressOf(), nullptr));
 }
 
 CGlyphAtlas::Glyph* CGlyphAtlas::Find(char32_t character) {

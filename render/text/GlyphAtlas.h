@@ -65,6 +65,11 @@ public:
 private:
     CGlyphAtlas(const LOGFONTW& font) : Faces(font) {}
     bool Build(IDirect3DDevice9* device);
+    // Build's steps: the font's metrics, the GDI strip glyphs are drawn into,
+    // and the two textures.
+    bool MeasureFont();
+    bool MakeStrip();
+    bool MakeTextures(IDirect3DDevice9* device);
     Glyph Measure(char32_t character);
     void Rasterise(const Glyph& glyph);
     void DrawBox(int width);

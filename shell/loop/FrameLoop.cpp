@@ -141,6 +141,49 @@ uint32_t QuietWaitMilliseconds() {
     return wait;
 }
 
+// A new size, display mode or axis: the devices reset, or the rows drawn
+// again, before any row is built on the old ones.
+void DisplayChangeStep() {
+    if (App.ResizePending) {
+        App.ResizePending = 0;
+        for (const Owned<CRenderer>& renderer : App.Renderers) ResetDevice(*renderer);
+        ModeChangeStep();
+    } else if (App.ModeChangePending) {
+        ModeChangeStep();
+    }
+
+    if (App.AxisChangePending) {
+        App.AxisChangePending = 0;
+        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.RedrawRows();
+        App.FrameNeeded = 1;
+    }
+}
+
+// The rows that came since the last step, built into every window's scene,
+// and the frames they owe.
+void RowsStep() {
+    // A window shown nothing needs no rows built either: the blocks go on being
+    // analysed, and every way back to a shown window (a restore, a size again)
+    // comes with a size message whose reset restarts the display at that size,
+    // so nothing built meanwhile could show.
+    const bool shown = !NothingShown();
+    // Cleared before the rebuild: a block finishing during it leaves the flag
+    // up for one more rebuild in the next step. A held picture takes the flag
+    // and adds nothing.
+    if (App.Analysis.TakeGeometryDirty() && !App.PictureHeld && shown) {
+        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.Build();
+        App.FrameNeeded = 1;
+    }
+    // After the history row, so that a live row made after it stands for it. One
+    // that changes nothing on screen owes no frame.
+    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown)
+        for (const Owned<CRenderer>& renderer : App.Renderers)
+            if (renderer->Scene.RefreshLiveRow()) App.LiveFrameNeeded = 1;
+    // A peak trace falls with the clock, whether or not a row came.
+    for (const Owned<CRenderer>& renderer : App.Renderers)
+        if (shown && renderer->Scene.TraceOutdated()) App.LiveFrameNeeded = 1;
+}
+
 }  // namespace
 
 uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
@@ -169,40 +212,8 @@ bool IdleStep(AboutRequests about) {
     // The frame comes first, so everything below shows in the next frame.
     const bool retry = FrameStep();
 
-    if (App.ResizePending) {
-        App.ResizePending = 0;
-        for (const Owned<CRenderer>& renderer : App.Renderers) ResetDevice(*renderer);
-        ModeChangeStep();
-    } else if (App.ModeChangePending) {
-        ModeChangeStep();
-    }
-
-    if (App.AxisChangePending) {
-        App.AxisChangePending = 0;
-        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.RedrawRows();
-        App.FrameNeeded = 1;
-    }
-
-    // A window shown nothing needs no rows built either: the blocks go on being
-    // analysed, and every way back to a shown window (a restore, a size again)
-    // comes with a size message whose reset restarts the display at that size,
-    // so nothing built meanwhile could show.
-    const bool shown = !NothingShown();
-    // Cleared before the rebuild: a block finishing during it leaves the flag
-    // up for one more rebuild in the next step. A held picture takes the flag
-    // and adds nothing.
-    if (App.Analysis.TakeGeometryDirty() && !App.PictureHeld && shown) {
-        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.Build();
-        App.FrameNeeded = 1;
-    }
-    // After the history row, so that a live row made after it stands for it. One
-    // that changes nothing on screen owes no frame.
-    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown)
-        for (const Owned<CRenderer>& renderer : App.Renderers)
-            if (renderer->Scene.RefreshLiveRow()) App.LiveFrameNeeded = 1;
-    // A peak trace falls with the clock, whether or not a row came.
-    for (const Owned<CRenderer>& renderer : App.Renderers)
-        if (shown && renderer->Scene.TraceOutdated()) App.LiveFrameNeeded = 1;
+    DisplayChangeStep();
+    RowsStep();
 
     if (about == AboutRequests::Open && App.AboutRequested) {
         App.AboutRequested = 0;
