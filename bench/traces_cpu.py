@@ -5,8 +5,7 @@ log) in the waterfall, for each choice back to back in the same run:
   - off: no average, no trace (the defaults);
   - average: V on;
   - peak hold: M once, under music, whose notes leave peaks falling;
-  - average + peak hold: both;
-  - max hold: M twice.
+  - average + peak hold: both.
 
 Each case plays music (plucked notes over a bass: the live curve and the trace
 keep moving), and also the tail of a burst followed by digital silence, where
@@ -38,8 +37,7 @@ from test_traces import write_wav  # noqa: E402
 
 SETTLE = 3.0
 # name: (Average, PeakTrace)
-CHOICES = [("off", 0, 0), ("average", 1, 0), ("peak hold", 0, 1), ("average + peak hold", 1, 1),
-           ("max hold", 0, 2)]
+CHOICES = [("off", 0, 0), ("average", 1, 0), ("peak hold", 0, 1), ("average + peak hold", 1, 1)]
 
 
 def make_bursts(path, seconds=40, rate=48000):
