@@ -4,9 +4,11 @@ and stays put under max hold; under a gated tone the averaged curve holds
 still where the live one jumps; both choices are stored and come back, in the
 analyser and in the screen saver, where their keys keep the run going."""
 
+import re
 import wave
 
 import numpy as np
+import pytest
 
 import harness
 from analyser_helpers import (Analyser, colour_mask, labels_shown, newest_curve_mask, start_analyser,
@@ -138,6 +140,42 @@ def test_under_a_gated_tone_the_averaged_curve_moves_a_third_as_much_as_the_live
     app.check(np.median(averaged) >= 20, f"the averaged curve showing the tone (heights {sorted(averaged)})")
     app.check(spread(averaged) <= spread(live) / 3,
               f"averaged spread {spread(averaged)} against live {spread(live)}")
+    assert app.close() == 0
+
+
+@pytest.fixture
+def text_log(tone):
+    """Every presented frame's lines of text (render/device/FrameLog.h)."""
+    path = tone.root / "text.log"
+    tone.env["VARNELSCOPE_TEXT_LOG"] = "Z:" + str(path)
+    return path
+
+
+def last_readout(log):
+    """The last presented frame's last text (the pointer's readout when shown)."""
+    lines = log.read_text().splitlines() if log.exists() else []
+    texts = lines[-1].split("\t")[1:] if lines else []
+    return texts[-1] if texts else ""
+
+
+LEVELS = re.compile(r"  ([-+]?\d+\.\d) dB(?:FS)?  peak ([-+]?\d+\.\d) dB(?:FS)?$")
+
+
+def test_the_pointer_readout_names_the_trace_level_while_a_trace_is_shown(tone, text_log, request):
+    column = tone_column(1000, wide=True)
+    app = start_analyser(tone, request)
+    app.wait_for(lambda img: tone_at(img, GREEN, column), 60, "the tone")
+    app.key("m")
+    x, y, w, h = app.geometry()
+    tone.xdotool("mousemove", x + column, y + h // 2)
+    wait_until(lambda: LEVELS.search(last_readout(text_log)), 30,
+               message=f"a readout with the peak trace's level (last: {last_readout(text_log)!r})")
+    level, peak = (float(v) for v in LEVELS.search(last_readout(text_log)).groups())
+    # A steady tone: the trace lies on the curve's peak, never under it.
+    assert peak >= level - 0.1 and peak - level <= 1.0, last_readout(text_log)
+    app.key("m", "m")   # max hold, then none
+    wait_until(lambda: " dB" in last_readout(text_log) and "peak" not in last_readout(text_log), 30,
+               message=f"the readout without the trace (last: {last_readout(text_log)!r})")
     assert app.close() == 0
 
 
