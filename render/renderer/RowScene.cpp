@@ -59,8 +59,6 @@ void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int3
     drawn.Levels.assign(levels, levels + setup.Vertices);
 }
 
-void CRowScene::NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels) { NoteDrawn(LastRowZero, setup, levels); }
-
 
 // The new line's transform length goes into setup with it.
 void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
@@ -111,19 +109,23 @@ void CRowScene::DrawHistoryStraight(const RowSetup& setup, bool underLive) {
     }
 }
 
-// The live row where row 0 lies, in row 0's colours, over what the frame has
-// drawn or copied there; no depth test, since the copied picture left none.
-void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
+// StraightRow's first count vertices over what the frame has drawn or copied;
+// no depth test, since the copied picture left none.
+void CRowScene::DrawStraightRowOnTop(int32_t count) {
     IDirect3DDevice9* device = Renderer.Device.get();
-    StraightRow.resize(static_cast<size_t>(setup.Vertices));
-    WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, 0, RowModeOf(setup.WorkMode),
-                     SchemeOf(setup.ColorMode));
     DWORD depth = D3DZB_TRUE;
     device->GetRenderState(D3DRS_ZENABLE, &depth);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
-        Note(Renderer.Log.get(), &IFrameSink::Draw);
+    if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), count)) Note(Renderer.Log.get(), &IFrameSink::Draw);
     device->SetRenderState(D3DRS_ZENABLE, depth);
+}
+
+// The live row where row 0 lies, in row 0's colours.
+void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
+    StraightRow.resize(static_cast<size_t>(setup.Vertices));
+    WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, 0, RowModeOf(setup.WorkMode),
+                     SchemeOf(setup.ColorMode));
+    DrawStraightRowOnTop(setup.Vertices);
 }
 
 // Every row 0 shown goes into the trace, in both spectrum modes, so that the
@@ -144,15 +146,9 @@ const int32_t* CRowScene::TraceLevelsNow(const RowSetup& setup) {
 
 // In yellow, which no scheme's newest curve is drawn in, over the live row.
 void CRowScene::DrawTrace(const RowSetup& setup, const int32_t* levels) {
-    IDirect3DDevice9* device = Renderer.Device.get();
     StraightRow.resize(static_cast<size_t>(setup.Vertices));
     WriteTraceRow(StraightRow.data(), levels, setup.Vertices);
-    DWORD depth = D3DZB_TRUE;
-    device->GetRenderState(D3DRS_ZENABLE, &depth);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
-        Note(Renderer.Log.get(), &IFrameSink::Draw);
-    device->SetRenderState(D3DRS_ZENABLE, depth);
+    DrawStraightRowOnTop(setup.Vertices);
 }
 
 const int32_t* CRowScene::DrawnTraceLevels() const {
@@ -252,7 +248,7 @@ void CRowScene::DrawRows() {
     const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
     const bool copied = !scope && Renderer.Cache.Made();   // the frame copied the rows
     const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
-    NoteDrawnRowZero(setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
+    NoteDrawn(LastRowZero, setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
     const int32_t* trace = TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
     if (copied && live == nullptr && trace == nullptr) return;

@@ -92,7 +92,8 @@ private:
         int32_t Vertices = 0;
         bool Built = false;
     };
-    // The levels of row 0 as the last frame drew it, and for which rows.
+    // The levels of row 0 (or of the peak trace) as the last frame drew it,
+    // and for which rows.
     struct DrawnRowZero {
         bool Valid = false;
         uint32_t Epoch = 0;
@@ -102,11 +103,11 @@ private:
 
     void CopyAnalysisOutput(RowSetup& setup);
     void NotePushTime(bool ringRestarted, const RowSetup& setup);
-    void NoteDrawnRowZero(const RowSetup& setup, const int32_t* levels);
     static void NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels);
     void BuildScope(const RowSetup& setup);
     void DrawScope(const RowSetup& setup);
     void DrawHistoryStraight(const RowSetup& setup, bool underLive);
+    void DrawStraightRowOnTop(int32_t count);
     void DrawLiveRow(const RowSetup& setup, const int32_t* levels);
     void TakeTrace();
     const int32_t* TraceLevelsNow(const RowSetup& setup);
