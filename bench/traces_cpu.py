@@ -10,11 +10,12 @@ log) in the waterfall, for each choice back to back in the same run:
 Each case plays music (plucked notes over a bass: the live curve and the trace
 keep moving), and also the tail of a burst followed by digital silence, where
 only the falling peak-hold trace asks for frames. The choices are seeded in the
-registry before the program starts. Medians over --repeat runs. A figure, not
-a test.
+registry before the program starts. With --before DIR each run of a case is
+made with DIR's programs and then with this tree's, back to back. Medians over
+--repeat runs. A figure, not a test.
 
 Run: flock /work/bench.lock taskset -c 0-5 /usr/bin/python3 bench/traces_cpu.py
-       [SECONDS] [--repeat N] [--size WxH]
+       [SECONDS] [--repeat N] [--size WxH] [--before DIR] [--only WORD...]
 """
 
 import argparse
@@ -49,7 +50,7 @@ def make_bursts(path, seconds=40, rate=48000):
     return write_wav(path, np.tile(period, seconds // 8))
 
 
-def measure(template, signal, average, trace, seconds, size):
+def measure(template, bin_dir, signal, average, trace, seconds, size):
     with harness.WinEnv(template) as env:
         wav = env.root / f"{signal}.wav"
         make_music(wav) if signal == "music" else make_bursts(wav)
@@ -59,7 +60,7 @@ def measure(template, signal, average, trace, seconds, size):
         log = env.root / "frames.log"
         env.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
         app = Analyser(env, "traces-cpu")
-        app.start(ready=labels_shown)
+        app.start(program=bin_dir / "analyser.exe", ready=labels_shown)
         width, height = size
         app.resize(width, height)
         app.wait_size(width, height)
@@ -80,7 +81,12 @@ def main():
     parser.add_argument("seconds", nargs="?", type=float, default=16.0)
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--size", default="800x600")
+    parser.add_argument("--before", type=Path)
+    parser.add_argument("--only", nargs="+", default=[])
     args = parser.parse_args()
+    builds = ([("before", args.before)] if args.before else []) + [("after", harness.BIN)]
+    cases = [(signal, *choice) for signal in ("music", "bursts") for choice in CHOICES
+             if not args.only or any(w in f"{signal}, {choice[0]}" for w in args.only)]
     size = tuple(int(v) for v in args.size.split("x"))
     print(f"traces_cpu: {args.seconds:.0f} s a run, {args.repeat} runs a case, {args.size}, "
           f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores ({sorted(os.sched_getaffinity(0))}), "
@@ -88,16 +94,16 @@ def main():
     results = {}
     with harness.TemplatePrefix() as template:
         for _ in range(args.repeat):
-            for signal in ("music", "bursts"):
-                for name, average, trace in CHOICES:
-                    r = measure(template, signal, average, trace, args.seconds, size)
-                    results.setdefault((signal, name), []).append(r)
-                    print(f"  {signal}, {name}: {r[0]:.1f}% at {r[1]:.1f} fps", flush=True)
-    print(f"\n{'signal':<8} {'choice':<22} {'CPU':>7} {'fps':>6}  CPU per run")
-    for signal in ("music", "bursts"):
-        for name, _, _ in CHOICES:
-            rows = results[(signal, name)]
-            print(f"{signal:<8} {name:<22} {statistics.median(r[0] for r in rows):>6.1f}% "
+            for signal, name, average, trace in cases:
+                for label, bin_dir in builds:
+                    r = measure(template, bin_dir, signal, average, trace, args.seconds, size)
+                    results.setdefault((signal, name, label), []).append(r)
+                    print(f"  {signal}, {name}, {label}: {r[0]:.1f}% at {r[1]:.1f} fps", flush=True)
+    print(f"\n{'signal':<8} {'choice':<22} {'build':<7} {'CPU':>7} {'fps':>6}  CPU per run")
+    for signal, name, _, _ in cases:
+        for label, _ in builds:
+            rows = results[(signal, name, label)]
+            print(f"{signal:<8} {name:<22} {label:<7} {statistics.median(r[0] for r in rows):>6.1f}% "
                   f"{statistics.median(r[1] for r in rows):>6.1f}  " + ", ".join(f"{r[0]:.1f}" for r in rows))
     print("Whole Wine session (wineserver, the program, Wine's helpers) in % of one core; medians of the runs.")
 

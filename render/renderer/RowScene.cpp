@@ -168,7 +168,7 @@ bool CRowScene::TraceOutdated() {
 uint32_t CRowScene::TraceWaitMilliseconds() {
     const RowSetup setup = CurrentRowSetup();
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
-    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now(), TraceFallPerSecond(), LevelsPerPixel);
+    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now(), TraceFallPerSecond());
     if (seconds < 0.0) return INFINITE;
     return static_cast<uint32_t>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 60000.0));
 }

@@ -20,8 +20,14 @@ void CPeakTrace::StartAgain(const TraceBasis& basis) {
     Shown.assign(vertices, 0);
 }
 
+namespace {
+
+double FallStepAt(double now) { return std::floor(now / TraceFallStep) * TraceFallStep; }
+
+}  // namespace
+
 float CPeakTrace::LevelOf(size_t vertex, double now, float fall) const {
-    const double falling = now - PeakAt[vertex] - PeakHoldSeconds;
+    const double falling = FallStepAt(now) - PeakAt[vertex] - PeakHoldSeconds;
     if (Basis.Kind == MaxHold || falling <= 0.0) return Peak[vertex];
     const double level = Peak[vertex] - double{fall} * falling;
     return std::max(static_cast<float>(level), Floor[vertex]);
@@ -46,13 +52,13 @@ const int32_t* CPeakTrace::LevelsAt(const TraceBasis& basis, double now, float f
     return Shown.data();
 }
 
-double CPeakTrace::SecondsToNextMove(const TraceBasis& basis, double now, float fall, float levelStep) const {
+double CPeakTrace::SecondsToNextMove(const TraceBasis& basis, double now, float fall) const {
     if (!Holds(basis) || basis.Kind != PeakHold || !(fall > 0.0f)) return -1.0;
     double soonest = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < Peak.size(); ++i) {
         if (LevelOf(i, now, fall) <= Floor[i]) continue;   // down on the curve: it moves with the rows
-        const double holdEnds = PeakAt[i] + PeakHoldSeconds - now;
-        soonest = std::min(soonest, holdEnds > 0.0 ? holdEnds : double{levelStep} / fall);
+        const double from = std::max(now, PeakAt[i] + PeakHoldSeconds);
+        soonest = std::min(soonest, FallStepAt(from) + TraceFallStep);
     }
-    return std::isinf(soonest) ? -1.0 : soonest;
+    return std::isinf(soonest) ? -1.0 : soonest - now;
 }

@@ -13,6 +13,10 @@
 #include <vector>
 
 inline constexpr double PeakHoldSeconds = 1.0;
+// A falling peak moves at whole multiples of this many seconds on the clock,
+// every vertex at once: a falling trace owes a frame a step at most, whatever
+// its rate and however many vertices cross a pixel row at other times.
+inline constexpr double TraceFallStep = 0.05;
 
 // What the trace's vertices stand for: a trace taken on another basis is
 // meaningless there and starts again. Kind is PeakHold or MaxHold (App.PeakTrace);
@@ -38,10 +42,10 @@ public:
     // The trace's basis.Vertices levels at `now`, valid until the next call;
     // null while there is no trace on this basis or nothing was taken yet.
     const int32_t* LevelsAt(const TraceBasis& basis, double now, float fall);
-    // Seconds from `now` until the trace may next move by levelStep or more
-    // (its peaks start falling, or fall further); negative while it stands
+    // Seconds from `now` until the trace may next move: the next fall step at
+    // which a peak above the curve is past its hold; negative while it stands
     // still whatever the time.
-    double SecondsToNextMove(const TraceBasis& basis, double now, float fall, float levelStep) const;
+    double SecondsToNextMove(const TraceBasis& basis, double now, float fall) const;
 
 private:
     bool Holds(const TraceBasis& basis) const;

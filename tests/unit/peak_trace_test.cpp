@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -60,7 +61,8 @@ TEST(PeakTrace, ABurstIsHeldThenFallsUnderPeakHoldAndStaysUnderMaxHold) {
         PlayBurst(trace, basis, c.at);
         const int32_t* levels = trace.LevelsAt(basis, c.at, Fall);
         ASSERT_NE(levels, nullptr);
-        EXPECT_NEAR(levels[BurstVertex], c.expected, 2) << "kind " << c.kind << " at " << c.at;
+        // The fall moves in steps of TraceFallStep on the clock.
+        EXPECT_NEAR(levels[BurstVertex], c.expected, Fall * TraceFallStep + 2) << "kind " << c.kind << " at " << c.at;
         EXPECT_EQ(levels[BurstVertex + 1], 2000) << "a vertex the burst missed";
     }
 }
@@ -90,21 +92,25 @@ TEST(PeakTrace, AnotherBasisOrNoTraceStartsItAgainEmpty) {
     EXPECT_EQ(none.LevelsAt(Basis(PeakTraceNone), 0.0, Fall), nullptr);
 }
 
-// The frame loop sleeps until the trace moves on its own: at the end of the
-// hold, then a pixel (1024 levels) at a time, and not at all once it lies on
-// the curve or under max hold.
-TEST(PeakTrace, TheNextMoveIsTheHoldsEndThenEachPixelOfTheFall) {
+// The frame loop sleeps until the trace moves on its own: at the first fall
+// step after the hold, then a step at a time, every vertex at once, and not at
+// all once it lies on the curve or under max hold.
+TEST(PeakTrace, TheNextMoveIsTheFirstFallStepAfterTheHoldThenEachStep) {
     CPeakTrace trace;
     const TraceBasis basis = Basis(PeakHold);
     PlayBurst(trace, basis, 0.5);
     const double last = 14 * Buffer;
-    EXPECT_NEAR(trace.SecondsToNextMove(basis, 0.5, Fall, 1024.0f), last + 1.0 - 0.5, 1e-9);
-    EXPECT_NEAR(trace.SecondsToNextMove(basis, 2.0, Fall, 1024.0f), 1024.0 / Fall, 1e-9);
-    EXPECT_LT(trace.SecondsToNextMove(basis, 10.0, Fall, 1024.0f), 0.0);
+    const double firstStep = (std::floor((last + 1.0) / TraceFallStep) + 1) * TraceFallStep;
+    EXPECT_NEAR(trace.SecondsToNextMove(basis, 0.5, Fall), firstStep - 0.5, 1e-9);
+    EXPECT_NEAR(trace.SecondsToNextMove(basis, 2.01, Fall), 2.05 - 2.01, 1e-9);
+    const int32_t before = trace.LevelsAt(basis, 2.049, Fall)[BurstVertex];
+    EXPECT_EQ(trace.LevelsAt(basis, 2.001, Fall)[BurstVertex], before) << "no move between two steps";
+    EXPECT_NEAR(trace.LevelsAt(basis, 2.051, Fall)[BurstVertex], before - Fall * TraceFallStep, 2);
+    EXPECT_LT(trace.SecondsToNextMove(basis, 10.0, Fall), 0.0);
 
     CPeakTrace max;
     PlayBurst(max, Basis(MaxHold), 0.5);
-    EXPECT_LT(max.SecondsToNextMove(Basis(MaxHold), 2.0, Fall, 1024.0f), 0.0);
+    EXPECT_LT(max.SecondsToNextMove(Basis(MaxHold), 2.0, Fall), 0.0);
 }
 
 }  // namespace
