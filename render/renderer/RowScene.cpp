@@ -37,6 +37,10 @@ IntRect ClientPixelsOf(const RowBounds& b, const IntRect& client) {
     return r;
 }
 
+// A little more than a short buffer of sound (21.3 ms): how long a live frame
+// may take to come.
+constexpr double LiveFrameWait = 0.025;
+
 IntRect Joined(const IntRect& a, const IntRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
@@ -155,10 +159,13 @@ const int32_t* CRowScene::DrawnTraceLevels() const {
     return LastTrace.Valid && !LastTrace.Levels.empty() ? LastTrace.Levels.data() : nullptr;
 }
 
+// While the sound changes a live frame comes every short buffer and draws the
+// trace as it stands; the trace's own frame for a fall step waits that long
+// for one, so that it is drawn only where no live frame would draw it.
 bool CRowScene::TraceOutdated() {
     const RowSetup setup = CurrentRowSetup();
-    if (setup.Vertices == 0 || App.PictureHeld) return false;
-    const int32_t* now = TraceLevelsNow(setup);
+    if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || setup.Vertices == 0 || App.PictureHeld) return false;
+    const int32_t* now = Trace.LevelsAt(CurrentTraceBasis(), Now() - LiveFrameWait, TraceFallPerSecond());
     const int32_t* drawn = DrawnTraceLevels();
     if (now == nullptr || drawn == nullptr) return (now == nullptr) != (drawn == nullptr);
     return LastTrace.Levels.size() != static_cast<size_t>(setup.Vertices) ||
@@ -168,7 +175,7 @@ bool CRowScene::TraceOutdated() {
 uint32_t CRowScene::TraceWaitMilliseconds() {
     const RowSetup setup = CurrentRowSetup();
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
-    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now(), TraceFallPerSecond());
+    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now() - LiveFrameWait, TraceFallPerSecond());
     if (seconds < 0.0) return INFINITE;
     return static_cast<uint32_t>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 60000.0));
 }

@@ -65,9 +65,10 @@ public:
     // The peak trace (render/rows/PeakTrace.h): the levels the last frame drew
     // it at, null while none was drawn (no trace chosen, not the waterfall).
     const int32_t* DrawnTraceLevels() const;
-    // Whether a frame drawn now would draw the trace in other pixels than the
-    // last one did: a peak falls with the clock alone, while no row comes. A
-    // held picture holds the trace too.
+    // Whether a frame is owed for the trace alone: it stands in other pixels
+    // than the last frame drew it, and has for longer than a live frame takes
+    // to come (a peak falls with the clock alone, while no row comes). A held
+    // picture holds the trace too.
     bool TraceOutdated();
     // Milliseconds until the trace may next move on its own; 0xFFFFFFFF
     // (endlessly) while it stands still.
