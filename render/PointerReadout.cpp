@@ -27,6 +27,8 @@ ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     const size_t rowLength = static_cast<size_t>(App.FftSize);
     source.NewestLevels = scene.NewestShownLevels();
     source.TraceLevels = scene.DrawnTraceLevels();
+    source.NewestFullScale = scene.NewestFullScale();
+    source.Levels = {App.LevelScale, App.LevelFloor};
     source.SecondsAgo = [&scene](int32_t row) { return scene.RowSecondsAgo(row); };
     const std::vector<int32_t>& scope = scene.ScopeSamples();
     if (scope.size() >= rowLength) {

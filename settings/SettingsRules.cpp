@@ -28,14 +28,30 @@ int32_t AcceptPeakTrace(uint32_t read) {
     return read <= static_cast<uint32_t>(MaxHold) ? static_cast<int32_t>(read) : PeakTraceNone;
 }
 
+int32_t AcceptColorMode(uint32_t read, int32_t current) {
+    return read <= static_cast<uint32_t>(HeatScheme) ? static_cast<int32_t>(read) : current;
+}
+
+int32_t AcceptLevelScale(uint32_t read) {
+    return read == static_cast<uint32_t>(DbfsLevels) ? DbfsLevels : AutomaticLevels;
+}
+
+int32_t AcceptLevelFloor(uint32_t read) {
+    const bool inRange = read >= static_cast<uint32_t>(ShallowestFloorDepth) &&
+                         read <= static_cast<uint32_t>(DeepestFloorDepth);
+    return inRange ? static_cast<int32_t>(read) : DefaultFloorDepth;
+}
+
 void LoadSettingsInto(AppState& state, SettingReader read) {
     state.WorkMode = AcceptOneOfThree(read(WorkModeValue, DefaultWorkMode), state.WorkMode);
     state.RequestedMode = state.WorkMode;
     state.LargeSpectrum = AcceptLargeSpectrum(read(LargeSpectrumValue, DefaultLargeSpectrum));
-    state.ColorMode = AcceptOneOfThree(read(ColorModeValue, DefaultColorMode), state.ColorMode);
+    state.ColorMode = AcceptColorMode(read(ColorModeValue, DefaultColorMode), state.ColorMode);
     state.FrequencyScale = AcceptFrequencyScale(read(FrequencyScaleValue, DefaultFrequencyScale));
     state.Average = AcceptAverage(read(AverageValue, DefaultAverage));
     state.PeakTrace = AcceptPeakTrace(read(PeakTraceValue, DefaultPeakTrace));
+    state.LevelScale = AcceptLevelScale(read(LevelScaleValue, DefaultLevelScale));
+    state.LevelFloor = AcceptLevelFloor(read(LevelFloorValue, DefaultLevelFloor));
 }
 
 void SaveSettingsFrom(const AppState& state, SettingWriter write) {
@@ -45,6 +61,8 @@ void SaveSettingsFrom(const AppState& state, SettingWriter write) {
     write(FrequencyScaleValue, static_cast<uint32_t>(state.FrequencyScale));
     write(AverageValue, static_cast<uint32_t>(state.Average.load()));
     write(PeakTraceValue, static_cast<uint32_t>(state.PeakTrace));
+    write(LevelScaleValue, static_cast<uint32_t>(state.LevelScale));
+    write(LevelFloorValue, static_cast<uint32_t>(state.LevelFloor));
 }
 
 std::optional<std::string> AcceptStoredText(const StoredText& stored) {

@@ -21,6 +21,8 @@ inline constexpr char ColorModeValue[] = "ColorMode";
 inline constexpr char FrequencyScaleValue[] = "FrequencyScale";
 inline constexpr char AverageValue[] = "Average";
 inline constexpr char PeakTraceValue[] = "PeakTrace";
+inline constexpr char LevelScaleValue[] = "LevelScale";
+inline constexpr char LevelFloorValue[] = "LevelFloor";
 inline constexpr char WindowPlacementValue[] = "WindowPlacement";
 inline constexpr char InputKindValue[] = "InputKind";
 inline constexpr char InputIdValue[] = "InputId";
@@ -33,6 +35,8 @@ inline constexpr uint32_t DefaultColorMode = GreenScheme;
 inline constexpr uint32_t DefaultFrequencyScale = LinearScale;
 inline constexpr uint32_t DefaultAverage = AverageOff;
 inline constexpr uint32_t DefaultPeakTrace = PeakTraceNone;
+inline constexpr uint32_t DefaultLevelScale = AutomaticLevels;
+inline constexpr uint32_t DefaultLevelFloor = DefaultFloorDepth;
 
 inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
 inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
@@ -57,8 +61,8 @@ struct StoredValue {
 uint32_t StoredOrFallback(const StoredValue& stored, uint32_t fallback);
 
 // Values as ReadSetting returns them (the fallback already applied), taken into
-// a field. The display mode and the colour scheme are each one of three (0 to
-// 2): a value out of that range keeps the field's current value.
+// a field. The display mode is one of three (0 to 2): a value out of that
+// range keeps the field's current value.
 int32_t AcceptOneOfThree(uint32_t read, int32_t current);
 // Any value but 0 is the wide spectrum.
 int32_t AcceptLargeSpectrum(uint32_t read);
@@ -68,6 +72,12 @@ int32_t AcceptFrequencyScale(uint32_t read);
 int32_t AcceptAverage(uint32_t read);
 // 0, 1 or 2 (none, peak hold, max hold); every other value is none.
 int32_t AcceptPeakTrace(uint32_t read);
+// The four schemes, 0 to 3 (3 is heat); a value above keeps the field's value.
+int32_t AcceptColorMode(uint32_t read, int32_t current);
+// 1 is the dBFS scale; every other value the automatic one.
+int32_t AcceptLevelScale(uint32_t read);
+// A floor depth from 40 to 160 dB, whole; anything else is the default 120.
+int32_t AcceptLevelFloor(uint32_t read);
 
 // The outcome of querying one text value, as the wide registry calls give it.
 struct StoredText {
@@ -95,13 +105,13 @@ using SettingWriter = void (*)(const char* name, uint32_t value);
 using TextReader = StoredText (*)(const char* name);
 using TextWriter = void (*)(const char* name, const std::u16string& units);
 
-// Reads WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average and
-// PeakTrace in that order into the state.
+// Reads WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average, PeakTrace,
+// LevelScale and LevelFloor in that order into the state.
 // RequestedMode follows the loaded WorkMode: the first resize installs
 // RequestedMode, and would otherwise replace a stored mode with the default.
 void LoadSettingsInto(AppState& state, SettingReader read);
-// Writes WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average and
-// PeakTrace in that order.
+// Writes WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average, PeakTrace,
+// LevelScale and LevelFloor in that order.
 void SaveSettingsFrom(const AppState& state, SettingWriter write);
 
 // Reads InputKind, InputId and InputName in that order into state.Source.

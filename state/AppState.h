@@ -64,6 +64,9 @@ struct AppState {
     // Moved on by what empties the peak trace beyond its own rules (C, M, I):
     // each renderer's trace starts again when it sees it move.
     uint32_t PeakTraceEpoch = 0;
+    int32_t LevelScale = AutomaticLevels;
+    // The dBFS scale's floor, its depth in dB (120 is -120 dBFS).
+    int32_t LevelFloor = DefaultFloorDepth;
     int32_t TextLevel = TextLabelsAndHelp;
     int32_t RowCount = 600;
     // The sound source the user chose (main thread: the settings and the key

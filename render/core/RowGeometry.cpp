@@ -1,5 +1,6 @@
 #include "render/core/RowGeometry.h"
 
+#include "render/core/HeatScheme.h"
 #include "state/values/DisplayModes.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ RowMode RowModeOf(int32_t workMode) {
 }
 
 int32_t SchemeOf(int32_t colorMode) {
-    return colorMode == RedScheme || colorMode == GreenScheme ? colorMode : BlueScheme;
+    return colorMode == RedScheme || colorMode == GreenScheme || colorMode == HeatScheme ? colorMode : BlueScheme;
 }
 
 namespace {
@@ -50,22 +51,28 @@ uint32_t PackColour(float red, float green, float blue) {
 }
 
 uint32_t SolidColour(int32_t scheme) {
+    if (scheme == HeatScheme) return HeatColour(HeatYellowAt);
     if (scheme == RedScheme) return 0xFFB20000;
     if (scheme == GreenScheme) return 0xFF00B200;
     return 0xFF0000B2;
 }
 
-uint32_t SpectrogramColour(int32_t level, int32_t scheme) {
+uint32_t SpectrogramColour(int32_t level, RowPalette palette) {
+    if (palette.LevelScale == DbfsLevels) {
+        const float t = LevelFraction(level);
+        return palette.Scheme == HeatScheme ? HeatColour(t) : SchemeColour(t, 0.5f * t, palette.Scheme);
+    }
     float l = level == 0 ? 1.0f / 255.0f
                          : (20.0f * std::log10(static_cast<float>(level)) + 2.0f) / 255.0f;
     // Negative levels (never a magnitude) give NaN here; they count as dark.
     if (!(l >= 0.0f)) l = 0.0f;
     if (l > 0.5f) l = 0.5f;
-    return SchemeColour(2.0f * l, l, scheme);
+    return palette.Scheme == HeatScheme ? HeatColour(2.0f * l) : SchemeColour(2.0f * l, l, palette.Scheme);
 }
 
 uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme) {
     if (level == 0) return SilentWaterfallColour;
+    if (scheme == HeatScheme) return HeatColour(LevelFraction(level));
     const float lift = static_cast<float>(level) / WaterfallColourLevels;
     const float a = lift + 20.0f + static_cast<float>(vertex) / 50.0f;
     const float b = lift + 30.0f;
@@ -79,11 +86,11 @@ int32_t LevelOf(float magnitude) {
 }
 
 void WriteSpectrogramRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
-                         int32_t scheme) {
+                         RowPalette palette) {
     const float y = RowBottom + static_cast<float>(row);
     for (int32_t i = 0; i < count; ++i)
         out[i] = {RowLeft + RowStep * static_cast<float>(i), y, 0.0f,
-                  SpectrogramColour(LevelAt(levels, i), scheme)};
+                  SpectrogramColour(LevelAt(levels, i), palette)};
 }
 
 void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
@@ -99,11 +106,11 @@ void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, in
 }
 
 void WriteSpectrumRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
-                      RowMode mode, int32_t scheme) {
+                      RowMode mode, RowPalette palette) {
     if (mode == RowMode::Waterfall)
-        WriteWaterfallRow(out, levels, count, row, scheme, row == 0);
+        WriteWaterfallRow(out, levels, count, row, palette.Scheme, row == 0);
     else
-        WriteSpectrogramRow(out, levels, count, row, scheme);
+        WriteSpectrogramRow(out, levels, count, row, palette);
 }
 
 void WriteTraceRow(LineVertex* out, const int32_t* levels, int32_t count) {
@@ -167,6 +174,8 @@ void WriteTrace(LineVertex* out, const int32_t* samples, int32_t sampleCount, in
                   static_cast<float>(layout.Baseline - offset), 0.0f, colour};
     }
 }
+
+RowPalette PaletteOf(const RowSetup& setup) { return {SchemeOf(setup.ColorMode), setup.Levels.Scale}; }
 
 RowSetup BoundedSetup(RowSetup setup) {
     setup.RowCount = std::clamp(setup.RowCount, 0, MaxRowCount);

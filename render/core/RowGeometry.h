@@ -8,6 +8,7 @@
 // upward. The colour and position arithmetic is single precision throughout
 // (float, with log10 taken on a float).
 
+#include "render/core/LevelScale.h"
 #include "render/core/RowLayout.h"
 #include "state/AppState.h"
 
@@ -33,14 +34,29 @@ inline constexpr uint32_t TraceColour = 0xFFFFFF00;
 // spectrogram.
 enum class RowMode : int32_t { Spectrogram = 0, Waterfall = 1, Scope = 2 };
 RowMode RowModeOf(int32_t workMode);
-// 0 red, 1 green, anything else blue.
+// 0 red, 1 green, 3 heat, anything else blue.
 int32_t SchemeOf(int32_t colorMode);
+
+// How a spectrogram row's levels become colours: the scheme, and the level
+// scale they were kept on. A bare scheme is on the automatic scale.
+struct RowPalette {
+    RowPalette(int32_t scheme = BlueScheme, int32_t levelScale = AutomaticLevels)   // NOLINT: a scheme is a palette
+        : Scheme(scheme), LevelScale(levelScale) {}
+    bool operator==(const RowPalette&) const = default;
+    int32_t Scheme;
+    int32_t LevelScale;
+};
 
 // Alpha 255 and, per component, the integer part of component x 255 held to 0..255.
 uint32_t PackColour(float red, float green, float blue);
+// The waterfall's newest curve and the oscilloscope's trace.
 uint32_t SolidColour(int32_t scheme);
-uint32_t SpectrogramColour(int32_t level, int32_t scheme);
-// A waterfall row that is no longer the newest one.
+// On the automatic scale a logarithm of the level, on the dBFS scale the level's
+// place on the scale; in either, the heat scheme's colour at that fraction, the
+// others' main channel at it and the two others at half.
+uint32_t SpectrogramColour(int32_t level, RowPalette palette);
+// A waterfall row that is no longer the newest one; in heat the scheme's colour
+// at the level's fraction of the top (render/core/LevelScale.h), on either scale.
 uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme);
 
 // A spectrum magnitude as a history level: truncated toward zero, kept within
@@ -50,11 +66,11 @@ int32_t LevelOf(float magnitude);
 // Row vertices as they lie at history row `row`. levels holds the row's history
 // entries; vertex 0 always uses the level 1.
 void WriteSpectrogramRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
-                         int32_t scheme);
+                         RowPalette palette);
 void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
                        int32_t scheme, bool newest);
 void WriteSpectrumRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
-                      RowMode mode, int32_t scheme);
+                      RowMode mode, RowPalette palette);
 // The peak trace: where the waterfall's newest curve of these levels lies, in TraceColour.
 void WriteTraceRow(LineVertex* out, const int32_t* levels, int32_t count);
 
@@ -107,12 +123,17 @@ struct RowSetup {
     int32_t Bins = 0;
     int32_t FrequencyScale = 0;       // LinearScale or LogScale
     int32_t TransformLength = 8192;   // of the new line's bins
+    float LineFullScale = 0.0f;       // the new line's 0 dBFS magnitude (analysis/Dbfs.h)
+    LevelScaleSetup Levels;           // how its magnitudes are kept
     int32_t SampleRate = 48000;
     IntRect ClientRect;
     // Advanced whenever the buffers or History were made anew or zeroed: rows kept
     // from an earlier epoch are no longer what History holds.
     uint32_t Epoch = 0;
 };
+
+// The palette the setup's rows are coloured with.
+RowPalette PaletteOf(const RowSetup& setup);
 
 // The limits that keep every read and write inside its array: RowCount within the
 // buffer table, Vertices within a history row, no rows at all below two vertices,

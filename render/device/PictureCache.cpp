@@ -65,9 +65,9 @@ void CPictureCache::WriteRowAtZero(const RowToDraw& row, Pass pass) {
     const int32_t n = Cached.Vertices;
     RowVertices.resize(static_cast<size_t>(n));
     if (Cached.Mode == RowMode::Waterfall)
-        WriteWaterfallRow(RowVertices.data(), row.Levels, n, 0, Cached.Scheme, row.Newest);
+        WriteWaterfallRow(RowVertices.data(), row.Levels, n, 0, Cached.Palette.Scheme, row.Newest);
     else
-        WriteSpectrogramRow(RowVertices.data(), row.Levels, n, 0, Cached.Scheme);
+        WriteSpectrogramRow(RowVertices.data(), row.Levels, n, 0, Cached.Palette);
     if (pass == Pass::Erase)
         for (LineVertex& v : RowVertices) v.diffuse = BackgroundColour;
 }
@@ -103,7 +103,7 @@ bool CPictureCache::DrawRow(const CacheLayout& layout, const RowToDraw& row, Pas
 }
 
 bool CPictureCache::CachedFor(const RowRing& ring, const RowSetup& setup) const {
-    return Cached.Valid && Cached.Mode == RowModeOf(setup.WorkMode) && Cached.Scheme == SchemeOf(setup.ColorMode) &&
+    return Cached.Valid && Cached.Mode == RowModeOf(setup.WorkMode) && Cached.Palette == PaletteOf(setup) &&
            Cached.Scale == setup.FrequencyScale && Cached.Epoch == setup.Epoch &&
            Cached.RowCount == setup.RowCount && Cached.Vertices == setup.Vertices && RingMatches(ring, setup) &&
            Cached.Newest == ring.Newest;
@@ -118,7 +118,7 @@ void CPictureCache::Rebuild(RowRing& ring, const RowSetup& setup, const std::vec
     const Scene scene(Device, Objects);
     if (!scene.Ok()) return;
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
-    Cached = {true,        RowModeOf(setup.WorkMode), SchemeOf(setup.ColorMode), setup.FrequencyScale,
+    Cached = {true,        RowModeOf(setup.WorkMode), PaletteOf(setup),          setup.FrequencyScale,
                setup.Epoch, setup.RowCount,            setup.Vertices,             ring.Newest,
                ring.Newest - setup.RowCount + 1};
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode);

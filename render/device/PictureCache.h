@@ -97,7 +97,7 @@ private:
     struct CachedRows {
         bool Valid = false;
         RowMode Mode = RowMode::Spectrogram;
-        int32_t Scheme = -1;
+        RowPalette Palette{-1};
         int32_t Scale = -1;
         uint32_t Epoch = 0;
         int32_t RowCount = -1;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -40,10 +41,9 @@ std::string ReadoutFrequencyText(double hertz) {
     return Formatted("%.2f kHz", hertz / 1000.0);
 }
 
-std::string LevelText(int32_t level) {
-    if (level <= 0) return "-inf dB";
-    const double decibels = 20.0 * std::log10(level / LevelFullScale);
-    return Formatted(decibels >= 0.05 ? "%+.1f dB" : "%.1f dB", decibels);
+std::string DbfsText(float dbfs) {
+    if (!(dbfs > -std::numeric_limits<float>::infinity())) return "-inf dBFS";
+    return Formatted(dbfs >= 0.05f ? "%+.1f dBFS" : "%.1f dBFS", double{dbfs});
 }
 
 std::string PeakLineText(float hertz) {
@@ -72,8 +72,8 @@ ReadoutParts SpectrumReadoutParts(const SpectrumReading& reading) {
     ReadoutParts parts;
     parts.Place = ReadoutFrequencyText(reading.Hertz);
     parts.Note = NoteText(reading.Hertz);
-    parts.Level = LevelText(reading.Level);
-    if (reading.TraceLevel >= 0) parts.Peak = "peak " + LevelText(reading.TraceLevel);
+    parts.Level = reading.BelowFloor > 0 ? Formatted("< -%d dBFS", reading.BelowFloor) : DbfsText(reading.Dbfs);
+    if (reading.HasTrace) parts.Peak = "peak " + DbfsText(reading.TraceDbfs);
     if (reading.SecondsAgo >= 0.0) parts.Age = Formatted("%.1f s ago", reading.SecondsAgo);
     return parts;
 }
@@ -138,9 +138,13 @@ ReadoutParts PointerReadoutParts(const ReadoutSource& source, int32_t x, int32_t
     SpectrumReading reading;
     reading.Hertz = FrequencyAtVertex(source.Axis, vertex);
     const auto nearest = static_cast<int32_t>(std::lround(vertex));
-    if (source.NewestLevels != nullptr && nearest < layout.Vertices) reading.Level = source.NewestLevels[nearest];
-    if (source.TraceLevels != nullptr && RowModeOf(source.WorkMode) == RowMode::Waterfall && nearest < layout.Vertices)
-        reading.TraceLevel = source.TraceLevels[nearest];
+    const int32_t level = source.NewestLevels != nullptr && nearest < layout.Vertices ? source.NewestLevels[nearest] : 0;
+    reading.Dbfs = DbfsOfKeptLevel(level, source.NewestFullScale, source.Levels);
+    if (source.Levels.Scale == DbfsLevels && level <= 0) reading.BelowFloor = source.Levels.FloorDepth;
+    if (source.TraceLevels != nullptr && RowModeOf(source.WorkMode) == RowMode::Waterfall && nearest < layout.Vertices) {
+        reading.HasTrace = true;
+        reading.TraceDbfs = DbfsOfKeptLevel(source.TraceLevels[nearest], source.NewestFullScale, source.Levels);
+    }
     if (RowModeOf(source.WorkMode) == RowMode::Spectrogram && source.SecondsAgo) {
         const int32_t row = SpectrogramRowAt(layout, y);
         if (row >= 0) reading.SecondsAgo = source.SecondsAgo(row);

@@ -3,14 +3,15 @@
 // the peak and hold lines under the status line. Texts and places only, as
 // arithmetic over the rows' layout (render/core/RowLayout.h). Portable.
 //
-// Formats: "1000 Hz  B5 +21 cents  -12.3 dB" over the spectrum, with
-// "  peak -3.2 dB" while the waterfall shows a peak trace and "  4.1 s ago" in
+// Formats: "1000 Hz  B5 +21 cents  -42.1 dBFS" over the spectrum, with
+// "  peak -3.2 dBFS" while the waterfall shows a peak trace and "  4.1 s ago" in
 // the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
 // "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -". A readout wider than the
 // client is shortened (FitReadout).
 
 #include "analysis/SpectrumSteps.h"
 #include "render/core/FrequencyAxis.h"
+#include "render/core/LevelScale.h"
 #include "render/core/RowLayout.h"
 #include "state/values/Dpi.h"
 #include "state/values/IntRect.h"
@@ -20,14 +21,13 @@
 #include <string>
 
 inline constexpr char HoldLineText[] = "Held - 'p' to go on";
-// The display's full scale, 0 dB: the ceiling of the gain normalisation.
-inline constexpr double LevelFullScale = SpectrumCeiling;
 inline constexpr double SampleFullScale = 32768.0;
 
 // One decimal below 100 Hz, whole hertz below 10 kHz, kHz with two decimals above.
 std::string ReadoutFrequencyText(double hertz);
-// dB below full scale with one decimal ("-12.3 dB", "+0.2 dB"); "-inf dB" for 0.
-std::string LevelText(int32_t level);
+// A level in dBFS with one decimal ("-42.1 dBFS", "+0.2 dBFS"); "-inf dBFS"
+// for silence.
+std::string DbfsText(float dbfs);
 // "Peak: 1000.0 Hz  B5 +21 cents"; "Peak: -" for NoPeak.
 std::string PeakLineText(float hertz);
 
@@ -48,8 +48,14 @@ std::string FitReadout(ReadoutParts parts, int32_t width, const std::function<in
 
 struct SpectrumReading {
     double Hertz = 0.0;        // at the pointer's x on the current axis
-    int32_t Level = 0;         // the newest row's level there
-    int32_t TraceLevel = -1;   // the peak trace's there; negative: none shown
+    float Dbfs = 0.0f;         // the newest row's level there
+    // Set where the level lies at or below the dBFS scale's floor, which is
+    // all that row can tell of it: the floor's depth in dB.
+    int32_t BelowFloor = 0;
+    // The peak trace's level there, while one is shown. On the automatic scale
+    // it is read against row 0's full scale, as the trace is drawn over row 0.
+    bool HasTrace = false;
+    float TraceDbfs = 0.0f;
     double SecondsAgo = -1.0;  // of the row under the pointer; negative: not read
 };
 ReadoutParts SpectrumReadoutParts(const SpectrumReading& reading);
@@ -88,6 +94,8 @@ struct ReadoutSource {
     int32_t FftSize = 8192;
     const int32_t* NewestLevels = nullptr;   // Vertices levels of row 0
     const int32_t* TraceLevels = nullptr;    // Vertices levels of the waterfall's peak trace, if shown
+    float NewestFullScale = 0.0f;            // row 0's 0 dBFS magnitude
+    LevelScaleSetup Levels;                  // the scale row 0's levels were kept on
     // Seconds since row r was recorded, negative for a row that holds no record.
     std::function<double(int32_t)> SecondsAgo;
     const int32_t* ScopeSamples = nullptr;   // FftSize samples

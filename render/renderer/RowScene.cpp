@@ -64,7 +64,7 @@ void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int3
 }
 
 
-// The new line's transform length goes into setup with it.
+// The new line's transform length and 0 dBFS magnitude go into setup with it.
 void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
     const CAnalysisRead output(App.Analysis);
     PeakCopy = output.PeakHertz();
@@ -73,6 +73,7 @@ void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
     } else {
         CopyPadded(output.Spectrum(), SpectrumCopy, setup.Bins);
         setup.TransformLength = output.SpectrumLength();
+        setup.LineFullScale = output.SpectrumFullScale();
     }
 }
 
@@ -100,14 +101,14 @@ void CRowScene::DrawScope(const RowSetup& setup) {
 void CRowScene::DrawHistoryStraight(const RowSetup& setup, bool underLive) {
     if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History)) return;
     const RowMode mode = RowModeOf(setup.WorkMode);
-    const int32_t scheme = SchemeOf(setup.ColorMode);
+    const RowPalette palette = PaletteOf(setup);
     StraightRow.resize(static_cast<size_t>(setup.Vertices));
     for (int32_t r = setup.RowCount - 1; r >= 0; --r) {
         const int32_t* levels = ShownLevels(Ring, setup, App.History, r);
         if (mode == RowMode::Waterfall && r == 0 && underLive)
-            WriteWaterfallRow(StraightRow.data(), levels, setup.Vertices, 0, scheme, false);
+            WriteWaterfallRow(StraightRow.data(), levels, setup.Vertices, 0, palette.Scheme, false);
         else
-            WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, r, mode, scheme);
+            WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, r, mode, palette);
         if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), setup.Vertices))
             Note(Renderer.Log.get(), &IFrameSink::Draw);
     }
@@ -127,8 +128,7 @@ void CRowScene::DrawStraightRowOnTop(int32_t count) {
 // The live row where row 0 lies, in row 0's colours.
 void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
     StraightRow.resize(static_cast<size_t>(setup.Vertices));
-    WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, 0, RowModeOf(setup.WorkMode),
-                     SchemeOf(setup.ColorMode));
+    WriteSpectrumRow(StraightRow.data(), levels, setup.Vertices, 0, RowModeOf(setup.WorkMode), PaletteOf(setup));
     DrawStraightRowOnTop(setup.Vertices);
 }
 
@@ -280,6 +280,14 @@ int32_t CRowScene::NewestTransformLength() const {
     if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0;
     const auto at = static_cast<size_t>(HistoryRowOf(Ring, 0));
     return at < Ring.Lengths.size() ? Ring.Lengths[at] : 0;
+}
+
+float CRowScene::NewestFullScale() {
+    const RowSetup setup = CurrentRowSetup();
+    if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0.0f;
+    // A live row of silence has no full scale, and no level to read against one.
+    const float live = LiveFullScale(Ring, setup);
+    return live > 0.0f ? live : RowFullScale(Ring, 0);
 }
 
 double CRowScene::RowSecondsAgo(int32_t row) const {

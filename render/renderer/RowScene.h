@@ -57,6 +57,9 @@ public:
     // the rows were built in this epoch. Valid until the next rebuild or call.
     const int32_t* NewestShownLevels();
     int32_t NewestTransformLength() const;
+    // The magnitude that reads 0 dBFS in the newest row's line (the live row's
+    // while one stands); 0 before the rows were built in this epoch.
+    float NewestFullScale();
     // Seconds since row `row` (0 the newest) of the spectrum history was pushed;
     // negative for a row that holds nothing pushed since History was last made
     // anew or zeroed.

@@ -14,6 +14,7 @@ struct TakenLiveRow {
     int64_t Serial = 0;   // the ring's newest row when it was taken
     uint32_t Epoch = 0;
     int32_t Length = 0;   // the transform length of its bins
+    float FullScale = 0.0f;   // its 0 dBFS magnitude
     std::vector<float> Line;
     std::vector<int32_t> Bins;    // its levels, as History would keep them
     std::vector<int32_t> Shown;   // on the log axis, mapped to the vertices
@@ -36,16 +37,16 @@ void NoteShownBeforeTake(RowRing& ring, const RowSetup& setup, const std::vector
 // the rasteriser puts a vertex into the pixel whose centre is nearest.
 float PixelRowOf(int32_t level) { return std::floor(static_cast<float>(level) / LevelsPerPixel + 0.5f); }
 
-bool SameLook(int32_t before, int32_t now, RowMode mode, int32_t scheme) {
+bool SameLook(int32_t before, int32_t now, RowMode mode, RowPalette palette) {
     if (mode == RowMode::Waterfall) return PixelRowOf(before) == PixelRowOf(now);
-    return SpectrogramColour(before, scheme) == SpectrogramColour(now, scheme);
+    return SpectrogramColour(before, palette) == SpectrogramColour(now, palette);
 }
 
 }  // namespace
 
-bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, int32_t scheme) {
+bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, RowPalette palette) {
     for (int32_t i = 1; i < count; ++i)
-        if (before[i] != now[i] && !SameLook(before[i], now[i], mode, scheme)) return false;
+        if (before[i] != now[i] && !SameLook(before[i], now[i], mode, palette)) return false;
     return true;
 }
 
@@ -59,19 +60,24 @@ bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, 
         if (!read.LiveCurrent()) return false;
         CopyPadded(read.Live(), Live.Line, KeptBins(setup));
         Live.Length = read.LiveLength();
+        Live.FullScale = read.LiveFullScale();
     }
     Live.Taken = true;
     Live.Serial = ring.Newest;
     Live.Epoch = setup.Epoch;
     const int32_t* now = LiveLevels(ring, setup);
-    return now != nullptr && !DrawsTheSame(Live.Before.data(), now, setup.Vertices, RowModeOf(setup.WorkMode),
-                                           SchemeOf(setup.ColorMode));
+    return now != nullptr &&
+           !DrawsTheSame(Live.Before.data(), now, setup.Vertices, RowModeOf(setup.WorkMode), PaletteOf(setup));
 }
 
 const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup) {
     if (!Standing(ring, setup) || setup.Vertices <= 0) return nullptr;
     Live.Bins.resize(Live.Line.size());
-    for (size_t i = 0; i < Live.Line.size(); ++i) Live.Bins[i] = LevelOf(Live.Line[i]);
+    for (size_t i = 0; i < Live.Line.size(); ++i) Live.Bins[i] = KeptLevel(Live.Line[i], Live.FullScale, setup.Levels);
     if (Live.Bins.size() < static_cast<size_t>(setup.Vertices)) return nullptr;
     return LevelsOnAxis(ring, setup, Live.Bins.data(), Live.Length, Live.Shown);
+}
+
+float LiveFullScale(const RowRing& ring, const RowSetup& setup) {
+    return Standing(ring, setup) ? Live.FullScale : 0.0f;
 }

@@ -26,8 +26,10 @@ bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, 
 // in the same colour (its height is fixed). Levels that differ below a pixel
 // or a colour step are the same picture; so is vertex 0, drawn at a fixed level.
 // Equal levels are passed over first, so a quiet row costs a comparison a vertex.
-bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, int32_t scheme);
+bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, RowPalette palette);
 
 // The Vertices levels row 0 shows from the live row on setup's axis, valid
 // until the next call; null while no live row stands for the ring's newest row.
 const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup);
+// The 0 dBFS magnitude of the live row standing for row 0; 0 while none stands.
+float LiveFullScale(const RowRing& ring, const RowSetup& setup);

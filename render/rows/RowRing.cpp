@@ -16,6 +16,7 @@ void AlignRing(RowRing& ring, const RowSetup& setup) {
     ring.Epoch = setup.Epoch;
     ring.Head = 0;
     ring.Lengths.assign(static_cast<size_t>(std::max(setup.RowCount, 0)), setup.TransformLength);
+    ring.FullScales.assign(static_cast<size_t>(std::max(setup.RowCount, 0)), 0.0f);
 }
 
 int32_t KeptBins(const RowSetup& setup) { return std::min(std::max(setup.Bins, setup.Vertices), setup.FftSize); }
@@ -26,13 +27,19 @@ void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::v
     ring.Head = (ring.Head + ring.RowCount - 1) % ring.RowCount;
     int32_t* newest = history.data() + static_cast<size_t>(ring.Head) * ring.FftSize;
     const int32_t kept = KeptBins(setup);
-    for (int32_t i = 0; i < kept; ++i) newest[i] = LevelOf(spectrum[i]);
+    for (int32_t i = 0; i < kept; ++i) newest[i] = KeptLevel(spectrum[i], setup.LineFullScale, setup.Levels);
     ring.Lengths[static_cast<size_t>(ring.Head)] = setup.TransformLength;
+    ring.FullScales[static_cast<size_t>(ring.Head)] = setup.LineFullScale;
     ++ring.Newest;
 }
 
 int32_t HistoryRowOf(const RowRing& ring, int32_t row) {
     return ring.RowCount > 0 ? (ring.Head + row) % ring.RowCount : row;
+}
+
+float RowFullScale(const RowRing& ring, int32_t row) {
+    const auto at = static_cast<size_t>(HistoryRowOf(ring, row));
+    return at < ring.FullScales.size() ? ring.FullScales[at] : 0.0f;
 }
 
 const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& history, int32_t row) {

@@ -23,6 +23,9 @@ struct RowRing {
     // The transform length of each History row's bins (W changes it for the
     // lines that come after), by History row.
     std::vector<int32_t> Lengths;
+    // The magnitude that read 0 dBFS in each History row's line, by History
+    // row: what its automatic-scale levels are read in dBFS against.
+    std::vector<float> FullScales;
     // The log axis's tables for the current width, and the vertex levels of
     // the row last mapped.
     VertexMap Map;
@@ -39,12 +42,14 @@ void AlignRing(RowRing& ring, const RowSetup& setup);
 int32_t KeptBins(const RowSetup& setup);
 
 // Stores the Bins magnitudes of spectrum as the new row 0 (in the oldest row's
-// place), from a transform of setup.TransformLength bins, and advances the
-// serial. History must fit setup (HistoryFits).
+// place), from a transform of setup.TransformLength bins, as levels on
+// setup.Levels' scale (render/core/LevelScale.h), and advances the serial. History must fit setup (HistoryFits).
 void PushRow(RowRing& ring, const RowSetup& setup, const float* spectrum, std::vector<int32_t>& history);
 
 // The History row that holds row `row` (0 the newest).
 int32_t HistoryRowOf(const RowRing& ring, int32_t row);
+// The 0 dBFS magnitude of row `row`'s line (0 for none).
+float RowFullScale(const RowRing& ring, int32_t row);
 // The levels of row `row`: its bins as stored.
 const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& history, int32_t row);
 // The Vertices levels that a row's kept bins, from a transform of `length` bins,

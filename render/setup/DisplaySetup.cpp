@@ -31,6 +31,7 @@ RowSetup CurrentRowSetup() {
     setup.FrequencyScale = App.FrequencyScale;
     setup.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
     setup.SampleRate = App.SampleRate;
+    setup.Levels = {App.LevelScale, App.LevelFloor};
     setup.ClientRect = App.ClientRect;
     setup.Epoch = RowsEpoch();
     return BoundedSetup(setup);

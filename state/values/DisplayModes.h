@@ -18,6 +18,7 @@ inline constexpr int32_t TextNone = 2;
 inline constexpr int32_t RedScheme = 0;
 inline constexpr int32_t GreenScheme = 1;
 inline constexpr int32_t BlueScheme = 2;
+inline constexpr int32_t HeatScheme = 3;
 
 // LargeSpectrum: the wide spectrum, from a transform of half the length.
 inline constexpr int32_t LargeSpectrumOff = 0;
@@ -35,3 +36,12 @@ inline constexpr int32_t AverageOn = 1;
 inline constexpr int32_t PeakTraceNone = 0;
 inline constexpr int32_t PeakHold = 1;
 inline constexpr int32_t MaxHold = 2;
+// LevelScale: what a row's levels are measured against.
+inline constexpr int32_t AutomaticLevels = 0;   // the gained magnitudes, linear
+inline constexpr int32_t DbfsLevels = 1;        // dBFS from a floor up to 0
+
+// LevelFloor: the dBFS scale's floor, as its depth in dB below full scale.
+inline constexpr int32_t DefaultFloorDepth = 120;
+inline constexpr int32_t ShallowestFloorDepth = 40;
+inline constexpr int32_t DeepestFloorDepth = 160;
+inline constexpr int32_t FloorDepthStep = 10;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,12 @@ TEST(ReadoutTexts, FrequencyLevelAndPeakFormats) {
     EXPECT_EQ(ReadoutFrequencyText(1000.2), "1000 Hz");
     EXPECT_EQ(ReadoutFrequencyText(9999.4), "9999 Hz");
     EXPECT_EQ(ReadoutFrequencyText(12345.0), "12.35 kHz");
-    EXPECT_EQ(LevelText(254000), "0.0 dB");
-    EXPECT_EQ(LevelText(63800), "-12.0 dB");
-    EXPECT_EQ(LevelText(260096), "+0.2 dB");
-    EXPECT_EQ(LevelText(1), "-108.1 dB");
-    EXPECT_EQ(LevelText(0), "-inf dB");
+    EXPECT_EQ(DbfsText(0.0f), "0.0 dBFS");
+    EXPECT_EQ(DbfsText(-0.04f), "-0.0 dBFS");
+    EXPECT_EQ(DbfsText(-12.04f), "-12.0 dBFS");
+    EXPECT_EQ(DbfsText(0.2f), "+0.2 dBFS");
+    EXPECT_EQ(DbfsText(-108.1f), "-108.1 dBFS");
+    EXPECT_EQ(DbfsText(-std::numeric_limits<float>::infinity()), "-inf dBFS");
     EXPECT_EQ(PeakLineText(1000.0f), "Peak: 1000.0 Hz  B5 +21 cents");
     EXPECT_EQ(PeakLineText(440.04f), "Peak: 440.0 Hz  A4 +0 cents");
     EXPECT_EQ(PeakLineText(NoPeak), "Peak: -");
@@ -44,6 +46,8 @@ struct Display {
         Source.WorkMode = mode;
         Source.Axis = {scale, 390, wide ? 4096 : 8192, 48000};
         Source.NewestLevels = Levels.data();
+        // The automatic scale, row 0's 0 dBFS at the gain's ceiling.
+        Source.NewestFullScale = 254000.0f;
         Source.SecondsAgo = [](int32_t row) { return row < 100 ? 0.2 + 0.1 * row : -1.0; };
         Source.ScopeSamples = Scope.data();
         Source.TriggerStart = 100;
@@ -57,32 +61,32 @@ TEST(ReadoutTexts, PointerPositionsInEachModeWidthAndAxis) {
     };
     const Case cases[] = {
         // Vertex 85 is bin 85: 996 Hz wide (11.72 Hz a bin), 498 Hz narrow.
-        {LinearScale, WaterfallMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
-        {LinearScale, WaterfallMode, 0, 180, 300, "498 Hz  B4 +15 cents  -9.5 dB"},
+        {LinearScale, WaterfallMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dBFS"},
+        {LinearScale, WaterfallMode, 0, 180, 300, "498 Hz  B4 +15 cents  -9.5 dBFS"},
         // Between two vertices: the frequency between them, the nearer one's level.
-        {LinearScale, WaterfallMode, 1, 181, 300, "1002 Hz  B5 +25 cents  -9.4 dB"},
+        {LinearScale, WaterfallMode, 1, 181, 300, "1002 Hz  B5 +25 cents  -9.4 dBFS"},
         // The spectrogram adds the age of the row under the pointer: row 0 at
         // 580, row 40 at 540; past the recorded rows and off the rows, none.
-        {LinearScale, SpectrogramMode, 1, 180, 580, "996 Hz  B5 +15 cents  -9.5 dB  0.2 s ago"},
-        {LinearScale, SpectrogramMode, 1, 180, 540, "996 Hz  B5 +15 cents  -9.5 dB  4.2 s ago"},
-        {LinearScale, SpectrogramMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dB"},
-        {LinearScale, SpectrogramMode, 1, 180, 595, "996 Hz  B5 +15 cents  -9.5 dB"},
+        {LinearScale, SpectrogramMode, 1, 180, 580, "996 Hz  B5 +15 cents  -9.5 dBFS  0.2 s ago"},
+        {LinearScale, SpectrogramMode, 1, 180, 540, "996 Hz  B5 +15 cents  -9.5 dBFS  4.2 s ago"},
+        {LinearScale, SpectrogramMode, 1, 180, 300, "996 Hz  B5 +15 cents  -9.5 dBFS"},
+        {LinearScale, SpectrogramMode, 1, 180, 595, "996 Hz  B5 +15 cents  -9.5 dBFS"},
         // Below 100 Hz one decimal; at the left end 0 Hz, no note, no level.
-        {LinearScale, SpectrogramMode, 0, 20, 580, "29.3 Hz  A#0 +10 cents  -34.1 dB  0.2 s ago"},
-        {LinearScale, WaterfallMode, 1, 3, 300, "0.0 Hz  -inf dB"},
+        {LinearScale, SpectrogramMode, 0, 20, 580, "29.3 Hz  A#0 +10 cents  -34.1 dBFS  0.2 s ago"},
+        {LinearScale, WaterfallMode, 1, 3, 300, "0.0 Hz  -inf dBFS"},
         // Past the right end the last vertex: 389 x 11.72 Hz.
-        {LinearScale, WaterfallMode, 1, 799, 300, "4559 Hz  C#8 +48 cents  +3.7 dB"},
+        {LinearScale, WaterfallMode, 1, 799, 300, "4559 Hz  C#8 +48 cents  +3.7 dBFS"},
         // The oscilloscope: one sample a pixel after the trigger at sample 100.
         {LinearScale, OscilloscopeMode, 1, 358, 300, "7.25 ms  +8 %"},
         {LinearScale, OscilloscopeMode, 1, 10, 300, "0.00 ms  +0 %"},
         {LinearScale, OscilloscopeMode, 0, 2, 300, "0.00 ms  +0 %"},
         // The log axis spreads 20 Hz to 20 kHz over the 390 vertices whatever the
         // width: vertex i stands for 20 Hz x 1000^(i / 389).
-        {LogScale, WaterfallMode, 1, 180, 580, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
-        {LogScale, WaterfallMode, 0, 180, 580, "90.5 Hz  F#2 -38 cents  -9.5 dB"},
-        {LogScale, WaterfallMode, 1, 10, 580, "20.0 Hz  D#0 +49 cents  -inf dB"},
-        {LogScale, SpectrogramMode, 1, 520, 580, "1852 Hz  A#6 -12 cents  0.0 dB  0.2 s ago"},
-        {LogScale, WaterfallMode, 1, 788, 580, "20.00 kHz  D#10 +8 cents  +3.7 dB"},
+        {LogScale, WaterfallMode, 1, 180, 580, "90.5 Hz  F#2 -38 cents  -9.5 dBFS"},
+        {LogScale, WaterfallMode, 0, 180, 580, "90.5 Hz  F#2 -38 cents  -9.5 dBFS"},
+        {LogScale, WaterfallMode, 1, 10, 580, "20.0 Hz  D#0 +49 cents  -inf dBFS"},
+        {LogScale, SpectrogramMode, 1, 520, 580, "1852 Hz  A#6 -12 cents  0.0 dBFS  0.2 s ago"},
+        {LogScale, WaterfallMode, 1, 788, 580, "20.00 kHz  D#10 +8 cents  +3.7 dBFS"},
     };
     for (const Case& c : cases) {
         const Display display(c.Mode, c.Wide, c.Scale);
@@ -98,10 +102,10 @@ TEST(ReadoutTexts, ThePeakTracesLevelFollowsTheCurvesInTheWaterfallOnly) {
     for (int32_t i = 0; i < 390; ++i) trace[size_t(i)] = 2000 * i;
     Display waterfall(WaterfallMode, 1, LinearScale);
     waterfall.Source.TraceLevels = trace.data();
-    EXPECT_EQ(PointerReadoutText(waterfall.Source, 180, 300), "996 Hz  B5 +15 cents  -9.5 dB  peak -3.5 dB");
+    EXPECT_EQ(PointerReadoutText(waterfall.Source, 180, 300), "996 Hz  B5 +15 cents  -9.5 dBFS  peak -3.5 dBFS");
     Display spectrogram(SpectrogramMode, 1, LinearScale);
     spectrogram.Source.TraceLevels = trace.data();
-    EXPECT_EQ(PointerReadoutText(spectrogram.Source, 180, 580), "996 Hz  B5 +15 cents  -9.5 dB  0.2 s ago");
+    EXPECT_EQ(PointerReadoutText(spectrogram.Source, 180, 580), "996 Hz  B5 +15 cents  -9.5 dBFS  0.2 s ago");
 }
 
 TEST(ReadoutTexts, ScopePercentOfFullScale) {

@@ -50,6 +50,35 @@ TEST(SettingsRules, ModesOutsideTheirRangeKeepTheField) {
         EXPECT_EQ(AcceptOneOfThree(c.read, c.current), c.expected) << c.read << " over " << c.current;
 }
 
+TEST(SettingsRules, LevelScaleSchemeAndFloorTakeOnlyTheirOwnValues) {
+    struct Case {
+        const char* what;
+        int32_t (*accept)(uint32_t);
+        uint32_t read;
+        int32_t expected;
+    };
+    const auto scheme = [](uint32_t read) { return AcceptColorMode(read, BlueScheme); };
+    const Case cases[] = {
+        {"automatic", AcceptLevelScale, 0, AutomaticLevels},
+        {"dBFS", AcceptLevelScale, 1, DbfsLevels},
+        {"scale 2", AcceptLevelScale, 2, AutomaticLevels},
+        {"scale all ones", AcceptLevelScale, 0xFFFFFFFFu, AutomaticLevels},
+        {"heat", scheme, 3, HeatScheme},
+        {"red", scheme, 0, RedScheme},
+        {"scheme 4 keeps the field", scheme, 4, BlueScheme},
+        {"scheme all ones keeps the field", scheme, 0xFFFFFFFFu, BlueScheme},
+        {"floor 120", AcceptLevelFloor, 120, 120},
+        {"shallowest floor", AcceptLevelFloor, 40, 40},
+        {"deepest floor", AcceptLevelFloor, 160, 160},
+        {"floor between steps", AcceptLevelFloor, 95, 95},
+        {"floor too shallow", AcceptLevelFloor, 39, 120},
+        {"floor too deep", AcceptLevelFloor, 161, 120},
+        {"floor zero", AcceptLevelFloor, 0, 120},
+        {"floor as a negative dBFS", AcceptLevelFloor, uint32_t(-120), 120},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.accept(c.read), c.expected) << c.what;
+}
+
 TEST(SettingsRules, OnlyOneIsTheLogAxis) {
     const std::pair<uint32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 0}, {7, 0}, {0xFFFFFFFFu, 0}};
     for (auto [read, expected] : cases) EXPECT_EQ(AcceptFrequencyScale(read), expected) << read;
@@ -127,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"oscilloscope", {{"WorkMode", 2}, {"LargeSpectrum", 1}, {"ColorMode", 0}}, 2, 1, 0},
                     LoadCase{"work mode 7 keeps 1", {{"WorkMode", 7}}, 1, 1, 1},
                     LoadCase{"scheme 7 keeps 0", {{"ColorMode", 7}}, 1, 1, 0},
+                    LoadCase{"heat", {{"ColorMode", 3}}, 1, 1, 3},
                     LoadCase{"wide 5 is 1", {{"LargeSpectrum", 5}}, 1, 1, 1},
                     LoadCase{"only colour missing", {{"WorkMode", 0}, {"LargeSpectrum", 0}}, 0, 0, 1},
                     LoadCase{"log axis", {{"FrequencyScale", 1}}, 1, 1, 1, 1},
@@ -144,12 +174,12 @@ TEST(SettingsRules, LoadReadsInOrderWithTheDefaultsAsFallbacks) {
     LoadSettingsInto(*state, FakeStore::Read);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
         {"WorkMode", 1}, {"LargeSpectrum", 1}, {"ColorMode", 1}, {"FrequencyScale", 0}, {"Average", 0},
-        {"PeakTrace", 0}};
+        {"PeakTrace", 0},   {"LevelScale", 0},    {"LevelFloor", 120}};
     EXPECT_EQ(FakeStore::Calls, expected);
 }
 
 TEST(SettingsRules, OutOfRangeKeepsWhatTheStateAlreadyHeld) {
-    FakeStore::Reset({{"WorkMode", 9}, {"ColorMode", 3}});
+    FakeStore::Reset({{"WorkMode", 9}, {"ColorMode", 4}});
     auto state = std::make_unique<AppState>();
     state->WorkMode = 2;
     state->RequestedMode = 0;
@@ -169,10 +199,12 @@ TEST(SettingsRules, SaveWritesTheDisplayFieldsInOrderAndLoadsBack) {
     saved->FrequencyScale = LogScale;
     saved->Average = AverageOn;
     saved->PeakTrace = MaxHold;
+    saved->LevelScale = DbfsLevels;
+    saved->LevelFloor = 90;
     SaveSettingsFrom(*saved, FakeStore::Write);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1}, {"FrequencyScale", 1}, {"Average", 1},
-        {"PeakTrace", 2}};
+        {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1},  {"FrequencyScale", 1},
+        {"Average", 1},  {"PeakTrace", 2},     {"LevelScale", 1}, {"LevelFloor", 90}};
     EXPECT_EQ(FakeStore::Calls, expected);
 
     auto loaded = std::make_unique<AppState>();
@@ -183,6 +215,8 @@ TEST(SettingsRules, SaveWritesTheDisplayFieldsInOrderAndLoadsBack) {
     EXPECT_EQ(loaded->FrequencyScale, LogScale);
     EXPECT_EQ(loaded->Average.load(), AverageOn);
     EXPECT_EQ(loaded->PeakTrace, MaxHold);
+    EXPECT_EQ(loaded->LevelScale, DbfsLevels);
+    EXPECT_EQ(loaded->LevelFloor, 90);
 }
 
 // A text value as the wide query gives it: the units with their terminating zero.
