@@ -1,5 +1,6 @@
 #include "render/Frame.h"
 
+#include "render/LevelScaleMarks.h"
 #include "render/setup/DisplaySetup.h"
 #include "render/PointerReadout.h"
 #include "render/renderer/Renderer.h"
@@ -34,8 +35,8 @@ void DrawTopLine(CRenderer& renderer, const std::string& text, int32_t index) {
 }
 
 // The help text on the lines the client width gives it, then the status, peak
-// and hold lines, each on the next line.
-void DrawTopLines(CRenderer& renderer) {
+// and hold lines, each on the next line. Returns the client row below them.
+int32_t DrawTopLines(CRenderer& renderer) {
     CTextFont& font = *renderer.Font;
     const auto measure = [&font](const std::string& text) { return font.TextWidth(text); };
     const std::vector<std::string> help =
@@ -45,17 +46,21 @@ void DrawTopLines(CRenderer& renderer) {
     NoteText(renderer, DrawStatusLine(renderer, OverlayLineTop(line++, font.LineHeight(), App.Dpi),
                                       static_cast<int64_t>(GetTickCount64())));
     DrawTopLine(renderer, PeakLineText(renderer.Scene.ShownPeakHertz()), line++);
-    if (App.PictureHeld) DrawTopLine(renderer, HoldLineText, line);
+    if (App.PictureHeld) DrawTopLine(renderer, HoldLineText, line++);
+    return OverlayLineTop(line, font.LineHeight(), App.Dpi);
 }
 
-// The labels and lines go in one draw call; the pointer's readout stands
-// over them on its backing, in two more.
+// The labels and lines go in one draw call, the level scale's strips after
+// them; the pointer's readout stands over them on its backing, in two more.
 void DrawOverlayText(CRenderer& renderer) {
     if (!renderer.Font || App.TextLevel == TextNone) return;
     renderer.Font->BeginBatch();
     DrawAxisLabels(renderer);
-    if (App.TextLevel == TextLabelsAndHelp) DrawTopLines(renderer);
+    const int32_t keyTop =
+        App.TextLevel == TextLabelsAndHelp ? DrawTopLines(renderer) : DpiScaled(OverlayTop, App.Dpi);
+    DrawLevelScaleLabels(renderer, keyTop);
     if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &IFrameSink::Draw);
+    DrawLevelScaleStrips(renderer, keyTop);
     const std::string readout = DrawPointerReadout(renderer);
     if (!readout.empty()) NoteText(renderer, readout);
 }
