@@ -5,7 +5,9 @@
 
 inline constexpr char AnalyserHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold";
+    "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'd' - dB scale, '[' ']' - floor, "
+    "'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold";
 inline constexpr char SaverHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-    "'h' - hide text, 's' - skin change, 'l' - log scale, 'i' - input, 'v' - average, 'm' - peak hold";
+    "'h' - hide text, 's' - skin change, 'l' - log scale, 'd' - dB scale, '[' ']' - floor, 'i' - input, "
+    "'v' - average, 'm' - peak hold";

@@ -6,8 +6,8 @@
 // Portable.
 
 #include "render/overlay/Labels.h"
-#include "state/Dpi.h"
-#include "state/IntRect.h"
+#include "state/values/Dpi.h"
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 #include <functional>

@@ -98,7 +98,41 @@ void RunColours(const CommandCall& call) { App.ColorMode = ChosenValue(call, Col
 
 int32_t ColoursState() { return App.ColorMode; }
 
-std::vector<CommandChoice> ColoursChoices() { return {{L"Red", RedScheme}, {L"Green", GreenScheme}, {L"Blue", BlueScheme}}; }
+std::vector<CommandChoice> ColoursChoices() {
+    return {{L"Red", RedScheme}, {L"Green", GreenScheme}, {L"Blue", BlueScheme}, {L"Heat", HeatScheme}};
+}
+
+// History keeps levels on the scale and over the floor they were made with, so
+// a new scale or floor restarts the display empty, as a mode switch does.
+void RunLevelScale(const CommandCall& call) {
+    const int32_t scale = ChosenValue(call, LevelScaleChoices(), App.LevelScale);
+    if (scale == App.LevelScale) return;
+    App.LevelScale = scale;
+    App.ModeChangePending = 1;
+    App.FrameNeeded = 1;
+}
+
+int32_t LevelScaleState() { return App.LevelScale; }
+
+std::vector<CommandChoice> LevelScaleChoices() { return {{L"Automatic", AutomaticLevels}, {L"dBFS", DbfsLevels}}; }
+
+namespace {
+
+// The floor moves only on the dBFS scale, and only within its range.
+void MoveFloor(int32_t deeper) {
+    if (App.LevelScale != DbfsLevels) return;
+    const int32_t depth = std::clamp(App.LevelFloor + deeper, ShallowestFloorDepth, DeepestFloorDepth);
+    if (depth == App.LevelFloor) return;
+    App.LevelFloor = depth;
+    App.ModeChangePending = 1;
+    App.FrameNeeded = 1;
+}
+
+}  // namespace
+
+void RunFloorLower(const CommandCall&) { MoveFloor(FloorDepthStep); }
+
+void RunFloorHigher(const CommandCall&) { MoveFloor(-FloorDepthStep); }
 
 // The text level shows at the next frame.
 void RunTextLevel(const CommandCall& call) {

@@ -32,6 +32,12 @@ void RunColours(const CommandCall& call);
 int32_t ColoursState();
 std::vector<CommandChoice> ColoursChoices();
 
+void RunLevelScale(const CommandCall& call);
+int32_t LevelScaleState();
+std::vector<CommandChoice> LevelScaleChoices();
+void RunFloorLower(const CommandCall& call);
+void RunFloorHigher(const CommandCall& call);
+
 void RunTextLevel(const CommandCall& call);
 int32_t TextLevelState();
 std::vector<CommandChoice> TextLevelChoices();

@@ -107,7 +107,7 @@ def test_the_pointer_over_the_tone_reads_its_frequency(winenv, text_log, request
     texts = frame_texts(app, text_log,
                         lambda t: readout_hertz(t) is not None and abs(readout_hertz(t) - 1000) <= bin_hertz,
                         30, f"the pointer's readout within {bin_hertz} Hz of 1000 Hz")
-    assert texts[-1].endswith(" dB") and "B5" in texts[-1], texts
+    assert texts[-1].endswith(" dBFS") and "B5" in texts[-1], texts
     # Beside the pointer, below and right of it (the screen may lag the log a little).
     def readout_pixels(img):
         return colour_mask(img[h // 2 + 10:h // 2 + 45, column:column + 260], HELP_GREEN, tol=4).sum()

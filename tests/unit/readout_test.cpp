@@ -199,16 +199,17 @@ TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
     const Case cases[] = {
         {200,
          {"Keyboard controls:", "'space' - switch mode,", "'c' - clear,", "'w' - wide spectrum,", "'h' - hide text,",
-          "'s' - skin change,", "'a' - about,", "'l' - log scale,", "'i' - input, 'p' - hold,", "'v' - average,",
-          "'m' - peak hold"}},
+          "'s' - skin change,", "'a' - about,", "'l' - log scale,", "'d' - dB scale,", "'[' ']' - floor,",
+          "'i' - input, 'p' - hold,", "'v' - average,", "'m' - peak hold"}},
         {400,
          {"Keyboard controls: 'space' - switch mode, 'c' - clear,", "'w' - wide spectrum, 'h' - hide text,",
-          "'s' - skin change, 'a' - about, 'l' - log scale,", "'i' - input, 'p' - hold, 'v' - average,",
-          "'m' - peak hold"}},
+          "'s' - skin change, 'a' - about, 'l' - log scale,", "'d' - dB scale, '[' ']' - floor, 'i' - input,",
+          "'p' - hold, 'v' - average, 'm' - peak hold"}},
         {800,
          {"Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, 'h' - hide text, 's' - skin change,",
-          "'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold"}},
-        {1600, {help}},
+          "'a' - about, 'l' - log scale, 'd' - dB scale, '[' ']' - floor, 'i' - input, 'p' - hold, 'v' - average,",
+          "'m' - peak hold"}},
+        {1800, {help}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = WrapHelpText(help, c.Width, SevenEach);

@@ -34,8 +34,8 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_TRUE(s.History.empty());
     EXPECT_STREQ(s.HelpText,
                  "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-                 "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, "
-                 "'v' - average, 'm' - peak hold");
+                 "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'd' - dB scale, "
+                 "'[' ']' - floor, 'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold");
     EXPECT_STREQ(s.WebShortcutName, "Web.url");
     EXPECT_EQ(std::strlen(s.ModuleDirectory), 0u);
     EXPECT_EQ(sizeof(s.ModuleDirectory), 260u);

@@ -30,6 +30,8 @@ struct CommandState {
     int32_t FrequencyScale = 0;
     int32_t AxisChangePending = 0;
     int32_t PictureHeld = 0;
+    int32_t LevelScale = 0;
+    int32_t LevelFloor = 120;
     bool operator==(const CommandState&) const = default;
 };
 
@@ -39,7 +41,8 @@ std::ostream& operator<<(std::ostream& out, const CommandState& s) {
                << s.GeometryDirty << ", LargeSpectrum " << s.LargeSpectrum << ", TextLevel "
                << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
                << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << ", FrequencyScale "
-               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << ", PictureHeld " << s.PictureHeld << "}";
+               << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << ", PictureHeld " << s.PictureHeld
+               << ", LevelScale " << s.LevelScale << ", LevelFloor " << s.LevelFloor << "}";
 }
 
 void Install(const CommandState& s) {
@@ -55,13 +58,16 @@ void Install(const CommandState& s) {
     App.FrequencyScale = s.FrequencyScale;
     App.AxisChangePending = s.AxisChangePending;
     App.PictureHeld = s.PictureHeld;
+    App.LevelScale = s.LevelScale;
+    App.LevelFloor = s.LevelFloor;
 }
 
 CommandState Current() {
     return CommandState{App.WorkMode, App.RequestedMode, App.ModeChangePending,
                         AppOutput().GeometryDirty, App.LargeSpectrum, App.TextLevel,
                         App.ColorMode, App.AboutRequested, App.FrameNeeded,
-                        App.FrequencyScale, App.AxisChangePending, App.PictureHeld};
+                        App.FrequencyScale, App.AxisChangePending, App.PictureHeld,
+                        App.LevelScale, App.LevelFloor};
 }
 
 struct CommandCase {
@@ -102,7 +108,21 @@ const CommandCase CommandCases[] = {
     {"TextTwoToZero", 'H', Saver, {.TextLevel = 2}, true, {.FrameNeeded = 1}},
     {"ColorModeRedToGreen", 'S', Analyser, {}, true, {.ColorMode = 1}},
     {"ColorModeGreenToBlue", 'S', Analyser, {.ColorMode = 1}, true, {.ColorMode = 2}},
-    {"ColorModeBlueToRed", 'S', Saver, {.ColorMode = 2}, true, {}},
+    {"ColorModeBlueToHeat", 'S', Saver, {.ColorMode = 2}, true, {.ColorMode = 3}},
+    {"ColorModeHeatToRed", 'S', Analyser, {.ColorMode = 3}, true, {}},
+    // History keeps levels on one scale and floor: a change restarts the display
+    // empty, in the saver too; the floor moves only on the dBFS scale.
+    {"DbfsScale", 'D', Analyser, {}, true, {.ModeChangePending = 1, .FrameNeeded = 1, .LevelScale = 1}},
+    {"AutomaticScaleInTheSaver", 'D', Saver, {.LevelScale = 1}, true, {.ModeChangePending = 1, .FrameNeeded = 1}},
+    {"FloorLower", VK_OEM_4, Analyser, {.LevelScale = 1}, true,
+     {.ModeChangePending = 1, .FrameNeeded = 1, .LevelScale = 1, .LevelFloor = 130}},
+    {"FloorHigherInTheSaver", VK_OEM_6, Saver, {.LevelScale = 1}, true,
+     {.ModeChangePending = 1, .FrameNeeded = 1, .LevelScale = 1, .LevelFloor = 110}},
+    {"FloorStopsAtTheDeepest", VK_OEM_4, Analyser, {.LevelScale = 1, .LevelFloor = 160}, true,
+     {.LevelScale = 1, .LevelFloor = 160}},
+    {"FloorStopsAtTheShallowest", VK_OEM_6, Analyser, {.LevelScale = 1, .LevelFloor = 40}, true,
+     {.LevelScale = 1, .LevelFloor = 40}},
+    {"FloorStaysOnTheAutomaticScale", VK_OEM_4, Saver, {}, true, {}},
     // The history is drawn again at the other axis, in the saver too.
     {"LogAxis", 'L', Analyser, {}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
     {"LinearAxisInTheSaver", 'L', Saver, {.FrequencyScale = 1}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
