@@ -27,7 +27,7 @@ float Between(float from, float to, float share) { return from + (to - from) * s
 
 }  // namespace
 
-uint32_t HeatColour(float t) {
+uint32_t HeatColour(float t, float brightness) {
     if (!(t > 0.0f)) t = 0.0f;
     if (t > 1.0f) t = 1.0f;
     size_t upper = 1;
@@ -35,6 +35,6 @@ uint32_t HeatColour(float t) {
     const HeatStop& low = Stops[upper - 1];
     const HeatStop& high = Stops[upper];
     const float share = (t - low.At) / (high.At - low.At);
-    return PackColour(Between(low.Red, high.Red, share), Between(low.Green, high.Green, share),
-                      Between(low.Blue, high.Blue, share));
+    return PackColour(brightness * Between(low.Red, high.Red, share), brightness * Between(low.Green, high.Green, share),
+                      brightness * Between(low.Blue, high.Blue, share));
 }

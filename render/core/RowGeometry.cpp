@@ -72,7 +72,7 @@ uint32_t SpectrogramColour(int32_t level, RowPalette palette) {
 
 uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme) {
     if (level == 0) return SilentWaterfallColour;
-    if (scheme == HeatScheme) return HeatColour(LevelFraction(level));
+    if (scheme == HeatScheme) return HeatColour(LevelFraction(level), MutedHeatBrightness);
     const float lift = static_cast<float>(level) / WaterfallColourLevels;
     const float a = lift + 20.0f + static_cast<float>(vertex) / 50.0f;
     const float b = lift + 30.0f;

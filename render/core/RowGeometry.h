@@ -55,8 +55,9 @@ uint32_t SolidColour(int32_t scheme);
 // place on the scale; in either, the heat scheme's colour at that fraction, the
 // others' main channel at it and the two others at half.
 uint32_t SpectrogramColour(int32_t level, RowPalette palette);
-// A waterfall row that is no longer the newest one; in heat the scheme's colour
-// at the level's fraction of the top (render/core/LevelScale.h), on either scale.
+// A waterfall row that is no longer the newest one; in heat the scheme's muted
+// colour at the level's fraction of the top (render/core/LevelScale.h), on
+// either scale.
 uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme);
 
 // A spectrum magnitude as a history level: truncated toward zero, kept within

@@ -22,7 +22,8 @@ from harness import wait_until
 ARTIFACTS = Path(os.environ.get("VARNELSCOPE_E2E_ARTIFACTS", "/tmp/vs-e2e-artifacts"))
 
 # Solid colour of the newest row (and of the scope trace) by ColorMode.
-SOLID = {0: (0xB2, 0x00, 0x00), 1: (0x00, 0xB2, 0x00), 2: (0x00, 0x00, 0xB2)}
+# The newest curve's colour in each scheme: red, green, blue, and heat's yellow.
+SOLID = {0: (0xB2, 0x00, 0x00), 1: (0x00, 0xB2, 0x00), 2: (0x00, 0x00, 0xB2), 3: (0xFF, 0xD1, 0x19)}
 BASELINE_GREY = (0x7F, 0x7F, 0x7F)
 HELP_GREEN = (0x00, 0xCC, 0x00)
 

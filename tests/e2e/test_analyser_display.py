@@ -9,7 +9,7 @@ from analyser_helpers import (SOLID, curve_peak, help_shown, labels_shown, lit_r
                               red_pixels, ridge_present, scheme_of_curve, scope_baseline_row,
                               scope_trace, solid_row, spectrogram_tone, tone_at, tone_column)
 
-GREEN, BLUE, RED = 1, 2, 0
+GREEN, BLUE, RED, HEAT = 1, 2, 0, 3
 WIDE_1K = tone_column(1000, wide=True)      # 180
 NARROW_1K = tone_column(1000, wide=False)   # 352
 
@@ -123,9 +123,9 @@ def test_hide_text_cycles_help_labels_nothing(app):
     app.wait_for(lambda img: help_shown(img) and labels_shown(img), 15, "all text again")
 
 
-def test_skin_key_cycles_green_blue_red(app):
+def test_skin_key_cycles_green_blue_heat_red(app):
     app.wait_for(lambda img: tone_at(img, GREEN, WIDE_1K), 60, "the green curve")
-    for scheme, name in [(BLUE, "blue"), (RED, "red"), (GREEN, "green")]:
+    for scheme, name in [(BLUE, "blue"), (HEAT, "heat's yellow"), (RED, "red"), (GREEN, "green")]:
         app.key("s")
         app.wait_for(lambda img: scheme_of_curve(img) == scheme
                      and tone_at(img, scheme, WIDE_1K), 30,

@@ -137,8 +137,11 @@ TEST(HeatScheme, RunsFromBlackThroughVioletRedOrangeAndYellow) {
 
 TEST(HeatScheme, OlderWaterfallRowsTakeTheSchemesColourByLevelOnEitherScale) {
     EXPECT_EQ(WaterfallColour(0, 100, HeatScheme), SilentWaterfallColour);
-    EXPECT_EQ(WaterfallColour(int32_t(DbfsTopLevel), 100, HeatScheme), HeatColour(1.0f));
-    EXPECT_EQ(WaterfallColour(int32_t(DbfsTopLevel) / 4, 700, HeatScheme), HeatColour(0.25f));
+    EXPECT_EQ(WaterfallColour(int32_t(DbfsTopLevel), 100, HeatScheme), HeatColour(1.0f, MutedHeatBrightness));
+    EXPECT_EQ(WaterfallColour(int32_t(DbfsTopLevel) / 4, 700, HeatScheme), HeatColour(0.25f, MutedHeatBrightness));
+    // No older row takes the newest curve's yellow.
+    for (int32_t level = 0; level <= int32_t(DbfsTopLevel); level += 127)
+        ASSERT_NE(WaterfallColour(level, 100, HeatScheme), SolidColour(HeatScheme)) << level;
     EXPECT_EQ(SchemeOf(HeatScheme), HeatScheme);
     EXPECT_EQ(SchemeOf(4), BlueScheme);
 }
