@@ -1,6 +1,6 @@
 """The dBFS level scale (key D) as a user sees it: three tones at -6, -40 and
--80 dBFS, each at a bin centre of the default wide spectrum, stand at their
-levels' heights once D is pressed; the floor's keys ([ and ]) move them; the
+-80 dBFS, each at a bin centre of the narrow spectrum's 8192-point transform,
+stand at their levels' heights once D is pressed; the floor's keys ([ and ]) move them; the
 pointer's readout reads a tone's level; the spectrogram grows brighter with the
 level, in the heat scheme up to yellow and white, beside its colour key; the
 choices are stored, kept over a restart, and work in the saver."""
@@ -10,14 +10,17 @@ import wave
 
 import numpy as np
 
-from analyser_helpers import (newest_curve_mask, red_pixels, start_analyser, tone_at)
+from analyser_helpers import (labels_shown, newest_curve_mask, red_pixels, start_analyser, tone_at)
 from test_analyser_readout import frame_texts, pointer_at, text_log  # noqa: F401 (text_log is a fixture)
 from test_saver_fullscreen import ended_with, start_saver, still_running
 
 GREEN, HEAT = 1, 3
-# (bin of the wide spectrum's 4096-point transform, level in dBFS); the tone of
-# bin k lies at x = 10 + 2k.
-TONES = ((85, -6.0), (171, -40.0), (256, -80.0))
+# (bin of the narrow spectrum's 8192-point transform, level in dBFS); the tone
+# of bin k lies at x = 10 + 2k. The narrow spectrum's whole Hamming window leaks
+# nothing from a tone at a bin centre beyond the bins beside it; W's half-window
+# ends in a step, and its leakage from the -6 dBFS tone (about -55 dBFS a
+# thousand hertz away) would hide the -80 dBFS one.
+TONES = ((100, -6.0), (200, -40.0), (300, -80.0))
 # The height of a 0 dBFS curve above its row.
 FULL_HEIGHT = 254000 / 1024
 DBFS = re.compile(r"  (-?\d+\.\d) dBFS$")
@@ -31,7 +34,7 @@ def write_tones(path, seconds=30):
     """A mono 48 kHz wave of the three tones together, each at its level (a sine
     of amplitude 32768 is 0 dBFS)."""
     t = np.arange(48000 * seconds) / 48000.0
-    signal = sum(32767 * 10 ** (dbfs / 20) * np.sin(2 * np.pi * bin_ * 48000 / 4096 * t) for bin_, dbfs in TONES)
+    signal = sum(32767 * 10 ** (dbfs / 20) * np.sin(2 * np.pi * bin_ * 48000 / 8192 * t) for bin_, dbfs in TONES)
     with wave.open(str(path), "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
@@ -72,7 +75,8 @@ def level_labels_shown(img):
 def test_d_stands_each_tone_at_its_level_and_the_floor_keys_move_them(winenv, text_log, request):
     play_tones(winenv)
     app = start_analyser(winenv, request)
-    app.wait_for(lambda img: tone_at(img, GREEN, column_of(85)), 60, "the -6 dBFS tone on the automatic scale")
+    app.key("w")
+    app.wait_for(lambda img: tone_at(img, GREEN, column_of(100)), 60, "the -6 dBFS tone on the automatic scale")
 
     app.key("d")
     img = app.wait_for(lambda img: at_levels(img, GREEN, 120), 60,
@@ -87,8 +91,8 @@ def test_d_stands_each_tone_at_its_level_and_the_floor_keys_move_them(winenv, te
               f"the -80 dBFS tone at 60/140 of the full height: {got} px", img)
 
     h = app.geometry()[3]
-    pointer_at(app, column_of(171), h // 2)
-    texts = frame_texts(app, text_log, lambda t: t and DBFS.search(t[-1]) and t[-1].startswith("2004 Hz"), 30,
+    pointer_at(app, column_of(200), h // 2)
+    texts = frame_texts(app, text_log, lambda t: t and DBFS.search(t[-1]) and t[-1].startswith("1172 Hz"), 30,
                         "the pointer's readout over the -40 dBFS tone")
     level = float(DBFS.search(texts[-1]).group(1))
     assert abs(level + 40) <= 2, texts[-1]
@@ -138,27 +142,27 @@ def key_shown(img):
 def heat_spectrogram(img):
     """A dBFS spectrogram in heat: the loudest tone yellow to white, the others
     darker by level."""
-    _, (r, g, b) = brightness(img, column_of(85))
+    _, (r, g, b) = brightness(img, column_of(100))
     return r >= 240 and g >= 180 and louder_is_brighter(img)
 
 
 def test_the_spectrogram_in_heat_on_the_dbfs_scale_comes_back_after_a_restart(winenv, request):
     play_tones(winenv)
     app = start_analyser(winenv, request)
-    app.key("space", "d", "s", "s")   # the spectrogram, dBFS, green -> blue -> heat
+    app.key("w", "space", "d", "s", "s")   # narrow, the spectrogram, dBFS, green -> blue -> heat
     img = app.wait_for(heat_spectrogram, 60, "the loudest tone yellow to white, the others darker by level")
     app.check(key_shown(img), f"a colour key 120 px high from near-white down to black at the top right: "
               f"{key_run(img)}", img)
     w = img.shape[1]
     app.check(red_pixels(img, (w - 140, 40, w - 52, 300)) >= 40, "the key's labels left of it", img)
     assert app.close() == 0
-    assert (winenv.reg_dword("WorkMode"), winenv.reg_dword("ColorMode"), winenv.reg_dword("LevelScale"),
-            winenv.reg_dword("LevelFloor")) == (0, 3, 1, 120)
+    assert (winenv.reg_dword("WorkMode"), winenv.reg_dword("LargeSpectrum"), winenv.reg_dword("ColorMode"),
+            winenv.reg_dword("LevelScale"), winenv.reg_dword("LevelFloor")) == (0, 0, 3, 1, 120)
 
     again = start_analyser(winenv, request)
     again.wait_for(heat_spectrogram, 60, "the heat spectrogram on the dBFS scale after the restart")
     again.key("d")
-    again.wait_for(lambda img: brightness(img, column_of(85))[0] > 0 and not key_shown(img), 60,
+    again.wait_for(lambda img: brightness(img, column_of(100))[0] > 0 and not key_shown(img), 60,
                    "the automatic scale: no colour key")
     assert again.close() == 0
     assert winenv.reg_dword("LevelScale") == 0
@@ -166,8 +170,8 @@ def test_the_spectrogram_in_heat_on_the_dbfs_scale_comes_back_after_a_restart(wi
 
 def test_the_level_keys_keep_the_saver_running_and_are_stored(winenv, request):
     play_tones(winenv)
-    saver = start_saver(winenv, request, "/s")
-    saver.key("d")
+    saver = start_saver(winenv, request, "/s", ready=labels_shown, what="the first frame")
+    saver.key("w", "d")
     saver.wait_for(lambda img: at_levels(img, GREEN, 120), 60, "the tones at their levels in the saver")
     saver.key("bracketleft", "bracketleft", "bracketright")
     saver.wait_for(lambda img: at_levels(img, GREEN, 130), 60, "the tones over a floor at -130 dBFS")

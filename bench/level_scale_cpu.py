@@ -1,0 +1,90 @@
+"""The whole Wine session's processor time with the dBFS level scale against the
+automatic scale: the analyser listening to the same three tones, in the waterfall
+and the spectrogram, at 800 x 600 and 1920 x 1080, the two scales run back to back
+(interleaved, --repeat times each) in fresh prefixes whose registry holds the
+scale (LevelScale 0 or 1); medians are printed, with the frames presented a
+second. A figure, not a test.
+
+Run: flock /work/bench.lock taskset -c 9-14 /usr/bin/python3 bench/level_scale_cpu.py
+       [SECONDS] [--repeat N]
+(VARNELSCOPE_BIN, default build/windows/bin, holds the analyser measured.)
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+sys.path.insert(0, str(HERE))
+import harness  # noqa: E402
+from analyser_helpers import Analyser, labels_shown  # noqa: E402
+from session_cpu import SessionClock  # noqa: E402
+from test_level_scale import write_tones  # noqa: E402
+
+SIZES = [((800, 600), (1280, 1024)), ((1920, 1080), (2000, 1200))]
+MODES = {"waterfall": 1, "spectrogram": 0}
+SCALES = {"automatic": 0, "dBFS": 1}
+SETTLE = 3.0
+
+
+def measure(template, client, screen, mode, scale, seconds):
+    env = harness.WinEnv(template, screen=screen)
+    env.__enter__()
+    try:
+        log = env.root / "frames.log"
+        env.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
+        env.reg_add("WorkMode", mode)
+        env.reg_add("LevelScale", scale)
+        env.start_tone(wav=write_tones(env.root / "three-levels.wav", seconds=60))
+        app = Analyser(env, "level-scale-cpu")
+        app.start(program=harness.BIN / "analyser.exe", ready=labels_shown)
+        app.resize(*client)
+        app.wait_size(*client)
+        app.wait_for(lambda img: img.shape[1] == client[0] and labels_shown(img), 120, "the picture at its size")
+        time.sleep(SETTLE)
+        clock = SessionClock(env.prefix, [env.xvfb.pid, env.pulse.pid])
+        frames0 = len(log.read_text().splitlines()) if log.exists() else 0
+        t0 = time.monotonic()
+        session, _ = clock.run_for(seconds)
+        fps = (len(log.read_text().splitlines()) - frames0) / (time.monotonic() - t0)
+        app.close(timeout=120)
+        return session, fps
+    finally:
+        env.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(usage=__doc__.split("Run: ")[1].split("(")[0])
+    parser.add_argument("seconds", nargs="?", type=float, default=15.0)
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+    print(f"level_scale_cpu: {harness.BIN}, {args.seconds:.0f} s a run, {args.repeat} runs a case, "
+          f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores ({sorted(os.sched_getaffinity(0))})", flush=True)
+    table = []
+    with harness.TemplatePrefix() as template:
+        for client, screen in SIZES:
+            for mode_name, mode in MODES.items():
+                runs = {name: [] for name in SCALES}
+                for _ in range(args.repeat):
+                    for scale_name, scale in SCALES.items():
+                        runs[scale_name].append(measure(template, client, screen, mode, scale, args.seconds))
+                        session, fps = runs[scale_name][-1]
+                        print(f"  {client[0]}x{client[1]} {mode_name} {scale_name}: {session:.1f}% at {fps:.2f} fps",
+                              flush=True)
+                table.append((f"{client[0]}x{client[1]} {mode_name}", runs))
+    print()
+    print(f"{'case':<24} {'automatic':>10} {'fps':>6} {'dBFS':>8} {'fps':>6} {'difference':>11} {'goal':>5}")
+    for name, runs in table:
+        auto = statistics.median(s for s, _ in runs["automatic"])
+        dbfs = statistics.median(s for s, _ in runs["dBFS"])
+        print(f"{name:<24} {auto:>9.1f}% {statistics.median(f for _, f in runs['automatic']):>6.2f} "
+              f"{dbfs:>7.1f}% {statistics.median(f for _, f in runs['dBFS']):>6.2f} {dbfs - auto:>+10.1f} {'+2':>5}")
+    print("Whole Wine session in % of one core, medians of the runs; the same tones, sizes and cores for both.")
+
+
+if __name__ == "__main__":
+    main()
