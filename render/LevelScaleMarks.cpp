@@ -3,7 +3,7 @@
 #include "render/renderer/Renderer.h"
 #include "render/setup/DisplaySetup.h"
 #include "render/core/RowGeometry.h"
-#include "render/device/DrawState.h"
+#include "render/draw/DrawStateScope.h"
 #include "render/device/FrameLog.h"
 #include "render/overlay/LevelMarks.h"
 #include "render/overlay/OverlayStyle.h"
@@ -94,7 +94,7 @@ void DrawLevelScaleStrips(CRenderer& renderer, int32_t keyTop) {
     if (!device || !renderer.Font || !MarksShown()) return;
     const RowMode mode = RowModeOf(App.WorkMode.load());
     if (mode == RowMode::Scope) return;
-    const StripStateScope strips(device);
+    const CDrawStateScope<StripStates> strips(device);
     DWORD depth = D3DZB_TRUE;
     device->GetRenderState(D3DRS_ZENABLE, &depth);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);

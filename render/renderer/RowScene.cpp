@@ -4,7 +4,7 @@
 #include "render/renderer/Renderer.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
-#include "render/device/DrawState.h"
+#include "render/draw/DrawStateScope.h"
 #include "render/device/FrameLog.h"
 #include "render/device/PictureCache.h"
 #include "render/rows/LiveRow.h"
@@ -190,7 +190,7 @@ void CRowScene::Build() {
         Note(Renderer.Log.get(), &IFrameSink::LiveUpdate);
         return;
     }
-    const StripStateScope strips(Renderer.Device.get());
+    const CDrawStateScope<StripStates> strips(Renderer.Device.get());
     const bool restarts = !RingMatches(Ring, setup);
     Renderer.Cache.AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
     Note(Renderer.Log.get(), &IFrameSink::HistoryRow);
@@ -201,7 +201,7 @@ void CRowScene::Build() {
 void CRowScene::RedrawRows() {
     const RowSetup setup = CurrentRowSetup();
     if (setup.Vertices == 0 || RowModeOf(setup.WorkMode) == RowMode::Scope) return;
-    const StripStateScope strips(Renderer.Device.get());
+    const CDrawStateScope<StripStates> strips(Renderer.Device.get());
     Renderer.Cache.Redraw(Ring, setup, App.History);
     if (LiveLevels(Ring, setup) != nullptr) Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
 }
@@ -214,7 +214,7 @@ bool CRowScene::RefreshLiveRow() {
     TakeTrace();
     if (!changed) return false;
     {
-        const StripStateScope strips(Renderer.Device.get());
+        const CDrawStateScope<StripStates> strips(Renderer.Device.get());
         Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
     }
     Note(Renderer.Log.get(), &IFrameSink::LiveUpdate);
@@ -259,7 +259,7 @@ void CRowScene::DrawRows() {
     const int32_t* trace = TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
     if (copied && live == nullptr && trace == nullptr) return;
-    const StripStateScope strips(device);
+    const CDrawStateScope<StripStates> strips(device);
     if (scope)
         DrawScope(setup);
     else if (!copied)

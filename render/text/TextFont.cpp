@@ -1,5 +1,6 @@
 #include "render/text/TextFont.h"
 
+#include "render/draw/DrawStateScope.h"
 #include "render/text/GlyphAtlas.h"
 #include "settings/Utf16Text.h"
 
@@ -15,31 +16,7 @@ constexpr DWORD TextVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // The states the text needs: glyph coverage from the texture's alpha, colour
 // from the vertices, blended over the frame, no depth test.
-struct RenderSetting {
-    D3DRENDERSTATETYPE State;
-    DWORD Value;
-};
-constexpr RenderSetting TextRenderStates[] = {
-    {D3DRS_ALPHABLENDENABLE, TRUE},
-    {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-    {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-    {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
-    {D3DRS_ZENABLE, D3DZB_FALSE},
-    {D3DRS_ALPHATESTENABLE, FALSE},
-    {D3DRS_CULLMODE, D3DCULL_NONE},
-    {D3DRS_FILLMODE, D3DFILL_SOLID},
-    {D3DRS_FOGENABLE, FALSE},
-    {D3DRS_STENCILENABLE, FALSE},
-    {D3DRS_SCISSORTESTENABLE, FALSE},
-    {D3DRS_COLORWRITEENABLE, 0xF},
-};
 
-struct StageSetting {
-    DWORD Stage;
-    D3DTEXTURESTAGESTATETYPE State;
-    DWORD Value;
-};
 constexpr StageSetting TextStageStates[] = {
     {0, D3DTSS_COLOROP, D3DTOP_SELECTARG2},
     {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
@@ -52,10 +29,6 @@ constexpr StageSetting TextStageStates[] = {
     {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 
-struct SamplerSetting {
-    D3DSAMPLERSTATETYPE State;
-    DWORD Value;
-};
 // Texels map one to one onto pixels, so point sampling copies the glyphs exactly.
 constexpr SamplerSetting TextSamplerStates[] = {
     {D3DSAMP_MINFILTER, D3DTEXF_POINT},
@@ -65,60 +38,9 @@ constexpr SamplerSetting TextSamplerStates[] = {
     {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
 };
 
-// Sets the text's states for its lifetime and puts back what was there before,
-// so the line drawing that follows sees the device exactly as it left it.
-class CTextStates {
-public:
-    CTextStates(IDirect3DDevice9* device, IDirect3DTexture9* texture) : Device(device) {
-        for (size_t i = 0; i < std::size(TextRenderStates); ++i) {
-            Device->GetRenderState(TextRenderStates[i].State, &Render[i]);
-            Device->SetRenderState(TextRenderStates[i].State, TextRenderStates[i].Value);
-        }
-        for (size_t i = 0; i < std::size(TextStageStates); ++i) {
-            const StageSetting& s = TextStageStates[i];
-            Device->GetTextureStageState(s.Stage, s.State, &Stage[i]);
-            Device->SetTextureStageState(s.Stage, s.State, s.Value);
-        }
-        for (size_t i = 0; i < std::size(TextSamplerStates); ++i) {
-            Device->GetSamplerState(0, TextSamplerStates[i].State, &Sampler[i]);
-            Device->SetSamplerState(0, TextSamplerStates[i].State, TextSamplerStates[i].Value);
-        }
-        Device->GetFVF(&Fvf);
-        Device->GetTexture(0, Texture.GetAddressOf());
-        Device->GetVertexShader(VertexShader.GetAddressOf());
-        Device->GetPixelShader(PixelShader.GetAddressOf());
-        Device->SetFVF(TextVertexFormat);
-        Device->SetTexture(0, texture);
-        Device->SetVertexShader(nullptr);
-        Device->SetPixelShader(nullptr);
-    }
-
-    ~CTextStates() {
-        for (size_t i = 0; i < std::size(TextRenderStates); ++i)
-            Device->SetRenderState(TextRenderStates[i].State, Render[i]);
-        for (size_t i = 0; i < std::size(TextStageStates); ++i)
-            Device->SetTextureStageState(TextStageStates[i].Stage, TextStageStates[i].State, Stage[i]);
-        for (size_t i = 0; i < std::size(TextSamplerStates); ++i)
-            Device->SetSamplerState(0, TextSamplerStates[i].State, Sampler[i]);
-        Device->SetFVF(Fvf);
-        Device->SetTexture(0, Texture.Get());
-        Device->SetVertexShader(VertexShader.Get());
-        Device->SetPixelShader(PixelShader.Get());
-    }
-
-    CTextStates(const CTextStates&) = delete;
-    CTextStates& operator=(const CTextStates&) = delete;
-
-private:
-    IDirect3DDevice9* Device;
-    DWORD Render[std::size(TextRenderStates)] = {};
-    DWORD Stage[std::size(TextStageStates)] = {};
-    DWORD Sampler[std::size(TextSamplerStates)] = {};
-    DWORD Fvf = 0;
-    Microsoft::WRL::ComPtr<IDirect3DBaseTexture9> Texture;
-    Microsoft::WRL::ComPtr<IDirect3DVertexShader9> VertexShader;
-    Microsoft::WRL::ComPtr<IDirect3DPixelShader9> PixelShader;
-};
+// Set for the text's lifetime on the device and put back after, so the line
+// drawing that follows sees the device exactly as it left it.
+constexpr DrawStates TextStates{BlendedOverFrame, TextStageStates, TextSamplerStates, TextVertexFormat, false, true};
 
 // One pixel-aligned rectangle of the screen with the atlas rectangle it shows.
 struct Quad {
@@ -231,7 +153,7 @@ bool CTextFont::EndBatch() {
 void CTextFont::Draw(std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;
     Atlas->Upload();
-    const CTextStates states(Device, Atlas->Texture());
+    const CDrawStateScope<TextStates> states(Device, Atlas->Texture());
     Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3), vertices.data(),
                             sizeof(TextVertex));
     if (Batching) BatchDrew = true;
