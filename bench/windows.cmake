@@ -6,17 +6,30 @@
 # figures before and after a change. And the stream itself for the running
 # analyser (message_stream.cpp).
 function(varnelscope_loop_rate name root)
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/frame_loop_rate.cpp ${root}/shell/loop/FrameLoop.cpp
+  # A tree from before shell/ had sub-folders keeps its loop in shell/ itself.
+  set(loop ${root}/shell/loop)
+  if(NOT EXISTS ${loop}/FrameLoop.cpp)
+    set(loop ${root}/shell)
+  endif()
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/frame_loop_rate.cpp ${loop}/FrameLoop.cpp
     ${root}/state/AppState.cpp ${root}/state/FrameLoopWake.cpp)
   # Trees from before the record held the analysis output have no source for it.
   if(EXISTS ${root}/state/AnalysisOutput.cpp)
     target_sources(${name} PRIVATE ${root}/state/AnalysisOutput.cpp)
   endif()
   # Trees from before the loop kept the display going under modal loops lack it.
-  if(EXISTS ${root}/shell/loop/ModalLoops.cpp)
-    target_sources(${name} PRIVATE ${root}/shell/loop/ModalLoops.cpp)
+  if(EXISTS ${loop}/ModalLoops.cpp)
+    target_sources(${name} PRIVATE ${loop}/ModalLoops.cpp)
   endif()
   target_include_directories(${name} BEFORE PRIVATE ${root})
+  # The benchmark names the loop's and the renderer's headers where they are
+  # now; for such a tree, headers of those names lead to where it keeps them.
+  if(NOT EXISTS ${root}/shell/loop/FrameLoop.h)
+    set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths)
+    file(WRITE ${paths}/shell/loop/FrameLoop.h "#include \"shell/FrameLoop.h\"\n")
+    file(WRITE ${paths}/render/renderer/Renderer.h "#include \"render/Renderer.h\"\n")
+    target_include_directories(${name} PRIVATE ${paths})
+  endif()
   target_link_libraries(${name} PRIVATE user32 pthread)
 endfunction()
 varnelscope_loop_rate(frame_loop_rate ${PROJECT_SOURCE_DIR})
