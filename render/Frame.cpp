@@ -7,6 +7,7 @@
 #include "render/renderer/RowScene.h"
 #include "render/StatusLine.h"
 #include "render/core/DeviceLoss.h"
+#include "render/device/BackBufferRead.h"
 #include "render/device/FrameLog.h"
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Labels.h"
@@ -52,7 +53,8 @@ int32_t DrawTopLines(CRenderer& renderer) {
 
 // The labels and lines go in one draw call, the level scale's strips after
 // them; the pointer's readout stands over them on its backing, in two more.
-void DrawOverlayText(CRenderer& renderer) {
+// A picture taken to keep has no readout: it belongs to where the pointer was.
+void DrawOverlayText(CRenderer& renderer, bool withReadout = true) {
     if (!renderer.Font || App.TextLevel == TextNone) return;
     renderer.Font->BeginBatch();
     DrawAxisLabels(renderer);
@@ -61,6 +63,7 @@ void DrawOverlayText(CRenderer& renderer) {
     DrawLevelScaleLabels(renderer, keyTop);
     if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &IFrameSink::Draw);
     DrawLevelScaleStrips(renderer, keyTop);
+    if (!withReadout) return;
     const std::string readout = DrawPointerReadout(renderer);
     if (!readout.empty()) NoteText(renderer, readout);
 }
@@ -120,6 +123,25 @@ bool DeviceReadyToDraw(CRenderer& renderer) {
         return false;
     }
     return false;
+}
+
+// The whole frame drawn into the back buffer, without the readout and not
+// presented, then read back; the next frame draws the screen's own again.
+bool TakePicture(CRenderer& renderer, PictureBits& picture) {
+    if (!DeviceReadyToDraw(renderer)) return false;
+    IDirect3DDevice9* device = renderer.Device.get();
+    if (!renderer.Scene.CopyCachedRows())
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
+    const HRESULT begun = device->BeginScene();
+    if (FAILED(begun)) {
+        if (LosesDevice(begun)) renderer.Lost.Mark();
+        return false;
+    }
+    renderer.Scene.DrawRows();
+    DrawOverlayText(renderer, false);
+    device->EndScene();
+    App.FrameNeeded = 1;
+    return ReadBackBuffer(device, picture);
 }
 
 bool RenderFrame(CRenderer& renderer) {

@@ -2,6 +2,8 @@
 // One frame of a renderer (render/renderer/Renderer.h): rows, axis labels, help line,
 // present. Main thread.
 
+#include "state/values/PictureBits.h"
+
 #include <cstdint>
 
 class CRenderer;
@@ -20,3 +22,7 @@ bool RenderLiveFrame(CRenderer& renderer);
 // can be drawn now. Runs on every idle step, whether or not a frame is due.
 bool DeviceReadyToDraw(CRenderer& renderer);
 void DrawAxisLabels(CRenderer& renderer);
+// The picture as the display draws it, without the pointer's readout, read
+// back from the back buffer at the client's size; the frame after it draws the
+// screen's picture again. False when the device cannot draw or be read.
+bool TakePicture(CRenderer& renderer, PictureBits& picture);

@@ -2,6 +2,7 @@
 
 #include "capture/Capture.h"
 #include "capture/core/SourceCycle.h"
+#include "shell/commands/KeepCommands.h"
 #include "state/AppState.h"
 
 #include <windows.h>
@@ -215,3 +216,7 @@ void RunHold(const CommandCall&) {
 int32_t HoldState() { return App.PictureHeld; }
 
 void RunAbout(const CommandCall&) { App.AboutRequested = 1; }
+
+void RunCopyPicture(const CommandCall&) { CopyPicture(); }
+
+void RunSavePicture(const CommandCall&) { SavePictureAndSpectrum(); }

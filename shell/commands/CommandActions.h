@@ -57,3 +57,7 @@ void RunHold(const CommandCall& call);
 int32_t HoldState();
 
 void RunAbout(const CommandCall& call);
+
+// shell/commands/KeepCommands.h
+void RunCopyPicture(const CommandCall& call);
+void RunSavePicture(const CommandCall& call);

@@ -32,6 +32,10 @@ const std::array Commands{
     Command{"input", {'I'}, BothPrograms, RunInput, L"&Input", nullptr, Choice, InputState, InputChoices},
     Command{"hold", {'P'}, AnalyserOnly, RunHold, nullptr, L"&Hold", Switch, HoldState, nullptr, true},
     Command{"clear", {'C'}, BothPrograms, RunClear, nullptr, L"C&lear", Action},
+    Command{"copy-picture", {'C', true}, AnalyserOnly, RunCopyPicture, nullptr, L"C&opy picture", Action, nullptr,
+            nullptr, true},
+    Command{"save-picture", {'S', true}, AnalyserOnly, RunSavePicture, nullptr, L"&Save picture and spectrum...",
+            Action},
     Command{"about", {'A'}, AnalyserOnly, RunAbout, nullptr, L"&About...", Action, nullptr, nullptr, true},
 };
 

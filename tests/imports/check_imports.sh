@@ -3,7 +3,7 @@
 # Fails unless every program exists and imports only DLLs that ship with Windows.
 # The objdump used is $OBJDUMP, by default the mingw-w64 one.
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
-allowed="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll winmm.dll d3d9.dll msvcrt.dll ole32.dll usp10.dll"
+allowed="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll winmm.dll d3d9.dll msvcrt.dll ole32.dll usp10.dll comdlg32.dll"
 [ $# -gt 0 ] || { echo "usage: check_imports.sh PROGRAM..." >&2; exit 2; }
 status=0
 for program in "$@"; do

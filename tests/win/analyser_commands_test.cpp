@@ -193,6 +193,10 @@ TEST(CommandKeys, AHeldBarIsOnePressAndANewPressIsAnother) {
 // other letter with Ctrl held does what it does alone.
 TEST(CommandKeys, CtrlWithAnUnboundLetterIsTheLetter) {
     ResetShellState();
+    EXPECT_TRUE(HandleCommandKey('C', false, CommandKeys::Analyser, true));
+    EXPECT_TRUE(HandleCommandKey('S', false, CommandKeys::Analyser, true));
+    EXPECT_EQ(CallNames(), (std::vector<std::string>{"CopyPicture", "SavePictureAndSpectrum"}));
+    EXPECT_EQ(App.ModeChangePending, 0) << "Ctrl+C is no clear";
     EXPECT_TRUE(HandleCommandKey('H', false, CommandKeys::Analyser, true));
     EXPECT_EQ(App.TextLevel, TextLabelsOnly);
     EXPECT_FALSE(HandleCommandKey('X', false, CommandKeys::Analyser, true));
@@ -231,7 +235,8 @@ TEST(CommandTable, EachKeyFindsItsEntryAndAChoiceCyclesThroughItsItems) {
 // state CommandState holds.
 std::vector<std::wstring> MarkedItems(const CommandMenuModel& model) {
     const std::vector<std::string> known = {"display-mode", "frequency-scale", "wide-spectrum", "colours",
-                                            "text", "input", "hold", "clear", "about"};
+                                            "text", "input", "hold", "clear", "copy-picture", "save-picture",
+                                            "about"};
     std::vector<std::wstring> marked;
     for (const CommandMenuNode& node : model.Nodes)
         for (const CommandMenuItem& item : node.Items)
@@ -279,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(States, CommandMenuMarks, testing::ValuesIn(MenuCases),
 TEST(CommandMenu, ListsTheCommandsInOrderWithTheirKeys) {
     ResetShellState();
     const std::vector<std::wstring> expected = {L"&Display", L"&Frequency axis", L"&Colours", L"&Text", L"&Input",
-                                                L"&Hold\tP", L"C&lear\tC", L"&About...\tA"};
+                                                L"&Hold\tP", L"C&lear\tC", L"C&opy picture\tCtrl+C",
+                                                L"&Save picture and spectrum...\tCtrl+S", L"&About...\tA"};
     std::vector<std::wstring> shown;
     for (const CommandMenuNode& node : BuildCommandMenu().Nodes) {
         if (!node.Title.empty()) shown.push_back(node.Title);

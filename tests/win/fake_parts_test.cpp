@@ -8,6 +8,7 @@
 #include "render/renderer/RowScene.h"
 #include "settings/Settings.h"
 #include "shell/ProcessEnd.h"
+#include "shell/commands/KeepCommands.h"
 #include "state/AppState.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ void EndProcessLeavingCapture(int32_t exitCode) {
     RecordCall("EndProcessLeavingCapture");
 }
 
+void CopyPicture() { RecordCall("CopyPicture"); }
+void SavePictureAndSpectrum() { RecordCall("SavePictureAndSpectrum"); }
 void LoadSettings() { RecordCall("LoadSettings"); }
 void SaveSettings() { RecordCall("SaveSettings"); }
 

@@ -1,0 +1,127 @@
+#include "export/FileCommit.h"
+#include "export/core/CsvText.h"
+#include "export/core/DibBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The locale a user with a decimal comma has, for as long as the test runs.
+class DecimalCommaLocale : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr);
+        char text[16];
+        std::snprintf(text, sizeof(text), "%.2f", 1.5);
+        ASSERT_STREQ(text, "1,50") << "the locale's decimal mark is a comma";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+// Bins of an 8-point transform at 48 kHz: 0 Hz up to half the rate, the
+// levels against a full scale of 4, an empty bin as minus infinity.
+TEST_F(DecimalCommaLocale, TheSpectrumRowsUseADot) {
+    const float line[8] = {4.0f, 2.0f, 0.4f, 0.0f, 1.0f, 9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(CsvText(SpectrumColumns(line, 8, 4.0f, 48000)),
+              "frequency_hz,level_dbfs\r\n"
+              "0.000,0.00\r\n"
+              "6000.000,-6.02\r\n"
+              "12000.000,-20.00\r\n"
+              "18000.000,-inf\r\n"
+              "24000.000,-12.04\r\n");
+}
+
+TEST_F(DecimalCommaLocale, TheTraceRowsUseADot) {
+    const int32_t samples[3] = {0, 100, -32768};
+    EXPECT_EQ(CsvText(ScopeColumns(samples, 3, 48000)),
+              "time_ms,sample\r\n"
+              "0.000,0\r\n"
+              "0.021,100\r\n"
+              "0.042,-32768\r\n");
+}
+
+// Rows from the bottom, blue first, each padded to four bytes.
+TEST(PackedDib, IsBottomUpBgrWithPaddedRows) {
+    const PictureBits picture{3, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0x101112}};
+    const std::vector<uint8_t> dib = PackedDib(picture);
+    ASSERT_EQ(dib.size(), DibHeaderSize + 2 * 12);
+    const auto& header = *reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+    EXPECT_EQ(header.biSize, 40u);
+    EXPECT_EQ(header.biWidth, 3);
+    EXPECT_EQ(header.biHeight, 2);
+    EXPECT_EQ(header.biBitCount, 24);
+    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    const std::vector<uint8_t> rows(dib.begin() + DibHeaderSize, dib.end());
+    EXPECT_EQ(rows, (std::vector<uint8_t>{0x0C, 0x0B, 0x0A, 0x0F, 0x0E, 0x0D, 0x12, 0x11, 0x10, 0, 0, 0,
+                                          0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0x09, 0x08, 0x07, 0, 0, 0}));
+}
+
+// A fresh folder of the test's own under the temporary folder.
+class FileCommitFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        Folder = std::wstring(base) + L"varnelscope-commit-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(Folder.c_str(), nullptr));
+    }
+    void TearDown() override {
+        for (const std::wstring& name : Names()) {
+            const std::wstring path = Folder + L"\\" + name;
+            if (!DeleteFileW(path.c_str())) RemoveDirectoryW(path.c_str());
+        }
+        RemoveDirectoryW(Folder.c_str());
+    }
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((Folder + L"\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") names.push_back(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+    std::wstring Folder;
+};
+
+HRESULT WriteHello(const std::wstring& path) { return WriteTextFile(path, "hello"); }
+
+// The second file's writer makes its temporary file, then fails.
+HRESULT WriteHalfThenFail(const std::wstring& path) {
+    WriteTextFile(path, "hal");
+    return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+}
+
+TEST_F(FileCommitFolder, BothFilesAppearWholeAndNoTemporaryStays) {
+    EXPECT_EQ(WriteFilesWhole({{Folder + L"\\a.png", WriteHello}, {Folder + L"\\a.csv", WriteHello}}), S_OK);
+    std::vector<std::wstring> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.csv", L"a.png"}));
+}
+
+TEST_F(FileCommitFolder, ASecondFileThatCannotBeWrittenLeavesNothing) {
+    EXPECT_EQ(WriteFilesWhole({{Folder + L"\\a.png", WriteHello}, {Folder + L"\\a.csv", WriteHalfThenFail}}),
+              HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+    EXPECT_TRUE(Names().empty());
+}
+
+// The second name is held by a folder: its rename fails after the first went
+// through, and the first is taken away again.
+TEST_F(FileCommitFolder, ASecondNameThatCannotBeTakenLeavesNothingButWhatHeldIt) {
+    ASSERT_TRUE(CreateDirectoryW((Folder + L"\\a.csv").c_str(), nullptr));
+    EXPECT_TRUE(FAILED(WriteFilesWhole({{Folder + L"\\a.png", WriteHello}, {Folder + L"\\a.csv", WriteHello}})));
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"a.csv"}));
+}
+
+}  // namespace
