@@ -34,7 +34,7 @@ const std::array Commands{
     Command{"clear", {'C'}, BothPrograms, RunClear, nullptr, L"C&lear", Action},
     Command{"copy-picture", {'C', true}, AnalyserOnly, RunCopyPicture, nullptr, L"C&opy picture", Action, nullptr,
             nullptr, true},
-    Command{"save-picture", {'S', true}, AnalyserOnly, RunSavePicture, nullptr, L"&Save picture and spectrum...",
+    Command{"save-picture", {'S', true}, AnalyserOnly, RunSavePicture, nullptr, L"Save pictu&re and spectrum...",
             Action},
     Command{"about", {'A'}, AnalyserOnly, RunAbout, nullptr, L"&About...", Action, nullptr, nullptr, true},
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwctype>
 #include <ostream>
 #include <thread>
 
@@ -285,7 +286,7 @@ TEST(CommandMenu, ListsTheCommandsInOrderWithTheirKeys) {
     ResetShellState();
     const std::vector<std::wstring> expected = {L"&Display", L"&Frequency axis", L"&Colours", L"&Text", L"&Input",
                                                 L"&Hold\tP", L"C&lear\tC", L"C&opy picture\tCtrl+C",
-                                                L"&Save picture and spectrum...\tCtrl+S", L"&About...\tA"};
+                                                L"Save pictu&re and spectrum...\tCtrl+S", L"&About...\tA"};
     std::vector<std::wstring> shown;
     for (const CommandMenuNode& node : BuildCommandMenu().Nodes) {
         if (!node.Title.empty()) shown.push_back(node.Title);
@@ -296,6 +297,33 @@ TEST(CommandMenu, ListsTheCommandsInOrderWithTheirKeys) {
         at = std::find(at, shown.end(), title);
         EXPECT_NE(at, shown.end()) << "missing or out of order: " << testing::PrintToString(title);
     }
+}
+
+// The letter after an &, lower case; 0 for a text without one.
+wchar_t Mnemonic(const std::wstring& text) {
+    const size_t at = text.find(L'&');
+    return at == std::wstring::npos || at + 1 >= text.size() ? 0 : static_cast<wchar_t>(towlower(text[at + 1]));
+}
+
+// A letter two items of one menu share picks neither: it only moves between them.
+TEST(CommandMenu, NoTwoItemsOfOneMenuShareALetter) {
+    ResetShellState();
+    const CommandMenuModel model = BuildCommandMenu();
+    std::vector<std::vector<std::wstring>> menus(1);
+    for (const CommandMenuNode& node : model.Nodes) {
+        if (!node.Title.empty()) {
+            menus[0].push_back(node.Title);
+            menus.emplace_back();
+            for (const CommandMenuItem& item : node.Items) menus.back().push_back(item.Text);
+        } else if (node.Items[0].Source != nullptr) {
+            menus[0].push_back(node.Items[0].Text);
+        }
+    }
+    for (const std::vector<std::wstring>& texts : menus)
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(Mnemonic(texts[i]) != 0 && Mnemonic(texts[i]) == Mnemonic(texts[j]))
+                    << testing::PrintToString(texts[i]) << " and " << testing::PrintToString(texts[j]);
 }
 
 // The input menu lists each source by the status line's name, the current one
