@@ -129,6 +129,36 @@ TEST_F(Settings, StoredValuesFollowTheAcceptanceRules) {
     }
 }
 
+// The level scale and its floor from the real registry: only a 4-byte REG_DWORD
+// in range counts; anything else reads as the automatic scale over -120 dBFS.
+TEST_F(Settings, TheLevelScaleAndFloorReadOnlyTheirOwnDwords) {
+    struct Case {
+        const char* what;
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+        int32_t levelScale, levelFloor;
+    };
+    const Case cases[] = {
+        {"dBFS", "LevelScale", REG_DWORD, Dword(1), 1, 120},
+        {"scale 2", "LevelScale", REG_DWORD, Dword(2), 0, 120},
+        {"scale as a string", "LevelScale", REG_SZ, {'1', 0}, 0, 120},
+        {"scale as 4 binary bytes", "LevelScale", REG_BINARY, Dword(1), 0, 120},
+        {"floor 80", "LevelFloor", REG_DWORD, Dword(80), 0, 80},
+        {"floor 161", "LevelFloor", REG_DWORD, Dword(161), 0, 120},
+        {"floor as a qword", "LevelFloor", REG_QWORD, {80, 0, 0, 0, 0, 0, 0, 0}, 0, 120},
+        {"floor as 2 dword bytes", "LevelFloor", REG_DWORD, {80, 0}, 0, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteRaw(c.name, c.type, c.bytes.data(), DWORD(c.bytes.size()));
+        LoadSettings();
+        EXPECT_EQ(App.LevelScale, c.levelScale);
+        EXPECT_EQ(App.LevelFloor, c.levelFloor);
+    }
+}
+
 TEST_F(Settings, SavedSettingsAreFourByteDwordsThatLoadBack) {
     struct Case {
         int32_t workMode, largeSpectrum, colorMode, frequencyScale;
