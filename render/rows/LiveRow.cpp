@@ -17,6 +17,10 @@ struct TakenLiveRow {
     float FullScale = 0.0f;   // its 0 dBFS magnitude
     std::vector<float> Line;
     std::vector<int32_t> Bins;    // its levels, as History would keep them
+    // The scale Bins were kept on; they are made once per live row, not per read
+    // (a log a bin on the dBFS scale).
+    bool BinsKept = false;
+    LevelScaleSetup BinsScale;
     std::vector<int32_t> Shown;   // on the log axis, mapped to the vertices
     std::vector<int32_t> Before;  // what row 0 showed before the take
 };
@@ -62,6 +66,7 @@ bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, 
         Live.Length = read.LiveLength();
         Live.FullScale = read.LiveFullScale();
     }
+    Live.BinsKept = false;
     Live.Taken = true;
     Live.Serial = ring.Newest;
     Live.Epoch = setup.Epoch;
@@ -72,8 +77,15 @@ bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, 
 
 const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup) {
     if (!Standing(ring, setup) || setup.Vertices <= 0) return nullptr;
-    Live.Bins.resize(Live.Line.size());
-    for (size_t i = 0; i < Live.Line.size(); ++i) Live.Bins[i] = KeptLevel(Live.Line[i], Live.FullScale, setup.Levels);
+    const bool kept = Live.BinsKept && Live.BinsScale.Scale == setup.Levels.Scale &&
+                      Live.BinsScale.FloorDepth == setup.Levels.FloorDepth && Live.Bins.size() == Live.Line.size();
+    if (!kept) {
+        Live.Bins.resize(Live.Line.size());
+        for (size_t i = 0; i < Live.Line.size(); ++i)
+            Live.Bins[i] = KeptLevel(Live.Line[i], Live.FullScale, setup.Levels);
+        Live.BinsKept = true;
+        Live.BinsScale = setup.Levels;
+    }
     if (Live.Bins.size() < static_cast<size_t>(setup.Vertices)) return nullptr;
     return LevelsOnAxis(ring, setup, Live.Bins.data(), Live.Length, Live.Shown);
 }
