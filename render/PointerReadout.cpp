@@ -27,6 +27,7 @@ ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     const size_t rowLength = static_cast<size_t>(App.FftSize);
     source.NewestLevels = scene.NewestShownLevels();
     source.TraceLevels = scene.DrawnTraceLevels();
+    source.TraceFullScales = scene.DrawnTraceFullScales();
     source.NewestFullScale = scene.NewestFullScale();
     source.Levels = {App.LevelScale, App.LevelFloor};
     source.SecondsAgo = [&scene](int32_t row) { return scene.RowSecondsAgo(row); };

@@ -143,7 +143,8 @@ ReadoutParts PointerReadoutParts(const ReadoutSource& source, int32_t x, int32_t
     if (source.Levels.Scale == DbfsLevels && level <= 0) reading.BelowFloor = source.Levels.FloorDepth;
     if (source.TraceLevels != nullptr && RowModeOf(source.WorkMode) == RowMode::Waterfall && nearest < layout.Vertices) {
         reading.HasTrace = true;
-        reading.TraceDbfs = DbfsOfKeptLevel(source.TraceLevels[nearest], source.NewestFullScale, source.Levels);
+        const float fullScale = source.TraceFullScales != nullptr ? source.TraceFullScales[nearest] : source.NewestFullScale;
+        reading.TraceDbfs = DbfsOfKeptLevel(source.TraceLevels[nearest], fullScale, source.Levels);
     }
     if (RowModeOf(source.WorkMode) == RowMode::Spectrogram && source.SecondsAgo) {
         const int32_t row = SpectrogramRowAt(layout, y);

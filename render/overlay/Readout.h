@@ -53,7 +53,7 @@ struct SpectrumReading {
     // all that row can tell of it: the floor's depth in dB.
     int32_t BelowFloor = 0;
     // The peak trace's level there, while one is shown. On the automatic scale
-    // it is read against row 0's full scale, as the trace is drawn over row 0.
+    // it is read against the full scale of the line its peak came from.
     bool HasTrace = false;
     float TraceDbfs = 0.0f;
     double SecondsAgo = -1.0;  // of the row under the pointer; negative: not read
@@ -94,6 +94,8 @@ struct ReadoutSource {
     int32_t FftSize = 8192;
     const int32_t* NewestLevels = nullptr;   // Vertices levels of row 0
     const int32_t* TraceLevels = nullptr;    // Vertices levels of the waterfall's peak trace, if shown
+    // The 0 dBFS magnitude each trace level is read against; null: row 0's.
+    const float* TraceFullScales = nullptr;
     float NewestFullScale = 0.0f;            // row 0's 0 dBFS magnitude
     LevelScaleSetup Levels;                  // the scale row 0's levels were kept on
     // Seconds since row r was recorded, negative for a row that holds no record.

@@ -138,7 +138,7 @@ void CRowScene::TakeTrace() {
     const int32_t* levels = NewestShownLevels();
     if (levels == nullptr || App.PictureHeld) return;
     TraceClock = Now();
-    Trace.Take(CurrentTraceBasis(), levels, TraceClock, TraceFallPerSecond());
+    Trace.Take(CurrentTraceBasis(), levels, NewestFullScale(), TraceClock, TraceFallPerSecond());
 }
 
 // Only the waterfall draws it.
@@ -157,6 +157,12 @@ void CRowScene::DrawTrace(const RowSetup& setup, const int32_t* levels) {
 
 const int32_t* CRowScene::DrawnTraceLevels() const {
     return LastTrace.Valid && !LastTrace.Levels.empty() ? LastTrace.Levels.data() : nullptr;
+}
+
+const float* CRowScene::DrawnTraceFullScales() const {
+    return DrawnTraceLevels() != nullptr && LastTraceFullScales.size() == LastTrace.Levels.size()
+               ? LastTraceFullScales.data()
+               : nullptr;
 }
 
 // While the sound changes a live frame comes every short buffer and draws the
@@ -258,6 +264,8 @@ void CRowScene::DrawRows() {
     NoteDrawn(LastRowZero, setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
     const int32_t* trace = TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
+    if (const float* scales = trace != nullptr ? Trace.FullScales(CurrentTraceBasis()) : nullptr)
+        LastTraceFullScales.assign(scales, scales + setup.Vertices);
     if (copied && live == nullptr && trace == nullptr) return;
     const CDrawStateScope<StripStates> strips(device);
     if (scope)

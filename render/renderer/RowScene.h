@@ -68,6 +68,9 @@ public:
     // The peak trace (render/rows/PeakTrace.h): the levels the last frame drew
     // it at, null while none was drawn (no trace chosen, not the waterfall).
     const int32_t* DrawnTraceLevels() const;
+    // The 0 dBFS magnitude each of those levels is read against (the line its
+    // peak came from), null with them.
+    const float* DrawnTraceFullScales() const;
     // Whether a frame is owed for the trace alone: it stands in other pixels
     // than the last frame drew it, and has for longer than a live frame takes
     // to come (a peak falls with the clock alone, while no row comes). A held
@@ -135,4 +138,5 @@ private:
     double TraceClock = 0.0;
     // The trace as the last frame drew it, for the same rows as LastRowZero.
     DrawnRowZero LastTrace;
+    std::vector<float> LastTraceFullScales;
 };

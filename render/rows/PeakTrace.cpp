@@ -17,6 +17,7 @@ void CPeakTrace::StartAgain(const TraceBasis& basis) {
     Peak.assign(vertices, 0.0f);
     PeakAt.assign(vertices, 0.0);
     Floor.assign(vertices, 0.0f);
+    PeakFullScale.assign(vertices, 0.0f);
     Shown.assign(vertices, 0);
 }
 
@@ -33,7 +34,7 @@ float CPeakTrace::LevelOf(size_t vertex, double now, float fall) const {
     return std::max(static_cast<float>(level), Floor[vertex]);
 }
 
-void CPeakTrace::Take(const TraceBasis& basis, const int32_t* levels, double now, float fall) {
+void CPeakTrace::Take(const TraceBasis& basis, const int32_t* levels, float fullScale, double now, float fall) {
     if (levels == nullptr || (basis.Kind != PeakHold && basis.Kind != MaxHold)) return;
     if (!Holds(basis)) StartAgain(basis);
     for (size_t i = 0; i < Peak.size(); ++i) {
@@ -41,6 +42,7 @@ void CPeakTrace::Take(const TraceBasis& basis, const int32_t* levels, double now
         if (level >= LevelOf(i, now, fall)) {
             Peak[i] = level;
             PeakAt[i] = now;
+            PeakFullScale[i] = fullScale;
         }
         Floor[i] = level;
     }
@@ -50,6 +52,10 @@ const int32_t* CPeakTrace::LevelsAt(const TraceBasis& basis, double now, float f
     if (!Holds(basis)) return nullptr;
     for (size_t i = 0; i < Shown.size(); ++i) Shown[i] = static_cast<int32_t>(LevelOf(i, now, fall));
     return Shown.data();
+}
+
+const float* CPeakTrace::FullScales(const TraceBasis& basis) const {
+    return Holds(basis) ? PeakFullScale.data() : nullptr;
 }
 
 double CPeakTrace::SecondsToNextMove(const TraceBasis& basis, double now, float fall) const {

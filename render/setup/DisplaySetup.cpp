@@ -2,6 +2,7 @@
 
 #include "analysis/SpectrumSteps.h"
 #include "render/core/DeviceSizes.h"
+#include "render/core/LevelScale.h"
 #include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
 #include "state/AppState.h"
@@ -40,6 +41,8 @@ RowSetup CurrentRowSetup() {
 TraceBasis CurrentTraceBasis() {
     TraceBasis basis;
     basis.Kind = App.PeakTrace;
+    basis.LevelScale = App.LevelScale;
+    basis.FloorDepth = App.LevelFloor;
     basis.FrequencyScale = App.FrequencyScale;
     basis.Vertices = CurrentRowSetup().Vertices;
     basis.ClientWidth = App.ClientRect.Width();
@@ -49,5 +52,10 @@ TraceBasis CurrentTraceBasis() {
     return basis;
 }
 
-// A tenth of the curve's full height (the gain's ceiling) a second.
-float TraceFallPerSecond() { return static_cast<float>(SpectrumCeiling / 10.0); }
+// 20 dB a second on the dBFS scale, whose levels span the floor's depth; a
+// tenth of the curve's full height (the gain's ceiling) a second on the
+// automatic one.
+float TraceFallPerSecond() {
+    if (App.LevelScale == DbfsLevels && App.LevelFloor > 0) return DbfsTopLevel * 20.0f / static_cast<float>(App.LevelFloor);
+    return static_cast<float>(SpectrumCeiling / 10.0);
+}

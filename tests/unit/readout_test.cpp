@@ -103,6 +103,11 @@ TEST(ReadoutTexts, ThePeakTracesLevelFollowsTheCurvesInTheWaterfallOnly) {
     Display waterfall(WaterfallMode, 1, LinearScale);
     waterfall.Source.TraceLevels = trace.data();
     EXPECT_EQ(PointerReadoutText(waterfall.Source, 180, 300), "996 Hz  B5 +15 cents  -9.5 dBFS  peak -3.5 dBFS");
+    // A peak kept from a louder line, whose gain was ten times smaller, reads
+    // 20 dB higher than the same height in row 0 would.
+    const std::vector<float> louder(390, waterfall.Source.NewestFullScale / 10.0f);
+    waterfall.Source.TraceFullScales = louder.data();
+    EXPECT_EQ(PointerReadoutText(waterfall.Source, 180, 300), "996 Hz  B5 +15 cents  -9.5 dBFS  peak +16.5 dBFS");
     Display spectrogram(SpectrogramMode, 1, LinearScale);
     spectrogram.Source.TraceLevels = trace.data();
     EXPECT_EQ(PointerReadoutText(spectrogram.Source, 180, 580), "996 Hz  B5 +15 cents  -9.5 dBFS  0.2 s ago");
