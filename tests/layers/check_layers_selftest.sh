@@ -34,6 +34,12 @@ expect fail capture-to-top   capture/wavein/WaveInSource.cpp   '#include "captur
 expect fail capture-sources  capture/engine/Stream.cpp         '#include "capture/wavein/Port.h"'
 expect fail capture-unknown  capture/Capture.cpp               '#include "capture/other/Thing.h"'
 expect fail into-capture-sub render/Frame.cpp                  '#include "capture/core/Resampler.h"'
+# A sub-folder divided again (capture/engine/) is checked part by part below it.
+expect pass engine-nested-down capture/engine/watch/Watch.cpp  '#include "capture/engine/port/Port.h"'
+expect fail engine-nested-up   capture/engine/port/Port.cpp    '#include "capture/engine/watch/Watch.h"'
+expect pass engine-to-nested   capture/engine/Source.cpp       '#include "capture/engine/endpoints/Stream.h"'
+expect fail engine-unlisted    capture/engine/Source.cpp       '#include "capture/engine/other/Thing.h"'
+expect fail engine-to-sources  capture/engine/port/Port.cpp    '#include "capture/sources/SourceList.h"'
 expect pass analysis-down    analysis/BlockAnalysis.cpp        '#include "analysis/fft/Fft.h"'
 expect pass analysis-own-sub analysis/fft/Fft.cpp              '#include "analysis/fft/FftTables.h"'
 expect pass fft-below        analysis/fft/Fft.cpp              '#include "state/AppState.h"'
