@@ -16,12 +16,21 @@ float* CBlockAnalysis::WorkLine(int32_t size) {
     return Line.get();
 }
 
+// The strongest peak in the bins of a transform of all size entries of a
+// window over `received` samples, with its level in dBFS.
+BlockPeak CBlockAnalysis::PeakOf(const float* bins, int32_t size, int32_t received) const {
+    const SpectralPeak peak = StrongestPeak(bins, size, App.SampleRate);
+    if (peak.Hertz == NoPeak) return {};
+    const float fullScale = FullScaleMagnitude(WindowSum(Window, received, size), 1.0);
+    return {peak.Hertz, DbfsOf(static_cast<float>(peak.Magnitude), fullScale)};
+}
+
 // The peak of the windowed block in line (size entries), from a transform of
 // all of it; NoPeak for a quiet block, which is not transformed at all.
-float CBlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak) {
-    if (samplePeak <= QuietPeakLimit) return NoPeak;
+BlockPeak CBlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int32_t received, int32_t samplePeak) {
+    if (samplePeak <= QuietPeakLimit) return {};
     WholeFft.Transform(line, static_cast<uint32_t>(size), static_cast<uint32_t>(size), +1, Transform);
-    return WholeFft.Buffer != nullptr ? StrongestPeak(WholeFft.Buffer, size, App.SampleRate) : NoPeak;
+    return WholeFft.Buffer != nullptr ? PeakOf(WholeFft.Buffer, size, received) : BlockPeak{};
 }
 
 // Computes the whole line in private storage, so the shared array is only
@@ -32,24 +41,26 @@ bool CBlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, floa
     const int32_t peak = WindowSamples(samples, count, line, size, Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
     // Before the magnitudes overwrite the windowed samples.
-    if (n != size) facts.PeakHertz = PeakOfWholeBlock(line, size, peak);
+    const int32_t received = std::min(count, size);
+    if (n != size) facts.Peak = PeakOfWholeBlock(line, size, received, peak);
     Fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Transform);
     if (Fft.Buffer == nullptr) return false;
-    if (n == size) facts.PeakHertz = peak > QuietPeakLimit ? StrongestPeak(Fft.Buffer, n, App.SampleRate) : NoPeak;
+    if (n == size) facts.Peak = peak > QuietPeakLimit ? PeakOf(Fft.Buffer, n, received) : BlockPeak{};
     const float max = AverageLine(line, n, TakeMagnitudes(Fft.Buffer, line, n));
     facts.Length = n;
     const double gain = AutoGain ? NormaliseGain(line, n, max, peak) : 1.0;
-    facts.FullScale = FullScaleMagnitude(WindowSum(Window, std::min(count, size), n), gain);
+    facts.FullScale = FullScaleMagnitude(WindowSum(Window, received, n), gain);
     return true;
 }
 
 // The oscilloscope shows the samples as they came; the peak is measured on a
 // windowed copy. Without memory for it the block still shows, with no peak.
-float CBlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
+BlockPeak CBlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
     const int32_t size = App.FftSize;
     float* line = WorkLine(size);
-    if (line == nullptr) return NoPeak;
-    return PeakOfWholeBlock(line, size, WindowSamples(samples, count, line, size, Window));
+    if (line == nullptr) return {};
+    const int32_t samplePeak = WindowSamples(samples, count, line, size, Window);
+    return PeakOfWholeBlock(line, size, std::min(count, size), samplePeak);
 }
 
 // With the averaged curve on, every row shown, live or kept in the history, is
@@ -79,7 +90,7 @@ void CBlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
     float* line = WorkLine(App.FftSize);
     LineFacts facts;
     if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts)) return;
-    Output.PublishSpectrum(line, facts.Length, facts.PeakHertz, facts.FullScale);
+    Output.PublishSpectrum(line, facts.Length, facts.Peak, facts.FullScale);
 }
 
 bool CBlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {

@@ -59,14 +59,15 @@ private:
     // What a spectrum line is published with.
     struct LineFacts {
         int32_t Length = 0;          // the transform length
-        float PeakHertz = NoPeak;
+        BlockPeak Peak;
         float FullScale = 0.0f;      // the magnitude that reads 0 dBFS (analysis/Dbfs.h)
     };
 
     float* WorkLine(int32_t size);
-    float PeakOfWholeBlock(const float* line, int32_t size, int32_t samplePeak);
+    BlockPeak PeakOfWholeBlock(const float* line, int32_t size, int32_t received, int32_t samplePeak);
+    BlockPeak PeakOf(const float* bins, int32_t size, int32_t received) const;
     bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts);
-    float ScopePeak(const int16_t* samples, int32_t count);
+    BlockPeak ScopePeak(const int16_t* samples, int32_t count);
     float AverageLine(float* line, int32_t length, float max);
 
     CAnalysisOutput& Output;

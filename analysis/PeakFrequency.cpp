@@ -1,5 +1,7 @@
 #include "analysis/PeakFrequency.h"
 
+#include "analysis/SpectrumSteps.h"
+
 #include <cmath>
 
 namespace {
@@ -24,10 +26,23 @@ double VertexOffset(double before, double middle, double after) {
     return offset < -0.5 ? -0.5 : (offset > 0.5 ? 0.5 : offset);
 }
 
+constexpr double Pi = 3.14159265358979323846;
+
 }  // namespace
 
-float StrongestPeak(const float* bins, int32_t n, int32_t sampleRate) {
-    if (bins == nullptr || n < 4 || sampleRate <= 0) return NoPeak;
+// The window's spectrum near its centre: the rectangular window's sinc, with
+// the cosine term's two shifted copies added, which for a window spanning the
+// whole transform comes to sinc(d) x (centre + swing x d^2 / (1 - d^2)).
+double HammingResponse(double offset) {
+    const double d = std::abs(offset);
+    if (d < 1e-9) return 1.0;
+    if (d >= 1.0) return 0.0;
+    const double sinc = std::sin(Pi * d) / (Pi * d);
+    return sinc * (HammingCentre + HammingSwing * d * d / (1.0 - d * d)) / HammingCentre;
+}
+
+SpectralPeak StrongestPeak(const float* bins, int32_t n, int32_t sampleRate) {
+    if (bins == nullptr || n < 4 || sampleRate <= 0) return {};
     auto first = static_cast<int32_t>(std::ceil(LowestPeakHertz * n / sampleRate));
     if (first < 1) first = 1;
     const int32_t last = n / 2 - 1;   // the neighbour above stays below Nyquist
@@ -40,7 +55,7 @@ float StrongestPeak(const float* bins, int32_t n, int32_t sampleRate) {
             best = k;
         }
     }
-    if (best < 0) return NoPeak;
+    if (best < 0) return {};
     const double offset = VertexOffset(PowerOf(bins, best - 1), bestPower, PowerOf(bins, best + 1));
-    return static_cast<float>((best + offset) * sampleRate / n);
+    return {static_cast<float>((best + offset) * sampleRate / n), std::sqrt(bestPower) / HammingResponse(offset)};
 }

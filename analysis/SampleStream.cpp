@@ -12,6 +12,8 @@ int32_t Keep() { return std::max(App.FftSize, App.CaptureBlockLength); }
 
 }  // namespace
 
+CSampleStream::CSampleStream(CAnalysisOutput& output) : Output(output), Analysis(output), Meter(App.SampleRate) {}
+
 void CSampleStream::Append(const int16_t* samples, int32_t count) {
     const int32_t keep = Keep();
     int16_t* store = Samples.data();
@@ -39,6 +41,11 @@ const int16_t* CSampleStream::LiveWindow() {
     return WideLive.data();
 }
 
+// The kept store always holds at least MeterWindow samples before End.
+MeterReading CSampleStream::MeterNow() const {
+    return Meter.Reading(Samples.data() + (End - MeterWindow), MeterWindow);
+}
+
 void CSampleStream::Start() {
     const auto size = static_cast<size_t>(2 * Keep());
     if (Samples.size() != size) Samples.assign(size, 0);
@@ -49,6 +56,7 @@ void CSampleStream::Start() {
     SinceLatest = false;
     Taken = 0;
     Analysis.RestartAverage();
+    Meter.Start();
 }
 
 void CSampleStream::Analyse(const int16_t* samples, int32_t count) {
@@ -59,6 +67,7 @@ void CSampleStream::Analyse(const int16_t* samples, int32_t count) {
     Taken = static_cast<int32_t>(std::min<int64_t>(int64_t{Taken} + count, App.FftSize));
     while (count > 0) {
         const int32_t taken = std::min(count, block - SinceRow);
+        Meter.Take(samples, taken);
         Append(samples, taken);
         Analysis.NoteSoundPassed(taken);
         samples += taken;
@@ -66,16 +75,19 @@ void CSampleStream::Analyse(const int16_t* samples, int32_t count) {
         SinceRow += taken;
         if (SinceRow < block) continue;
         SinceRow = 0;
+        Output.PublishMeter(MeterNow(), true);
         Analysis.AnalyseBlock(Samples.data() + (End - block), block);
     }
 }
 
 bool CSampleStream::AnalyseLatest() {
+    if (!SinceLatest) return false;
+    SinceLatest = false;
+    const bool metered = Output.PublishMeter(MeterNow(), false);
     // A window that still reaches back before the source began would show the
     // silence before it; the live row starts with the first history row.
-    if (!SinceLatest || Taken < App.FftSize) return false;
-    SinceLatest = false;
-    return Analysis.AnalyseLive(LiveWindow(), App.FftSize);
+    if (Taken < App.FftSize) return metered;
+    return Analysis.AnalyseLive(LiveWindow(), App.FftSize) || metered;
 }
 
 std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput& output) { return std::make_unique<CSampleStream>(output); }

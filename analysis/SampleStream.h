@@ -10,6 +10,7 @@
 // analysis output the stream is made with (state/AnalysisOutput.h).
 
 #include "analysis/BlockAnalysis.h"
+#include "analysis/meter/LevelMeter.h"
 #include "state/AnalysisOutput.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
 
 class CSampleStream final : public ISampleSink {
 public:
-    explicit CSampleStream(CAnalysisOutput& output) : Analysis(output) {}
+    explicit CSampleStream(CAnalysisOutput& output);
     CSampleStream(const CSampleStream&) = delete;
     CSampleStream& operator=(const CSampleStream&) = delete;
 
@@ -46,7 +47,8 @@ public:
 
     // Takes count samples (nothing when samples is null or count is not
     // positive). Each time CaptureBlockLength samples have come in since the
-    // last history row, those samples go to AnalyseBlock as the next one.
+    // last history row, those samples go to AnalyseBlock as the next one,
+    // with the level meter's reading at its end published just before it.
     // Allocates nothing once the stream has started.
     void Analyse(const int16_t* samples, int32_t count) override;
 
@@ -54,13 +56,16 @@ public:
     // latest FftSize samples (AnalyseLive; the wide spectrum, which transforms
     // the first half of its window, gets the latest half there and zeros after
     // it), unless no sample came in since the last one or fewer than FftSize
-    // have come since the stream started. True when a live row or trace was
-    // published, for the caller to wake the frame loop.
+    // have come since the stream started; and the level meter's reading over
+    // the latest MeterWindow samples, whenever samples came in. True when a
+    // live row, a trace or a new meter reading was published, for the caller
+    // to wake the frame loop.
     bool AnalyseLatest() override;
 
 private:
     void Append(const int16_t* samples, int32_t count);
     const int16_t* LiveWindow();
+    MeterReading MeterNow() const;
 
     // The latest Keep() samples, contiguous and in order, end at Samples[End].
     // The store holds twice that, so a buffer is copied in whole and the kept
@@ -72,7 +77,9 @@ private:
     int32_t Taken = 0;          // samples since the start, up to FftSize
     // The wide spectrum's live window: the latest half of the samples, then zeros.
     std::vector<int16_t> WideLive;
+    CAnalysisOutput& Output;
     CBlockAnalysis Analysis;
+    CLevelMeter Meter;
 };
 
 // A capture run's stream over output, made by the capture thread when the run

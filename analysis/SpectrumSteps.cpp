@@ -28,7 +28,9 @@ const double* WeightsFor(WindowTable& table, int32_t received) {
 
 // i * 2π first, then the division: the denominator is the number of samples
 // received, so a short block still gets a whole window.
-double HammingWeight(int32_t i, int32_t received) { return 0.54 - 0.46 * std::cos(i * TwoPi / received); }
+double HammingWeight(int32_t i, int32_t received) {
+    return HammingCentre - HammingSwing * std::cos(i * TwoPi / received);
+}
 
 int32_t WindowSamples(const int16_t* samples, int32_t count, float* line, int32_t size, WindowTable& table) {
     const int32_t received = count < size ? count : size;

@@ -9,7 +9,10 @@ inline constexpr double SpectrumCeiling = 254000.0;
 inline constexpr int32_t QuietPeakLimit = 500;
 inline constexpr double FullScalePeak = 32000.0;
 
-// The Hamming weight of sample i of a window over `received` samples.
+// The Hamming weight of sample i of a window over `received` samples:
+// HammingCentre - HammingSwing x cos(2 pi i / received).
+inline constexpr double HammingCentre = 0.54;
+inline constexpr double HammingSwing = 0.46;
 double HammingWeight(int32_t i, int32_t received);
 
 // The Hamming weights of one window length, kept so that the cosines are taken

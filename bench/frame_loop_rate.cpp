@@ -98,6 +98,10 @@ void CRowScene::RedrawRows() {}
 bool CRowScene::RefreshLiveRow() { return false; }
 bool CRowScene::TraceOutdated() { return false; }
 uint32_t CRowScene::TraceWaitMilliseconds() { return 0xFFFFFFFFu; }
+// A tree from before the level meter has no bar to show.
+#if __has_include("render/renderer/MeterView.h")
+bool CMeterView::Show(const MeterReading&) { return false; }
+#endif
 void ResetDevice(CRenderer&) {}
 void ClearAnalysis() {}
 void ClearHistory() {}

@@ -46,7 +46,8 @@ int32_t DrawTopLines(CRenderer& renderer) {
     for (int32_t i = 0; i < line; ++i) DrawTopLine(renderer, help[static_cast<size_t>(i)], i);
     NoteText(renderer, DrawStatusLine(renderer, OverlayLineTop(line++, font.LineHeight(), App.Dpi),
                                       static_cast<int64_t>(GetTickCount64())));
-    DrawTopLine(renderer, PeakLineText(renderer.Scene.ShownPeakHertz()), line++);
+    DrawTopLine(renderer, PeakLineText(renderer.Scene.ShownPeak()), line++);
+    DrawTopLine(renderer, LevelLineText(renderer.Scene.ShownMeter()), line++);
     if (App.PictureHeld) DrawTopLine(renderer, HoldLineText, line++);
     return OverlayLineTop(line, font.LineHeight(), App.Dpi);
 }
@@ -78,6 +79,7 @@ bool DrawAndPresent(CRenderer& renderer, const IntRect* area) {
         return false;
     }
     renderer.Scene.DrawRows();
+    renderer.Meter.Draw(renderer, area == nullptr);
     DrawOverlayText(renderer);
     device->EndScene();
 
@@ -164,7 +166,8 @@ bool RenderLiveFrame(CRenderer& renderer) {
     // The pointer's readout names the live row's level beside the pointer.
     const bool readoutShown = App.PointerInside && App.TextLevel != TextNone;
     IntRect area;
-    if (readoutShown || !PresentsRectangles(renderer) || !renderer.Scene.CopyCachedLiveArea(area))
+    if (readoutShown || !PresentsRectangles(renderer) ||
+        !renderer.Scene.CopyCachedLiveArea(area, renderer.Meter.OwedArea()))
         return RenderFrame(renderer);
     return DrawAndPresent(renderer, &area);
 }

@@ -11,16 +11,16 @@ bool Holds(size_t size, int32_t wanted) { return size >= static_cast<size_t>(wan
 
 bool CAnalysisOutput::ReadInProgress() const { return GeometryBusy.load(std::memory_order_acquire) != 0; }
 
-void CAnalysisOutput::PublishScope(const int16_t* samples, int32_t count, float peakHertz) {
+void CAnalysisOutput::PublishScope(const int16_t* samples, int32_t count, const BlockPeak& peak) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(ScopeSamples.size(), RowSize)) return;
     int32_t* scope = ScopeSamples.data();
     for (int32_t i = 0; i < RowSize; ++i) scope[i] = i < count ? int32_t{samples[i]} : 0;
-    PeakHertz = peakHertz;
+    Peak = peak;
     GeometryDirty.store(1, std::memory_order_release);
 }
 
-bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, float peakHertz) {
+bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, const BlockPeak& peak) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(ScopeSamples.size(), RowSize)) return false;
     int32_t* scope = ScopeSamples.data();
@@ -31,18 +31,19 @@ bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, fl
         scope[i] = value;
     }
     if (!changed) return false;
-    PeakHertz = peakHertz;
+    Peak = peak;
     GeometryDirty.store(1, std::memory_order_release);
     return true;
 }
 
-void CAnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, float peakHertz, float fullScale) {
+void CAnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak,
+                                     float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     if (!Holds(SpectrumLine.size(), RowSize)) return;
     std::copy(line, line + RowSize, SpectrumLine.data());
     SpectrumLength = transformLength;
     SpectrumFullScale = fullScale;
-    PeakHertz = peakHertz;
+    Peak = peak;
     LiveCurrent = 0;
     GeometryDirty.store(1, std::memory_order_release);
 }
@@ -61,6 +62,15 @@ bool CAnalysisOutput::PublishLive(const float* line, int32_t transformLength, fl
     return true;
 }
 
+bool CAnalysisOutput::PublishMeter(const MeterReading& now, bool rowFollows) {
+    const std::lock_guard<std::mutex> hold(AnalysisLock);
+    if (rowFollows) MeterAtRow = now;
+    if (now == MeterNow) return false;
+    MeterNow = now;
+    MeterDirty.store(1, std::memory_order_release);
+    return true;
+}
+
 void CAnalysisOutput::Size() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     SpectrumLine.assign(static_cast<size_t>(RowSize), 0.0f);
@@ -74,7 +84,7 @@ void CAnalysisOutput::Clear() {
     std::fill(LiveLine.begin(), LiveLine.end(), 0.0f);
     LiveCurrent = 0;
     std::fill(ScopeSamples.begin(), ScopeSamples.end(), 0);
-    PeakHertz = NoPeak;
+    Peak = BlockPeak{};
     Clears.fetch_add(1, std::memory_order_release);
 }
 
@@ -84,6 +94,8 @@ void CAnalysisOutput::EmptySpectrumAndLiveLines() {
     SpectrumLine.shrink_to_fit();
     LiveLine.clear();
     LiveLine.shrink_to_fit();
+    MeterNow = MeterAtRow = MeterReading{};
+    MeterDirty.store(1, std::memory_order_release);
 }
 
 void CAnalysisOutput::RaiseGeometryDirty() { GeometryDirty.store(1, std::memory_order_release); }
@@ -92,8 +104,16 @@ bool CAnalysisOutput::TakeGeometryDirty() { return GeometryDirty.exchange(0, std
 
 bool CAnalysisOutput::TakeLiveDirty() { return LiveDirty.exchange(0, std::memory_order_acquire) != 0; }
 
+bool CAnalysisOutput::TakeMeter(MeterReading& now) {
+    if (MeterDirty.exchange(0, std::memory_order_acquire) == 0) return false;
+    const std::lock_guard<std::mutex> hold(AnalysisLock);
+    now = MeterNow;
+    return true;
+}
+
 bool CAnalysisOutput::Announced() const {
-    return GeometryDirty.load(std::memory_order_acquire) != 0 || LiveDirty.load(std::memory_order_acquire) != 0;
+    return GeometryDirty.load(std::memory_order_acquire) != 0 || LiveDirty.load(std::memory_order_acquire) != 0 ||
+           MeterDirty.load(std::memory_order_acquire) != 0;
 }
 
 CAnalysisRead::CAnalysisRead(CAnalysisOutput& output) : Output(output) {
@@ -114,7 +134,7 @@ float CAnalysisRead::SpectrumFullScale() const { return Output.SpectrumFullScale
 
 const std::vector<int32_t>& CAnalysisRead::Scope() const { return Output.ScopeSamples; }
 
-float CAnalysisRead::PeakHertz() const { return Output.PeakHertz; }
+BlockPeak CAnalysisRead::Peak() const { return Output.Peak; }
 
 const std::vector<float>& CAnalysisRead::Live() const { return Output.LiveLine; }
 
@@ -123,3 +143,5 @@ int32_t CAnalysisRead::LiveLength() const { return Output.LiveLength; }
 float CAnalysisRead::LiveFullScale() const { return Output.LiveFullScale; }
 
 bool CAnalysisRead::LiveCurrent() const { return Output.LiveCurrent != 0; }
+
+MeterReading CAnalysisRead::MeterAtRow() const { return Output.MeterAtRow; }

@@ -2,12 +2,13 @@
 // The analysis output: what the capture thread's analysis hands to the main
 // thread's display. The newest history row (SpectrumLine and its
 // SpectrumLength and SpectrumFullScale, or ScopeSamples in the oscilloscope,
-// with PeakHertz), the live row (LiveLine, LiveLength, LiveFullScale,
-// LiveCurrent), the flags that announce them
+// with Peak), the live row (LiveLine, LiveLength, LiveFullScale,
+// LiveCurrent), the level meter's readings (MeterNow, MeterAtRow), the flags
+// that announce them
 // and the lock that guards them. Portable: no Windows header.
 //
 // Threads and order, field by field:
-// - SpectrumLine, SpectrumLength, SpectrumFullScale, ScopeSamples, PeakHertz,
+// - SpectrumLine, SpectrumLength, SpectrumFullScale, ScopeSamples, Peak,
 //   LiveLine, LiveLength, LiveFullScale and LiveCurrent, under AnalysisLock: the capture thread computes
 //   every row privately, then writes it in one short step under the lock
 //   (Publish*); no lock is held across a transform. The main thread sizes,
@@ -15,7 +16,7 @@
 //   EmptySpectrumAndLiveLines), and reads them only through an CAnalysisRead.
 //   The sizes may change while capture runs, so a publish that finds an array
 //   too small for a row drops the row.
-// - PeakHertz goes with the row it was measured on, a history row or, in the
+// - Peak goes with the row it was measured on, a history row or, in the
 //   oscilloscope, a trace (the live trace too): written in the same locked
 //   step, before GeometryDirty, and read in the same CAnalysisRead as the array
 //   it was measured with. A live spectrum row leaves it alone. A clear sets it
@@ -32,6 +33,16 @@
 // - Clears: counted up by the main thread at each Clear (release), read by the
 //   capture thread (acquire) before it makes each row, so that what it carries
 //   from row to row (the averaged curve) starts again after a clear.
+// - MeterNow and MeterAtRow, under AnalysisLock: the capture thread's level
+//   meter reading at every buffer it takes (MeterNow, for the meter's bar) and,
+//   in the same step, just before each history row it publishes (MeterAtRow,
+//   for the level line, which so names the newest row's moment as the peak
+//   line does). The main thread copies MeterNow out in TakeMeter, holding the
+//   lock for that copy alone (no GeometryBusy: nothing waits on it for long),
+//   and MeterAtRow in an CAnalysisRead. A clear leaves them: they describe the
+//   sound, not the picture; a closed capture makes them silence.
+// - MeterDirty: raised (release) by the capture thread with each MeterNow that
+//   differs from the one before, taken (acquire exchange) by TakeMeter.
 // - GeometryBusy: raised and lowered by the main thread around every
 //   CAnalysisRead, raised before the lock is taken, so a row already being
 //   published is waited for. The capture thread reads it (acquire) before each
@@ -45,9 +56,25 @@
 #include <mutex>
 #include <vector>
 
-// PeakHertz when there is no peak to name: a quiet block (its sample peak at or
+// A peak's frequency when there is no peak to name: a quiet block (its sample peak at or
 // below the quiet limit of the gain normalisation), an empty one, or none yet.
 inline constexpr float NoPeak = -1.0f;
+
+// A block's strongest peak (analysis/PeakFrequency.h): its frequency, or
+// NoPeak, and the tone's level there in dBFS (meaningless with NoPeak).
+struct BlockPeak {
+    float Hertz = NoPeak;
+    float Dbfs = 0.0f;
+};
+
+// The level meter's reading (analysis/meter/LevelMeter.h), raw, so that two
+// readings compare exactly.
+struct MeterReading {
+    double MeanSquare = 0.0;   // of the latest samples, in squared sample units
+    int32_t Peak = 0;          // the held sample peak's magnitude, 0 to 32768
+    bool Clipped = false;      // a sample at either rail within the hold
+    bool operator==(const MeterReading&) const = default;
+};
 
 class CAnalysisOutput {
 public:
@@ -60,21 +87,25 @@ public:
     // that would begin then is skipped.
     bool ReadInProgress() const;
     // Capture thread: the row's size of samples, zero beyond count, into
-    // ScopeSamples, and the block's peak (Hz, or NoPeak) into PeakHertz.
-    void PublishScope(const int16_t* samples, int32_t count, float peakHertz);
+    // ScopeSamples, and the block's peak into Peak.
+    void PublishScope(const int16_t* samples, int32_t count, const BlockPeak& peak);
     // Capture thread: the latest samples as PublishScope writes them, with
     // GeometryDirty raised only when they differ from the trace there now (true).
-    bool PublishLiveScope(const int16_t* samples, int32_t count, float peakHertz);
+    bool PublishLiveScope(const int16_t* samples, int32_t count, const BlockPeak& peak);
     // Capture thread: a row of line into SpectrumLine, whose magnitudes come
     // from a transform of transformLength bins, the magnitude that reads
     // 0 dBFS in it (analysis/Dbfs.h) and the block's peak.
-    void PublishSpectrum(const float* line, int32_t transformLength, float peakHertz, float fullScale);
+    void PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak, float fullScale);
     // Capture thread: a row of line into LiveLine, the live row over the
     // latest samples, from a transform of transformLength bins, with its
     // 0 dBFS magnitude, and LiveDirty raised. A live row identical to the one
     // published last changes nothing and raises nothing (false): it would cost
     // a frame that shows nothing new.
     bool PublishLive(const float* line, int32_t transformLength, float fullScale);
+    // Capture thread: the meter's reading now into MeterNow, and into
+    // MeterAtRow as well when a history row follows. True when MeterNow
+    // changed (MeterDirty raised), for the caller to wake the frame loop.
+    bool PublishMeter(const MeterReading& now, bool rowFollows);
 
     // Main thread: the three arrays a row of zeros each (device set-up).
     void Size();
@@ -84,7 +115,7 @@ public:
     uint32_t ClearCount() const { return Clears.load(std::memory_order_acquire); }
     // Main thread: SpectrumLine and LiveLine emptied and their memory given
     // back (capture closed); spectrum and live rows are dropped until they are
-    // sized again. The oscilloscope's trace stays.
+    // sized again. The oscilloscope's trace stays; the meter reads silence.
     void EmptySpectrumAndLiveLines();
 
     // Main thread: the rows are to be built again from what is here.
@@ -95,7 +126,10 @@ public:
     // Main thread: whether a live row was published since the last take,
     // lowering the flag (acquire).
     bool TakeLiveDirty();
-    // Main thread: whether either flag is up, without taking it (acquire).
+    // Main thread: whether a meter reading was published since the last
+    // take, lowering the flag (acquire); if so, now receives the latest.
+    bool TakeMeter(MeterReading& now);
+    // Main thread: whether any flag is up, without taking it (acquire).
     bool Announced() const;
 
 private:
@@ -113,9 +147,8 @@ private:
     // undone), written with it; 0 while no line was published.
     float SpectrumFullScale = 0.0f;
     std::vector<int32_t> ScopeSamples;
-    // The frequency of the strongest peak of the block published last, in Hz,
-    // or NoPeak; measured in every mode.
-    float PeakHertz = NoPeak;
+    // The strongest peak of the block published last; measured in every mode.
+    BlockPeak Peak;
     // The live row: the magnitudes of the latest samples, made at every short
     // buffer between two history rows, and the transform length they come from.
     std::vector<float> LiveLine;
@@ -123,8 +156,11 @@ private:
     float LiveFullScale = 0.0f;
     // Whether LiveLine is newer than the newest history row.
     int32_t LiveCurrent = 0;
+    MeterReading MeterNow;
+    MeterReading MeterAtRow;
     std::atomic<int32_t> GeometryDirty{0};
     std::atomic<int32_t> LiveDirty{0};
+    std::atomic<int32_t> MeterDirty{0};
     std::atomic<int32_t> GeometryBusy{0};
     std::atomic<uint32_t> Clears{0};
 };
@@ -143,13 +179,15 @@ public:
     // The magnitude that reads 0 dBFS in the newest spectrum line.
     float SpectrumFullScale() const;
     const std::vector<int32_t>& Scope() const;
-    float PeakHertz() const;
+    BlockPeak Peak() const;
     // The live row over the latest samples, its transform length, and whether
     // it is newer than the newest history row.
     const std::vector<float>& Live() const;
     int32_t LiveLength() const;
     float LiveFullScale() const;
     bool LiveCurrent() const;
+    // The meter's reading taken just before the newest history row.
+    MeterReading MeterAtRow() const;
 
 private:
     CAnalysisOutput& Output;

@@ -27,11 +27,29 @@ constexpr DrawStates BackingStates{BlendedOverFrame, BackingStageStates, {}, Bac
 }  // namespace
 
 bool DrawReadoutBacking(IDirect3DDevice9* device, const IntRect& box, uint32_t colour) {
-    if (device == nullptr || box.right <= box.left || box.bottom <= box.top) return false;
-    // Pixel centres lie half a pixel in: the quad then covers box's pixels exactly.
-    const float x0 = box.left - 0.5f, y0 = box.top - 0.5f, x1 = box.right - 0.5f, y1 = box.bottom - 0.5f;
-    const BackingVertex quad[4] = {
-        {x0, y0, 0, 1, colour}, {x1, y0, 0, 1, colour}, {x0, y1, 0, 1, colour}, {x1, y1, 0, 1, colour}};
+    const ColouredBox backing{box, colour};
+    return DrawColouredBoxes(device, &backing, 1);
+}
+
+bool DrawColouredBoxes(IDirect3DDevice9* device, const ColouredBox* boxes, size_t count) {
+    if (device == nullptr || boxes == nullptr) return false;
+    BackingVertex triangles[6 * MaxColouredBoxes];
+    UINT drawn = 0;
+    for (size_t i = 0; i < count && i < MaxColouredBoxes; ++i) {
+        const IntRect& box = boxes[i].Box;
+        if (box.right <= box.left || box.bottom <= box.top) continue;
+        // Pixel centres lie half a pixel in: the quad then covers box's pixels exactly.
+        const float x0 = box.left - 0.5f, y0 = box.top - 0.5f, x1 = box.right - 0.5f, y1 = box.bottom - 0.5f;
+        const D3DCOLOR colour = boxes[i].Colour;
+        BackingVertex* t = triangles + 6 * drawn++;
+        t[0] = {x0, y0, 0, 1, colour};
+        t[1] = {x1, y0, 0, 1, colour};
+        t[2] = {x0, y1, 0, 1, colour};
+        t[3] = {x1, y0, 0, 1, colour};
+        t[4] = {x1, y1, 0, 1, colour};
+        t[5] = {x0, y1, 0, 1, colour};
+    }
+    if (drawn == 0) return false;
     const CDrawStateScope<BackingStates> states(device);
-    return SUCCEEDED(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(BackingVertex)));
+    return SUCCEEDED(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2 * drawn, triangles, sizeof(BackingVertex)));
 }

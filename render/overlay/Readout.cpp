@@ -1,5 +1,6 @@
 #include "render/overlay/Readout.h"
 
+#include "analysis/meter/LevelMeter.h"
 #include "render/core/RowGeometry.h"
 #include "render/overlay/NoteNames.h"
 #include "state/AppState.h"
@@ -46,9 +47,17 @@ std::string DbfsText(float dbfs) {
     return Formatted(dbfs >= 0.05f ? "%+.1f dBFS" : "%.1f dBFS", double{dbfs});
 }
 
-std::string PeakLineText(float hertz) {
-    if (!(hertz > 0.0f)) return "Peak: -";
-    return "Peak: " + WithNote(Formatted("%.1f Hz", double{hertz}), hertz);
+std::string PeakLineText(const BlockPeak& peak) {
+    if (!(peak.Hertz > 0.0f)) return "Peak: -";
+    return "Peak: " + WithNote(Formatted("%.1f Hz", double{peak.Hertz}), peak.Hertz) + PartGap + DbfsText(peak.Dbfs);
+}
+
+std::string LevelLineText(const MeterReading& reading) {
+    const auto rms = static_cast<float>(RmsDbfs(reading));
+    const auto peak = static_cast<float>(PeakDbfs(reading));
+    std::string text = "Level: " + DbfsText(rms) + PartGap + "peak " + DbfsText(peak);
+    if (reading.Clipped) text += PartGap + std::string("clipped");
+    return text;
 }
 
 std::string JoinedReadout(const ReadoutParts& parts) {

@@ -6,13 +6,15 @@
 // Formats: "1000 Hz  B5 +21 cents  -42.1 dBFS" over the spectrum, with
 // "  peak -3.2 dBFS" while the waterfall shows a peak trace and "  4.1 s ago" in
 // the spectrogram; "7.25 ms  +48 %" over the oscilloscope;
-// "Peak: 1000.0 Hz  B5 +21 cents" or "Peak: -". A readout wider than the
-// client is shortened (FitReadout).
+// "Peak: 1000.0 Hz  B5 +21 cents  -6.0 dBFS" or "Peak: -"; the level meter's
+// line "Level: -18.3 dBFS  peak -12.0 dBFS", with "  clipped" after it while a
+// clip is held. A readout wider than the client is shortened (FitReadout).
 
 #include "analysis/SpectrumSteps.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/core/LevelScale.h"
 #include "render/core/RowLayout.h"
+#include "state/AnalysisOutput.h"
 #include "state/values/Dpi.h"
 #include "state/values/IntRect.h"
 
@@ -28,8 +30,10 @@ std::string ReadoutFrequencyText(double hertz);
 // A level in dBFS with one decimal ("-42.1 dBFS", "+0.2 dBFS"); "-inf dBFS"
 // for silence.
 std::string DbfsText(float dbfs);
-// "Peak: 1000.0 Hz  B5 +21 cents"; "Peak: -" for NoPeak.
-std::string PeakLineText(float hertz);
+// "Peak: 1000.0 Hz  B5 +21 cents  -6.0 dBFS"; "Peak: -" for NoPeak.
+std::string PeakLineText(const BlockPeak& peak);
+// The level meter's line for a reading (analysis/meter/LevelMeter.h).
+std::string LevelLineText(const MeterReading& reading);
 
 // A readout's parts, joined two spaces apart (Place, Note, Level, Peak, Age);
 // empty ones are left out.

@@ -8,6 +8,7 @@
 // and the device before Direct3D: the fields are declared in that order's
 // reverse, so the destructor gives them back in it. Windows only.
 
+#include "render/renderer/MeterView.h"
 #include "render/renderer/RowScene.h"
 #include "render/core/DeviceLoss.h"
 #include "render/device/FrameLog.h"
@@ -59,6 +60,8 @@ public:
     // The picture cache and the rows drawn into it and onto the back buffer.
     CPictureCache Cache;
     CRowScene Scene{*this};
+    // The level meter's bar over them.
+    CMeterView Meter;
 };
 
 // A renderer for window, which finds it again through RendererOf; the caller

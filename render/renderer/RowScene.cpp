@@ -67,7 +67,8 @@ void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int3
 // The new line's transform length and 0 dBFS magnitude go into setup with it.
 void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
     const CAnalysisRead output(App.Analysis);
-    PeakCopy = output.PeakHertz();
+    PeakCopy = output.Peak();
+    MeterCopy = output.MeterAtRow();
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
         CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
     } else {
@@ -232,7 +233,7 @@ bool CRowScene::CopyCachedRows() {
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && Renderer.Cache.CopyAll();
 }
 
-bool CRowScene::CopyCachedLiveArea(IntRect& area) {
+bool CRowScene::CopyCachedLiveArea(IntRect& area, const IntRect& also) {
     const RowSetup setup = CurrentRowSetup();
     const RowMode mode = RowModeOf(setup.WorkMode);
     if (setup.Vertices == 0 || mode == RowMode::Scope || !Renderer.Cache.Made() || !LastRowZero.Valid ||
@@ -250,6 +251,7 @@ bool CRowScene::CopyCachedLiveArea(IntRect& area) {
     for (const int32_t* trace : {DrawnTraceLevels(), TraceLevelsNow(setup)})
         if (trace != nullptr)
             area = Joined(area, ClientPixelsOf(SpectrumRowBounds(trace, setup.Vertices, mode), setup.ClientRect));
+    if (also.Width() > 0 && also.Height() > 0) area = Joined(area, also);
     return area.Width() > 0 && area.Height() > 0 && Renderer.Cache.CopyIn(area);
 }
 

@@ -40,10 +40,12 @@ public:
     // clear then.
     bool CopyCachedRows();
     // For a frame whose only change is the live row: the client pixels that row 0
-    // covered in the last frame drawn or covers now, and the picture cache copied
-    // over them. False when only a whole frame can show the change (no cache, the
+    // covered in the last frame drawn or covers now, and those of `also` (the
+    // level meter's bar where it changes, or empty), and the picture cache
+    // copied over them.
+    // False when only a whole frame can show the change (no cache, the
     // oscilloscope, no row 0 drawn in this epoch yet, no live row standing).
-    bool CopyCachedLiveArea(IntRect& area);
+    bool CopyCachedLiveArea(IntRect& area, const IntRect& also);
     // Inside the scene, called by RenderFrame: what no copy showed, and the live row.
     void DrawRows();
 
@@ -51,7 +53,10 @@ public:
     const std::vector<int32_t>& ScopeSamples() const { return ScopeCopy; }
     // The peak of the block the last build showed (Hz, or NoPeak): the picture's,
     // held with it.
-    float ShownPeakHertz() const { return PeakCopy; }
+    const BlockPeak& ShownPeak() const { return PeakCopy; }
+    // The level meter's reading at the newest history row, for the level line:
+    // held with the picture like the peak.
+    const MeterReading& ShownMeter() const { return MeterCopy; }
     // The levels the newest spectrum row shows at its Vertices vertices on the
     // current axis, and the transform length its bins came from; null and 0 before
     // the rows were built in this epoch. Valid until the next rebuild or call.
@@ -126,7 +131,8 @@ private:
     // What one rebuild reads of the analysis output, copied while the analysis is held off.
     std::vector<float> SpectrumCopy;
     std::vector<int32_t> ScopeCopy;
-    float PeakCopy = NoPeak;
+    BlockPeak PeakCopy;
+    MeterReading MeterCopy;
     // When each History row was pushed (steady clock, seconds), by History row;
     // negative for a row pushed before the ring last started again.
     std::vector<double> PushTimes;

@@ -3,6 +3,7 @@
 #include "analysis/SpectrumSteps.h"
 #include "render/core/DeviceSizes.h"
 #include "render/core/LevelScale.h"
+#include "render/overlay/MeterLayout.h"
 #include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
 #include "state/AppState.h"
@@ -58,4 +59,9 @@ TraceBasis CurrentTraceBasis() {
 float TraceFallPerSecond() {
     if (App.LevelScale == DbfsLevels && App.LevelFloor > 0) return DbfsTopLevel * 20.0f / static_cast<float>(App.LevelFloor);
     return static_cast<float>(SpectrumCeiling / 10.0);
+}
+
+// The automatic scale has no floor of its own: the bar spans -120 dBFS there.
+double CurrentMeterFloor() {
+    return App.LevelScale == DbfsLevels ? -static_cast<double>(App.LevelFloor) : AutomaticMeterFloor;
 }

@@ -28,3 +28,5 @@ RowSetup CurrentRowSetup();
 TraceBasis CurrentTraceBasis();
 // How fast the peak hold falls, in levels a second, on the level scale shown.
 float TraceFallPerSecond();
+// The level meter's floor in dBFS: the level scale's floor.
+double CurrentMeterFloor();

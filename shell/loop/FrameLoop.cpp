@@ -182,6 +182,12 @@ void RowsStep() {
     // A peak trace falls with the clock, whether or not a row came.
     for (const Owned<CRenderer>& renderer : App.Renderers)
         if (shown && renderer->Scene.TraceOutdated()) App.LiveFrameNeeded = 1;
+    // The meter's bar follows every buffer; a reading that moves no pixel of
+    // it owes no frame. A held picture holds the bar with it.
+    MeterReading meter;
+    if (App.Analysis.TakeMeter(meter) && !App.PictureHeld && shown)
+        for (const Owned<CRenderer>& renderer : App.Renderers)
+            if (renderer->Meter.Show(meter)) App.LiveFrameNeeded = 1;
 }
 
 }  // namespace

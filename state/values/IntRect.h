@@ -11,4 +11,5 @@ struct IntRect {
 
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
+    bool operator==(const IntRect&) const = default;
 };

@@ -43,6 +43,16 @@ def log_x(hz, width):
 
 # --- picture measures -------------------------------------------------------
 
+# The level meter's bar stands over the picture's right edge at text levels 0
+# and 1 (12 px wide at 96 DPI, 18 at 144): the measures of the picture below
+# leave those columns out.
+METER_COLUMNS = 18
+
+
+def without_meter(img):
+    return img[:, :max(img.shape[1] - METER_COLUMNS, 0)]
+
+
 def colour_mask(img, rgb, tol=3):
     diff = np.abs(img.astype(np.int16) - np.array(rgb, dtype=np.int16))
     return np.all(diff <= tol, axis=2)
@@ -53,7 +63,7 @@ def newest_curve_mask(img, scheme):
 
     The top 40 rows are left out: the help line there is green too, and its
     smoothed edges can pass through the solid green."""
-    mask = colour_mask(img, SOLID[scheme])
+    mask = colour_mask(without_meter(img), SOLID[scheme])
     mask[:40, :] = False
     return mask
 
@@ -106,6 +116,7 @@ def lit_rows(img, level=100, channel=1):
     where some pixel has the scheme's doubled channel (green by default) at
     level or more and at least 1.5 times the other two. Grey dialogs, white
     text, the overlay's own text and the waterfall's muted curves do not count."""
+    img = without_meter(img)
     h = img.shape[0]
     part = img[40:h - 18].astype(np.int16)
     main = part[..., channel]
@@ -169,7 +180,7 @@ def readout_shown(img):
 
 
 def lit_fraction(img):
-    return float(np.mean(img.astype(int).sum(axis=2) > 30))
+    return float(np.mean(without_meter(img).astype(int).sum(axis=2) > 30))
 
 
 # --- the running program -------------------------------------------------------
@@ -344,6 +355,7 @@ def spectrogram_tone(img):
     """(column, dominant channel) of the brightest point in the spectrogram rows:
     the column of the loudest frequency and which of red (0), green (1) or blue
     (2) the scheme doubles."""
+    img = without_meter(img)
     h = img.shape[0]
     rows = img[40:h - 18].astype(int)
     total = rows.sum(axis=2)

@@ -81,11 +81,12 @@ def no_tone(img):
 def status_line(img):
     """The status line's text pixels (a boolean array over the line's rows and
     every column), or None when no text is shown. It is the line above the
-    peak line, the last of the overlay's lines (nothing here holds the picture)."""
+    peak and level lines, the last of the overlay's lines (nothing here holds
+    the picture)."""
     lines = text_lines(img)
-    if len(lines) < 3:
+    if len(lines) < 4:
         return None
-    y0 = lines[-2][0] - 2
+    y0 = lines[-3][0] - 2
     mask = colour_mask(img[y0:y0 + LINE_PITCH], HELP_GREEN, tol=4)
     return mask if mask.sum() >= 15 else None
 

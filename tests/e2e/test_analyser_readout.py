@@ -56,7 +56,7 @@ def frame_texts(app, log, condition, timeout, what):
 
 def peak_of(texts):
     line = next((t for t in texts if t.startswith("Peak: ")), None)
-    m = re.match(r"Peak: (\d+\.\d) Hz  (\S+) ([+-]\d+) cents$", line or "")
+    m = re.match(r"Peak: (\d+\.\d) Hz  (\S+) ([+-]\d+) cents  \S+ dBFS$", line or "")
     return (float(m.group(1)), m.group(2), int(m.group(3))) if m else None
 
 
@@ -75,11 +75,12 @@ def test_the_peak_line_names_a_440_hz_tone(winenv, text_log, request):
                         60, "a peak line of 440.0 +- 0.3 Hz")
     hertz, note, cents = peak_of(texts)
     assert note == "A4" and abs(cents) <= 1, texts
-    # On screen it is the line under the status line, the last of the lines.
+    # On screen it is the line under the status line, with the level line last.
     img = app.shot()
     lines = text_lines(img)
     help_lines = texts.index(next(t for t in texts if t.startswith("Input (")))
-    app.check(len(lines) == help_lines + 2, f"{help_lines} help lines, the status and the peak line: {lines}", img)
+    app.check(len(lines) == help_lines + 3,
+              f"{help_lines} help lines, the status, the peak and the level line: {lines}", img)
     # Silence: the line says there is no peak.
     winenv.stop_tone()
     frame_texts(app, text_log, lambda t: "Peak: -" in t, 60, "the peak line of a quiet block")

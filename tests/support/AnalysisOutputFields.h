@@ -15,7 +15,7 @@
 struct AnalysisOutputFields {
     explicit AnalysisOutputFields(CAnalysisOutput& output)
         : SpectrumLine(output.SpectrumLine), SpectrumLength(output.SpectrumLength),
-          SpectrumFullScale(output.SpectrumFullScale), ScopeSamples(output.ScopeSamples), PeakHertz(output.PeakHertz), LiveLine(output.LiveLine),
+          SpectrumFullScale(output.SpectrumFullScale), ScopeSamples(output.ScopeSamples), Peak(output.Peak), LiveLine(output.LiveLine),
           LiveLength(output.LiveLength), LiveFullScale(output.LiveFullScale), LiveCurrent(output.LiveCurrent), GeometryDirty(output.GeometryDirty),
           LiveDirty(output.LiveDirty), GeometryBusy(output.GeometryBusy), AnalysisLock(output.AnalysisLock) {}
 
@@ -23,7 +23,7 @@ struct AnalysisOutputFields {
     int32_t& SpectrumLength;
     float& SpectrumFullScale;
     std::vector<int32_t>& ScopeSamples;
-    float& PeakHertz;
+    BlockPeak& Peak;
     std::vector<float>& LiveLine;
     int32_t& LiveLength;
     float& LiveFullScale;

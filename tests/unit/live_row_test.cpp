@@ -95,7 +95,7 @@ TEST_P(LiveRowTest, ALiveRowOlderThanTheNewestHistoryRowIsNotTaken) {
     const RowSetup setup = RowsFor(WaterfallMode, GetParam());
     PublishLiveLine(Line(300));
     const std::vector<float> row = Line(100);
-    App.Analysis.PublishSpectrum(row.data(), 4096, NoPeak, 1.0f);
+    App.Analysis.PublishSpectrum(row.data(), 4096, BlockPeak{}, 1.0f);
     EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
     EXPECT_EQ(LiveLevels(ring, setup), nullptr);
 }

@@ -1,12 +1,14 @@
-// The strongest peak through the real window, transform and gain, and the note
-// names it is read with.
+// The strongest peak, its frequency and its level, through the real window,
+// transform and gain, and the note names it is read with.
 
 #include "analysis/BlockAnalysis.h"
+#include "analysis/PeakFrequency.h"
 #include "render/overlay/NoteNames.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,14 +28,20 @@ std::vector<int16_t> Tones(const std::vector<std::pair<double, double>>& parts, 
     return s;
 }
 
-float PeakOf(const std::vector<int16_t>& samples, int32_t mode, int32_t wide) {
+BlockPeak BlockPeakOf(const std::vector<int16_t>& samples, int32_t mode, int32_t wide) {
     App.WorkMode = mode;
     App.LargeSpectrum = wide;
     CBlockAnalysis analysis(App.Analysis);
     analysis.AnalyseBlock(samples.data(), int32_t(samples.size()));
     const CAnalysisRead output(App.Analysis);
-    return output.PeakHertz();
+    return output.Peak();
 }
+
+float PeakOf(const std::vector<int16_t>& samples, int32_t mode, int32_t wide) {
+    return BlockPeakOf(samples, mode, wide).Hertz;
+}
+
+double Amplitude(double dbfs) { return std::min(32767.0, 32768.0 * std::pow(10.0, dbfs / 20.0)); }
 
 class PeakTest : public ::testing::Test {
 protected:
@@ -92,13 +100,53 @@ TEST_F(PeakTest, PureTonesWithinAQuarterHertzAtBothWidths) {
     }
 }
 
+// 400 tones from 100 Hz to 15 kHz, on bins and between them, at full scale,
+// -6, -20 and -30 dBFS in turn, both widths: every peak's level within 0.2 dB
+// of the tone's; the worst error of each octave is printed.
+TEST_F(PeakTest, PureTonesLevelsWithinAFifthOfADecibelAtBothWidths) {
+    const double levels[] = {0.0, -6.0, -20.0, -30.0};
+    for (int32_t wide : {0, 1}) {
+        std::map<int, double> worst;
+        for (int t = 0; t < 400; ++t) {
+            const double hertz = 100.0 * std::pow(150.0, t / 399.0);
+            const double amplitude = Amplitude(levels[t % 4]);
+            const double dbfs = 20.0 * std::log10(amplitude / 32768.0);
+            const BlockPeak peak = BlockPeakOf(Tones({{hertz, amplitude}}, 0.1 * t), WaterfallMode, wide);
+            ASSERT_NE(peak.Hertz, NoPeak) << hertz << " Hz";
+            const double error = std::abs(peak.Dbfs - dbfs);
+            EXPECT_LE(error, 0.2) << hertz << " Hz at " << dbfs << " dBFS, wide " << wide;
+            double& w = worst[int(std::floor(std::log2(hertz / 100.0)))];
+            w = std::max(w, error);
+        }
+        for (const auto& [octave, error] : worst)
+            std::printf("wide %d: %6.0f to %6.0f Hz: worst level error %.3f dB\n", wide, 100.0 * std::exp2(octave),
+                        std::min(15000.0, 100.0 * std::exp2(octave + 1)), error);
+    }
+}
+
+// Bin centres and half-way between bins, where the window loses most: the
+// level is made good there, not read off the largest bin.
+TEST_F(PeakTest, LevelsOnAndBetweenBins) {
+    const double bin = 48000.0 / 8192.0;
+    for (double offset : {0.0, 0.25, 0.5}) {
+        const BlockPeak peak = BlockPeakOf(Tones({{(171.0 + offset) * bin, Amplitude(-6.0)}}), WaterfallMode, 0);
+        EXPECT_NEAR(peak.Dbfs, -6.0, 0.1) << offset << " bins from the centre";
+    }
+    EXPECT_DOUBLE_EQ(HammingResponse(0.0), 1.0);
+    EXPECT_NEAR(20.0 * std::log10(HammingResponse(0.5)), -1.75, 0.01);
+    EXPECT_NEAR(HammingResponse(-0.3), HammingResponse(0.3), 1e-12);
+}
+
 TEST_F(PeakTest, A440ReadsA4InEveryMode) {
+    // 8000 of 32768: -12.25 dBFS.
+    const double dbfs = 20.0 * std::log10(8000.0 / 32768.0);
     for (int32_t mode : {SpectrogramMode, WaterfallMode, OscilloscopeMode})
         for (int32_t wide : {0, 1}) {
-            const float peak = PeakOf(Tones({{440.0, 8000.0}}), mode, wide);
-            const NoteReading note = NearestNote(peak);
+            const BlockPeak peak = BlockPeakOf(Tones({{440.0, 8000.0}}), mode, wide);
+            const NoteReading note = NearestNote(peak.Hertz);
             EXPECT_EQ(note.Name, "A4") << "mode " << mode << " wide " << wide;
             EXPECT_LE(std::abs(note.Cents), 1) << "mode " << mode << " wide " << wide;
+            EXPECT_NEAR(peak.Dbfs, dbfs, 0.2) << "mode " << mode << " wide " << wide;
         }
 }
 
@@ -120,7 +168,7 @@ TEST_F(PeakTest, QuietBlocksAndLowHumNameNoPeak) {
     PeakOf(Tones({{1000.0, 8000.0}}), WaterfallMode, 0);
     ClearAnalysis();
     const CAnalysisRead output(App.Analysis);
-    EXPECT_EQ(output.PeakHertz(), NoPeak);
+    EXPECT_EQ(output.Peak().Hertz, NoPeak);
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ TEST(ReadoutTexts, FrequencyLevelAndPeakFormats) {
     EXPECT_EQ(DbfsText(0.2f), "+0.2 dBFS");
     EXPECT_EQ(DbfsText(-108.1f), "-108.1 dBFS");
     EXPECT_EQ(DbfsText(-std::numeric_limits<float>::infinity()), "-inf dBFS");
-    EXPECT_EQ(PeakLineText(1000.0f), "Peak: 1000.0 Hz  B5 +21 cents");
-    EXPECT_EQ(PeakLineText(440.04f), "Peak: 440.0 Hz  A4 +0 cents");
-    EXPECT_EQ(PeakLineText(NoPeak), "Peak: -");
+    EXPECT_EQ(PeakLineText({1000.0f, -6.04f}), "Peak: 1000.0 Hz  B5 +21 cents  -6.0 dBFS");
+    EXPECT_EQ(PeakLineText({440.04f, -0.01f}), "Peak: 440.0 Hz  A4 +0 cents  -0.0 dBFS");
+    EXPECT_EQ(PeakLineText({15000.0f, -80.96f}), "Peak: 15000.0 Hz  A#9 +10 cents  -81.0 dBFS");
+    EXPECT_EQ(PeakLineText(BlockPeak{}), "Peak: -");
 }
 
 // A spectrum of 390 vertices (an 800-pixel client), level 1000 x i at vertex i;

@@ -158,7 +158,9 @@ TEST(SampleStream, TheLatestRowIsTheRowOfTheLatestSamples) {
 
         stream.Start();
         stream.Analyse(sound.data(), size - 1);
-        EXPECT_FALSE(stream.AnalyseLatest()) << "a live row over the silence before the start";
+        AppOutput().LiveDirty = 0;
+        stream.AnalyseLatest();   // the level meter's reading is published all the same
+        EXPECT_EQ(AppOutput().LiveDirty.load(), 0) << "a live row over the silence before the start";
         std::mt19937 rng(5);
         std::uniform_int_distribution<int32_t> length(1, 1024);
         for (size_t at = size_t(size - 1); at < sound.size();) {

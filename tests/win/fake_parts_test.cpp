@@ -63,6 +63,7 @@ void CRowScene::RedrawRows() { RecordCall("RedrawRows"); }
 bool CRowScene::RefreshLiveRow() { return false; }
 bool CRowScene::TraceOutdated() { return false; }
 uint32_t CRowScene::TraceWaitMilliseconds() { return 0xFFFFFFFFu; }
+bool CMeterView::Show(const MeterReading&) { return false; }
 // No service behind it: the calls below stand in for all it does.
 CProgramCapture::CProgramCapture() = default;
 CProgramCapture::~CProgramCapture() = default;

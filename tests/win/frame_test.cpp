@@ -15,6 +15,7 @@
 #include "render/device/FrameLog.h"
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Labels.h"
+#include "render/overlay/MeterLayout.h"
 #include "render/overlay/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
@@ -43,7 +44,7 @@ constexpr int TimeTop = 275, TimeBottom = 306;             // time labels from y
 struct Summary {
     Ink Help;                       // green in the help band
     Ink StripRed, TimeRed, AllRed;  // red in the label bands and anywhere
-    int StrayLit = 0;               // lit pixels outside the three bands
+    int StrayLit = 0;               // lit pixels outside the three bands and the level meter's bar
     std::vector<Ink> Labels;        // red per expected label position
 
     std::string Describe() const {
@@ -69,9 +70,11 @@ Summary Summarise(const Picture& picture, const std::vector<LabelSlot>& slots, i
     s.StripRed = FindInk(picture, 0, StripTop, w, StripBottom, IsRed);
     s.TimeRed = FindInk(picture, 0, TimeTop, w, TimeBottom, IsRed);
     s.AllRed = FindInk(picture, 0, 0, w, h, IsRed);
+    // The bar stands at the right edge at text levels 0 and 1 (its own test below).
+    const int bar = w - MeterWidth;
     s.StrayLit = FindInk(picture, 0, 0, w, HelpTop, IsLit).Count +
-                 FindInk(picture, 0, HelpBottom, w, TimeTop, IsLit).Count +
-                 FindInk(picture, 0, TimeBottom, w, StripTop, IsLit).Count;
+                 FindInk(picture, 0, HelpBottom, bar, TimeTop, IsLit).Count +
+                 FindInk(picture, 0, TimeBottom, bar, StripTop, IsLit).Count;
     for (const LabelSlot& slot : slots) s.Labels.push_back(FindInk(picture, slot.Left, labelTop, slot.Right, labelBottom, IsRed));
     return s;
 }
@@ -125,13 +128,15 @@ std::vector<LabelSlot> TimeSlots() {
     return {{0, 60}, {250 - 60, 250 + 60}, {490 - 60, 490 + 60}, {730 - 60, 730 + 60}};
 }
 
-// The help text wrapped to the 800-pixel width, then the input's line and the
-// peak line: as wide as the widest of them and as many lines high.
+// The help text wrapped to the 800-pixel width, then the input's line, the
+// peak line and the level line: as wide as the widest of them and as many
+// lines high.
 bool HelpLineAtItsCorner(const Summary& s) {
     const auto measure = [](const std::string& text) { return TestRenderer().Font->TextWidth(text); };
     std::vector<std::string> lines = WrapHelpText(App.HelpText, 800, measure);
     lines.push_back(StatusLineText(App.Source, false));
-    lines.push_back(PeakLineText(NoPeak));
+    lines.push_back(PeakLineText(BlockPeak{}));
+    lines.push_back(LevelLineText(MeterReading{}));
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, measure(line));
     const int height = TestRenderer().Font->LineHeight() * static_cast<int>(lines.size());
@@ -215,8 +220,8 @@ TEST_F(Frame, AFrameOfAWorkingDeviceClearsAStaleLostMark) {
 // The frame log's counts, which the measurements read: one presented frame per
 // RenderFrame, and one draw for each rectangle of the picture cache copied onto
 // the back buffer (the screen's corner lies anywhere in the cache) and one for
-// all of the text together; the strips drawn into the cache by a build are not
-// the frame's.
+// all of the text together, and one for the level meter's bar with the text;
+// the strips drawn into the cache by a build are not the frame's.
 TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     TestRenderer().Scene.Build();
     std::vector<ShowPart> parts;
@@ -230,7 +235,7 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
         int32_t TextLevel;
         size_t Draws;
     };
-    for (const Case& c : {Case{TextLabelsAndHelp, rows + 1}, Case{TextLabelsOnly, rows + 1},
+    for (const Case& c : {Case{TextLabelsAndHelp, rows + 2}, Case{TextLabelsOnly, rows + 2},
                           Case{TextNone, rows}}) {
         SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel);
         App.TextLevel = c.TextLevel;
@@ -254,6 +259,53 @@ TEST_F(Frame, AFrameThatCannotBeginReportsThatNothingWasPresented) {
     TestRenderer().Device->EndScene();
     EXPECT_TRUE(RenderFrame(TestRenderer()));
     EXPECT_EQ(Counts->Frames, frames + 1);
+}
+
+// The level meter's bar on the real device: lit from its bottom, beside row 0,
+// up to the RMS, the peak's tick above it, red while a clip is held, over a
+// dark track up to 0 dBFS; and none without text.
+TEST_F(Frame, TheLevelMeterBarStandsAtTheRightEdge) {
+    TestRenderer().Scene.Build();
+    const int32_t bottom = 600 - RowBottom;
+    // RMS -60 dBFS, peak -30 dBFS: half and three quarters of the bar.
+    const double amplitude = 32768.0 / 1000.0;
+    struct Case {
+        int32_t TextLevel;
+        bool Clipped;
+    };
+    for (const Case& c : {Case{TextLabelsAndHelp, false}, Case{TextLabelsOnly, true}, Case{TextNone, false}}) {
+        SCOPED_TRACE(testing::Message() << "text level " << c.TextLevel << " clipped " << c.Clipped);
+        App.TextLevel = c.TextLevel;
+        const MeterReading reading{amplitude * amplitude / 2.0, 1036, c.Clipped};
+        TestRenderer().Meter.Show(reading);
+        const uint32_t colour = c.Clipped ? MeterClippedColour : MeterLitColour;
+        const auto lit = [colour](uint32_t p) {
+            return std::abs(int(Picture::Red(p)) - int((colour >> 16) & 0xFF)) <= 8 &&
+                   std::abs(int(Picture::Green(p)) - int((colour >> 8) & 0xFF)) <= 8 &&
+                   std::abs(int(Picture::Blue(p)) - int(colour & 0xFF)) <= 8;
+        };
+        const auto white = [](uint32_t p) {
+            return Picture::Red(p) > 200 && Picture::Green(p) > 200 && Picture::Blue(p) > 200;
+        };
+        auto shows = [&](const Picture& picture) {
+            const Ink bar = FindInk(picture, 788, 0, 800, 600, lit);
+            const Ink tick = FindInk(picture, 788, 0, 800, 600, white);
+            if (c.TextLevel == TextNone) return bar.Count == 0 && tick.Count == 0;
+            return bar.Left == 788 && bar.Right == 799 && bar.Bottom == bottom - 1 &&
+                   std::abs(bar.Top - (bottom - 124)) <= 1 && tick.Count == 24 && std::abs(tick.Top - (bottom - 187)) <= 1 &&
+                   FindInk(picture, 788, bottom - 248, 800, bottom - 124, IsLit).Count > 0;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool shown = false;
+        do {
+            RenderFrame(TestRenderer());
+            DeviceTestWindow::Pump();
+            shown = shows(ReadWindow(window.Window()));
+        } while (!shown && std::chrono::steady_clock::now() < deadline);
+        EXPECT_TRUE(shown);
+        // Drawn as it is, the same reading owes no frame.
+        EXPECT_FALSE(TestRenderer().Meter.Show(reading));
+    }
 }
 
 }  // namespace
