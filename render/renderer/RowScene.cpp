@@ -172,7 +172,11 @@ const float* CRowScene::DrawnTraceFullScales() const {
 bool CRowScene::TraceOutdated() {
     const RowSetup setup = CurrentRowSetup();
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || setup.Vertices == 0 || App.PictureHeld) return false;
-    const int32_t* now = Trace.LevelsAt(CurrentTraceBasis(), Now() - LiveFrameWait, TraceFallPerSecond());
+    // Never earlier than the frame drawn last: one drawn since a step already
+    // shows it, and comparing it with the trace before that step would ask for
+    // frames until the wait is over.
+    const double due = std::max(Now() - LiveFrameWait, TraceDrawnAt);
+    const int32_t* now = Trace.LevelsAt(CurrentTraceBasis(), due, TraceFallPerSecond());
     const int32_t* drawn = DrawnTraceLevels();
     if (now == nullptr || drawn == nullptr) return (now == nullptr) != (drawn == nullptr);
     return LastTrace.Levels.size() != static_cast<size_t>(setup.Vertices) ||
@@ -182,9 +186,14 @@ bool CRowScene::TraceOutdated() {
 uint32_t CRowScene::TraceWaitMilliseconds() {
     const RowSetup setup = CurrentRowSetup();
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
-    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), Now() - LiveFrameWait, TraceFallPerSecond());
+    // The next step after the one drawn last, once a live frame has had its
+    // time to draw it.
+    const double now = Now();
+    const double due = std::max(now - LiveFrameWait, TraceDrawnAt);
+    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), due, TraceFallPerSecond());
     if (seconds < 0.0) return INFINITE;
-    return static_cast<uint32_t>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 60000.0));
+    const double wait = due + seconds + LiveFrameWait - now;
+    return static_cast<uint32_t>(std::clamp(std::ceil(wait * 1000.0), 1.0, 60000.0));
 }
 
 void CRowScene::Build() {
@@ -266,6 +275,7 @@ void CRowScene::DrawRows() {
     NoteDrawn(LastRowZero, setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
     const int32_t* trace = TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
+    TraceDrawnAt = TraceClock;
     if (const float* scales = trace != nullptr ? Trace.FullScales(CurrentTraceBasis()) : nullptr)
         LastTraceFullScales.assign(scales, scales + setup.Vertices);
     if (copied && live == nullptr && trace == nullptr) return;

@@ -144,5 +144,6 @@ private:
     double TraceClock = 0.0;
     // The trace as the last frame drew it, for the same rows as LastRowZero.
     DrawnRowZero LastTrace;
+    double TraceDrawnAt = 0.0;   // on the trace's clock
     std::vector<float> LastTraceFullScales;
 };
