@@ -35,11 +35,15 @@ def clipboard(env, target):
                           capture_output=True, timeout=30)
 
 
-def clipboard_bitmap(env):
+def clipboard_bitmap(app):
     """The clipboard's bitmap once Wine offers one, as an RGB array."""
+    env = app.env
     def offered():
         return b"image/bmp" in clipboard(env, "TARGETS").stdout
-    wait_until(offered, 30, message="a bitmap on the clipboard")
+    try:
+        wait_until(offered, 30, message="a bitmap on the clipboard")
+    except TimeoutError:
+        raise AssertionError(f"no bitmap on the clipboard; screen: {app.save(env.screenshot(), 'no-copy')}") from None
     return np.asarray(Image.open(io.BytesIO(clipboard(env, "image/bmp").stdout)).convert("RGB"))
 
 
@@ -78,11 +82,21 @@ def test_ctrl_c_copies_the_picture_as_drawn_without_the_readout(app):
         app.env.xdotool("mousemove", x + column + moves[-1], y + h // 2)
         return readout_shown(img)
     app.wait_for(pointer_readout, 30, "the pointer's readout")
+    # A window of another program over the tone's part of the client area:
+    # the copy is read from what the analyser drew, not from the screen.
+    cover = subprocess.Popen(["xmessage", "-geometry", f"{column + 60}x{h // 2}+{x}+{y + h // 2}", "cover"],
+                             env=app.env.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app.env.procs.append(cover)
+    app.wait_for(lambda img: not tone_at(img, GREEN, column), 30, "the tone's curve covered on the screen")
+    # Back to the analyser through the window manager, as a click would.
+    app.env.xdotool("windowactivate", "--sync", app.window)
     app.key("ctrl+c")
-    copied = clipboard_bitmap(app.env)
+    copied = clipboard_bitmap(app)
     assert copied.shape[:2] == (h, w), f"the bitmap is {copied.shape[1]}x{copied.shape[0]}, the client {w}x{h}"
     app.check(tone_at(copied, GREEN, tone_column(TONE, wide=True)), "the copy shows the 1 kHz curve", copied)
     app.check(not readout_shown(copied), "the copy has no readout", copied)
+    cover.terminate()
+    cover.wait(timeout=30)
     frames_keep_coming(app, "after the copy")
     assert app.close() == 0
 
