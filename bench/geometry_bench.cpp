@@ -6,7 +6,7 @@
 // step runs on both frequency axes: on the log one each strip's levels are mapped
 // from the row's bins through the width's table.
 
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
 #include "render/rows/RowRing.h"
 #include "render/rows/VertexBins.h"

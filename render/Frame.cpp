@@ -6,7 +6,7 @@
 #include "render/renderer/Renderer.h"
 #include "render/renderer/RowScene.h"
 #include "render/StatusLine.h"
-#include "render/core/DeviceLoss.h"
+#include "render/core/device/DeviceLoss.h"
 #include "render/device/BackBufferRead.h"
 #include "render/device/FrameLog.h"
 #include "render/overlay/HelpLayout.h"

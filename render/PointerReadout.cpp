@@ -3,7 +3,7 @@
 #include "render/setup/DisplaySetup.h"
 #include "render/renderer/Renderer.h"
 #include "render/renderer/RowScene.h"
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/RowGeometry.h"
 #include "render/device/FrameLog.h"
 #include "render/device/ReadoutBacking.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Where the picture cache (render/device/PictureCache.h) keeps its rows, as pure
+// Where the picture cache (render/device/cache/PictureCache.h) keeps its rows, as pure
 // arithmetic.
 //
 // The cache is a render target of the client's size that is never scrolled. Each

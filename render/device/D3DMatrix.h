@@ -2,7 +2,7 @@
 // The core's matrices in the form the device takes them; both are row-major with
 // row vectors, so the entries carry over as they are.
 
-#include "render/core/Matrix.h"
+#include "render/core/device/Matrix.h"
 
 #include <d3d9.h>
 

@@ -7,7 +7,7 @@
 // Z:/tmp/frames.log). Every presented frame then appends one line to it,
 // "frame N draws D cache C live L rows R width W height H": frames presented
 // so far, the draw calls of that frame, the strips drawn into the picture cache
-// (render/device/PictureCache.h) since the frame before, whether the frame shows a new
+// (render/device/cache/PictureCache.h) since the frame before, whether the frame shows a new
 // live row or oscilloscope trace (render/rows/LiveRow.h; 1 or 0), the history rows
 // pushed since the frame before, and the size of the rectangle presented (the
 // client area, or the live row's alone).

@@ -1,6 +1,6 @@
 #include "render/overlay/Labels.h"
 
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
 #include "state/values/DisplayModes.h"
 #include "state/values/Dpi.h"

@@ -2,10 +2,10 @@
 
 #include "render/setup/DisplaySetup.h"
 #include "render/renderer/Renderer.h"
-#include "render/core/DeviceLoss.h"
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceLoss.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/device/D3DMatrix.h"
-#include "render/device/PictureCache.h"
+#include "render/device/cache/PictureCache.h"
 #include "render/rows/RowHistory.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"

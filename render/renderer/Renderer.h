@@ -10,9 +10,9 @@
 
 #include "render/renderer/MeterView.h"
 #include "render/renderer/RowScene.h"
-#include "render/core/DeviceLoss.h"
+#include "render/core/device/DeviceLoss.h"
 #include "render/device/FrameLog.h"
-#include "render/device/PictureCache.h"
+#include "render/device/cache/PictureCache.h"
 #include "state/handles/Owned.h"
 
 #include <windows.h>

@@ -2,11 +2,11 @@
 
 #include "render/setup/DisplaySetup.h"
 #include "render/renderer/Renderer.h"
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/draw/DrawStateScope.h"
 #include "render/device/FrameLog.h"
-#include "render/device/PictureCache.h"
+#include "render/device/cache/PictureCache.h"
 #include "render/rows/LiveRow.h"
 #include "render/rows/RowHistory.h"
 #include "state/AppState.h"

@@ -5,7 +5,7 @@
 // size and zeros, and each one that leaves History different from the kept rows
 // moves the epoch on with it, so that the ring starts again and the next build
 // draws every row anew. The rebuild itself pushes each new line into History
-// through the ring (AdvanceRows, render/device/PictureCache.h).
+// through the ring (AdvanceRows, render/device/cache/PictureCache.h).
 
 #include <cstdint>
 

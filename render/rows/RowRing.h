@@ -2,7 +2,7 @@
 // History as a ring of rows, so that a new block moves no row: row r (0 the
 // newest) lies in History row (Head + r) mod RowCount, and a new line takes the
 // oldest row's place. Every pushed row gets the next serial number; the picture
-// cache (render/device/PictureCache.h) places and numbers its rows by it. Main thread.
+// cache (render/device/cache/PictureCache.h) places and numbers its rows by it. Main thread.
 //
 // The ring starts again, Head 0, whenever History was made anew or zeroed (the
 // display epoch moved, render/rows/RowHistory.h) or its shape changed: History then

@@ -1,7 +1,7 @@
 #include "render/setup/DisplaySetup.h"
 
 #include "analysis/SpectrumSteps.h"
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/LevelScale.h"
 #include "render/overlay/MeterLayout.h"
 #include "render/rows/RowHistory.h"

@@ -30,8 +30,9 @@ done | awk -v root="$root/" -v table="$table" '
     }
   }
   # The parts a path lies in, outermost first, into chain[1..]; returns how many.
-  # "render/core/Matrix.h" gives render, render/core; "capture/run/CaptureRun.h"
-  # gives capture, capture/. (capture is divided); an undivided folder ends the chain.
+  # "render/core/device/Matrix.h" gives render, render/core, render/core/device;
+  # "capture/Capture.h" gives capture, capture/. (capture is divided); an
+  # undivided folder ends the chain.
   function parts(path, chain,    dirs, d, n, k, part) {
     n = split(path, d, "/") - 1
     part = d[1]; chain[1] = part; k = 1

@@ -1,4 +1,4 @@
-#include "render/core/DeviceLoss.h"
+#include "render/core/device/DeviceLoss.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "render/setup/DisplaySetup.h"
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/RowLayout.h"
 #include "state/AppState.h"
 

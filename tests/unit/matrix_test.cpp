@@ -1,4 +1,4 @@
-#include "render/core/Matrix.h"
+#include "render/core/device/Matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/rows/VertexBins.h"
 #include "state/values/DisplayModes.h"

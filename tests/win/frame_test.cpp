@@ -11,7 +11,7 @@
 #include "render/renderer/RowSceneProbe.h"
 #include "render/StatusLine.h"
 #include "render/core/CacheLayout.h"
-#include "render/core/DeviceLoss.h"
+#include "render/core/device/DeviceLoss.h"
 #include "render/device/FrameLog.h"
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Labels.h"

@@ -11,9 +11,9 @@
 #include "render/setup/DisplaySetup.h"
 
 #include "render/renderer/RowScene.h"
-#include "render/core/DeviceLoss.h"
-#include "render/core/DeviceSizes.h"
-#include "render/device/PictureCache.h"
+#include "render/core/device/DeviceLoss.h"
+#include "render/core/device/DeviceSizes.h"
+#include "render/device/cache/PictureCache.h"
 #include "saver/monitors/SaverDevice.h"
 #include "saver/monitors/SaverWindow.h"
 #include "shell/loop/FrameLoop.h"

@@ -1,4 +1,4 @@
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 
 #include "render/core/RowLayout.h"
 #include "state/AppState.h"

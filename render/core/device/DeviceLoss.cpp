@@ -1,4 +1,4 @@
-#include "render/core/DeviceLoss.h"
+#include "render/core/device/DeviceLoss.h"
 
 FrameAction DecideFrame(bool lost, int32_t cooperativeLevel) {
     if (!lost) return FrameAction::Draw;

@@ -1,4 +1,4 @@
-#include "render/device/PictureCacheProbe.h"
+#include "render/device/cache/PictureCacheProbe.h"
 
 PictureCacheCounts PictureCacheProbe::Cost(const CPictureCache& cache) {
     PictureCacheCounts counts = cache.Cost;

@@ -2,7 +2,7 @@
 // What tests and measurements read of a picture cache and the one limit they
 // may set; the program itself never includes this header. Main thread.
 
-#include "render/device/PictureCache.h"
+#include "render/device/cache/PictureCache.h"
 
 struct PictureCacheProbe {
     // What the cache has cost so far, and the memory it holds now.

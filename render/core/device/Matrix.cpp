@@ -1,4 +1,4 @@
-#include "render/core/Matrix.h"
+#include "render/core/device/Matrix.h"
 
 Matrix4 MatrixIdentity() {
     return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};

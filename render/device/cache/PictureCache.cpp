@@ -1,6 +1,6 @@
-#include "render/device/PictureCache.h"
+#include "render/device/cache/PictureCache.h"
 
-#include "render/core/DeviceSizes.h"
+#include "render/core/device/DeviceSizes.h"
 #include "render/core/RowLayout.h"
 #include "render/device/FrameLog.h"
 
