@@ -9,7 +9,8 @@ its physical size, its text scaled as the analyser's is."""
 import numpy as np
 
 import harness
-from analyser_helpers import HELP_GREEN, Analyser, colour_mask, help_shown, labels_shown, tone_at, tone_column
+from analyser_helpers import (HELP_GREEN, Analyser, colour_mask, help_shown, labels_shown, text_lines, tone_at,
+                              tone_column)
 from harness import wait_until
 from test_release_package import about_closed, about_layout
 from test_saver_fullscreen import ended_with, start_saver
@@ -20,11 +21,12 @@ DPI_KEY = r"HKCU\Control Panel\Desktop"
 
 
 def tone_below_text(img):
-    """The 1 kHz peak at its column, looked for below the text, which reaches
-    further down at a high DPI and whose smoothed edges pass through the
-    curve's green."""
+    """The 1 kHz peak at its column, looked for below the overlay's lines,
+    which reach further down at a high DPI and whose smoothed edges pass
+    through the curve's green."""
     below = img.copy()
-    below[:160] = 0
+    lines = text_lines(img)
+    below[:max(160, lines[-1][1] + 8 if lines else 0)] = 0
     return tone_at(below, GREEN, WIDE_1K)
 
 
