@@ -4,6 +4,8 @@
 #include "analysis/meter/LevelMeter.h"
 #include "render/overlay/MeterLayout.h"
 #include "render/overlay/Readout.h"
+#include "render/setup/DisplaySetup.h"
+#include "state/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,26 @@ TEST(MeterLayout, WhatAChangeOwesAndWhereItLies) {
         EXPECT_EQ(area.bottom, c.Bottom) << c.Name;
         if (c.Top != c.Bottom) EXPECT_EQ(area.right, std::max(drawn.Track.right, c.Now.Track.right)) << c.Name;
     }
+}
+
+// The bar's floor is the dBFS scale's, and -120 dBFS on the automatic scale
+// whatever floor is stored for the other.
+TEST(MeterLayout, TheFloorFollowsTheLevelScale) {
+    struct Case {
+        int32_t Scale, FloorDepth;
+        double Floor;
+    };
+    for (const Case& c : {Case{AutomaticLevels, 80, -120.0}, Case{DbfsLevels, 80, -80.0}, Case{DbfsLevels, 160, -160.0}}) {
+        App.LevelScale = c.Scale;
+        App.LevelFloor = c.FloorDepth;
+        EXPECT_EQ(CurrentMeterFloor(), c.Floor) << c.Scale << " " << c.FloorDepth;
+    }
+    // Half way up at -40 dBFS over a floor at -80.
+    App.LevelFloor = 80;
+    const MeterPicture bar = LayoutMeter(Client, 96, CurrentMeterFloor(), At(-40.0, -40.0));
+    EXPECT_EQ(bar.Track.bottom - bar.LitTop, 124);
+    App.LevelScale = AutomaticLevels;
+    App.LevelFloor = DefaultFloorDepth;
 }
 
 TEST(MeterLayout, LevelLineTexts) {
