@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <new>
 
-// The work line of FftSize floats, or null when it cannot be had.
+// A work line of at least size floats, or null when it cannot be had. It is
+// made anew only when a larger transform size is chosen, never per block.
 float* CBlockAnalysis::WorkLine(int32_t size) {
-    if (Line != nullptr && LineLength == size) return Line.get();
+    if (Line != nullptr && LineLength >= size) return Line.get();
     LineLength = 0;
     Line.reset(new (std::nothrow) float[static_cast<size_t>(size)]);
     if (Line != nullptr) LineLength = size;
@@ -36,8 +37,8 @@ BlockPeak CBlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int3
 // Computes the whole line in private storage, so the shared array is only
 // written, briefly and under the lock, once the result is complete. Returns
 // false when memory for the work could not be had; the block is then dropped.
-bool CBlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts) {
-    const int32_t size = App.FftSize;
+bool CBlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts,
+                                    int32_t size) {
     const int32_t peak = WindowSamples(samples, count, line, size, Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
     // Before the magnitudes overwrite the windowed samples.
@@ -87,9 +88,10 @@ void CBlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
         Output.PublishScope(samples, count, ScopePeak(samples, count));
         return;
     }
-    float* line = WorkLine(App.FftSize);
+    const int32_t size = CurrentTransformSize();
+    float* line = WorkLine(size);
     LineFacts facts;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts)) return;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size)) return;
     Output.PublishSpectrum(line, facts.Length, facts.Peak, facts.FullScale);
 }
 
@@ -100,10 +102,13 @@ bool CBlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count < 0) count = 0;
     if (App.WorkMode.load(std::memory_order_relaxed) == OscilloscopeMode)
         return Output.PublishLiveScope(samples, count, ScopePeak(samples, count));
-    float* line = WorkLine(App.FftSize);
+    const int32_t size = CurrentTransformSize();
+    float* line = WorkLine(size);
     LineFacts facts;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts)) return false;
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size)) return false;
     return Output.PublishLive(line, facts.Length, facts.FullScale);
 }
+
+int32_t CurrentTransformSize() { return ValidTransformSize(App.TransformSize.load(std::memory_order_relaxed)); }
 
 void ClearAnalysis() { App.Analysis.Clear(); }

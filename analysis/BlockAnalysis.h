@@ -24,18 +24,21 @@ public:
     CBlockAnalysis& operator=(const CBlockAnalysis&) = delete;
 
     // Capture thread: turns one block of 16-bit samples into the analysis
-    // output: SpectrumLine in the spectrogram and waterfall, ScopeSamples in
-    // the oscilloscope, in every mode the frequency of the block's strongest
+    // output: SpectrumLine in the spectrogram and waterfall, from a transform
+    // of CurrentTransformSize points (half that with the wide spectrum) over a
+    // window of that many samples, ScopeSamples (FftSize samples) in the
+    // oscilloscope, in every mode the frequency of the block's strongest
     // peak (analysis/PeakFrequency.h), and raises GeometryDirty: one history
     // row. The result is computed privately and published in one step; a block
     // that meets a read of the output waits for it to end, and is kept. A block
     // is also dropped (nothing written, no GeometryDirty) when the array it
-    // would fill holds fewer than FftSize entries, or when memory for its
+    // would fill holds fewer entries than the row has, or when memory for its
     // transform cannot be had. A negative count, or null samples, count as an
     // empty block (all zeros).
     void AnalyseBlock(const int16_t* samples, int32_t count);
 
-    // Capture thread: the live row over count samples (the latest FftSize),
+    // Capture thread: the live row over count samples (the latest
+    // CurrentTransformSize),
     // with the same window, transform, magnitudes and gain as AnalyseBlock,
     // into LiveLine with LiveDirty; in the oscilloscope the samples themselves
     // into ScopeSamples with their peak and GeometryDirty, as AnalyseBlock does
@@ -66,7 +69,7 @@ private:
     float* WorkLine(int32_t size);
     BlockPeak PeakOfWholeBlock(const float* line, int32_t size, int32_t received, int32_t samplePeak);
     BlockPeak PeakOf(const float* bins, int32_t size, int32_t received) const;
-    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts);
+    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts, int32_t size);
     BlockPeak ScopePeak(const int16_t* samples, int32_t count);
     float AverageLine(float* line, int32_t length, float max);
 
@@ -87,6 +90,11 @@ private:
     int64_t SinceAverage = 0;
     uint32_t AverageClears = 0;
 };
+
+// The transform size rows are made at now: App.TransformSize, or the default
+// where it holds none of the F key's sizes. Read once per row, so a row made
+// across a change is of one size or the other, whole.
+int32_t CurrentTransformSize();
 
 // Main thread: zeroes the output's three rows (SpectrumLine, LiveLine and
 // ScopeSamples), whatever their sizes, and leaves no peak and no live row

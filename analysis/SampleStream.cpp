@@ -8,7 +8,12 @@
 
 namespace {
 
-int32_t Keep() { return std::max(App.FftSize, App.CaptureBlockLength); }
+// Enough for the window of every size (and the oscilloscope's); no step is
+// longer than it.
+int32_t Keep() { return std::max(LargestTransformSize, App.FftSize); }
+
+// The step as the rows are made with it: at least a sample, at most a window.
+int32_t CurrentRowStep() { return std::clamp(App.HistoryRowStep.load(std::memory_order_relaxed), 1, Keep()); }
 
 }  // namespace
 
@@ -30,14 +35,15 @@ void CSampleStream::Append(const int16_t* samples, int32_t count) {
 // would never be shown live. Its live row is made over a window whose first
 // half holds the latest samples instead, so that it follows the sound as the
 // narrow one does. The oscilloscope and the narrow spectrum take the latest
-// FftSize samples as they are.
-const int16_t* CSampleStream::LiveWindow() {
-    const int16_t* latest = Samples.data() + (End - App.FftSize);
+// window samples as they are.
+const int16_t* CSampleStream::LiveWindow(int32_t window) {
+    const int16_t* latest = Samples.data() + (End - window);
     const bool wide = App.LargeSpectrum.load(std::memory_order_relaxed) != 0 &&
                       App.WorkMode.load(std::memory_order_relaxed) != OscilloscopeMode;
     if (!wide) return latest;
-    const int32_t half = App.FftSize / 2;
-    std::copy(latest + (App.FftSize - half), latest + App.FftSize, WideLive.begin());
+    const int32_t half = window / 2;
+    std::copy(latest + (window - half), latest + window, WideLive.begin());
+    std::fill(WideLive.begin() + half, WideLive.begin() + window, int16_t{0});
     return WideLive.data();
 }
 
@@ -46,10 +52,16 @@ MeterReading CSampleStream::MeterNow() const {
     return Meter.Reading(Samples.data() + (End - MeterWindow), MeterWindow);
 }
 
+// The samples a row's window spans: the transform's in the spectrum modes,
+// the oscilloscope's own.
+int32_t CSampleStream::Window() const {
+    return App.WorkMode.load(std::memory_order_relaxed) == OscilloscopeMode ? App.FftSize : CurrentTransformSize();
+}
+
 void CSampleStream::Start() {
     const auto size = static_cast<size_t>(2 * Keep());
     if (Samples.size() != size) Samples.assign(size, 0);
-    WideLive.assign(static_cast<size_t>(App.FftSize), 0);
+    WideLive.assign(static_cast<size_t>(Keep()), 0);
     std::fill(Samples.begin(), Samples.end(), int16_t{0});
     End = Keep();
     SinceRow = 0;
@@ -62,21 +74,24 @@ void CSampleStream::Start() {
 void CSampleStream::Analyse(const int16_t* samples, int32_t count) {
     if (samples == nullptr || count <= 0) return;
     if (Samples.empty()) Start();
-    const int32_t block = App.CaptureBlockLength;
+    const int32_t step = CurrentRowStep();
+    const int32_t window = Window();
     SinceLatest = true;
-    Taken = static_cast<int32_t>(std::min<int64_t>(int64_t{Taken} + count, App.FftSize));
+    Taken = static_cast<int32_t>(std::min<int64_t>(int64_t{Taken} + count, Keep()));
     while (count > 0) {
-        const int32_t taken = std::min(count, block - SinceRow);
+        // A step made shorter than the samples already taken makes its row
+        // with the next sample.
+        const int32_t taken = std::min(count, std::max(step - SinceRow, 1));
         Meter.Take(samples, taken);
         Append(samples, taken);
         Analysis.NoteSoundPassed(taken);
         samples += taken;
         count -= taken;
         SinceRow += taken;
-        if (SinceRow < block) continue;
+        if (SinceRow < step) continue;
         SinceRow = 0;
         Output.PublishMeter(MeterNow(), true);
-        Analysis.AnalyseBlock(Samples.data() + (End - block), block);
+        Analysis.AnalyseBlock(Samples.data() + (End - window), window);
     }
 }
 
@@ -86,8 +101,9 @@ bool CSampleStream::AnalyseLatest() {
     const bool metered = Output.PublishMeter(MeterNow(), false);
     // A window that still reaches back before the source began would show the
     // silence before it; the live row starts with the first history row.
-    if (Taken < App.FftSize) return metered;
-    return Analysis.AnalyseLive(LiveWindow(), App.FftSize) || metered;
+    const int32_t window = Window();
+    if (Taken < window) return metered;
+    return Analysis.AnalyseLive(LiveWindow(window), window) || metered;
 }
 
 std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput& output) { return std::make_unique<CSampleStream>(output); }

@@ -1,9 +1,12 @@
 #pragma once
 // The sound as the capture thread takes it, in buffers of any length: the
-// latest samples are kept, and every run of CaptureBlockLength new samples is
-// analysed as one history row, exactly as AnalyseBlock analyses a block of
-// them (analysis/BlockAnalysis.h). Short buffers make the sound reach the
-// picture sooner; the history still advances one row per block. Portable.
+// latest samples are kept, and every HistoryRowStep new samples the latest
+// window of them (CurrentTransformSize samples; FftSize in the oscilloscope)
+// are analysed as one history row, exactly as AnalyseBlock
+// analyses a block of them (analysis/BlockAnalysis.h). At the default step the
+// rows are whole blocks one after another; shorter steps make rows whose
+// windows overlap. Short buffers make the sound reach the picture sooner; the
+// history still advances one row per step. Portable.
 //
 // Threads: the capture thread only, one at a time, from the first call to the
 // last (the kept samples are its own). What is published goes into the
@@ -40,31 +43,33 @@ public:
 
     // A newly opened source begins a new stream. The samples kept from the one
     // before are dropped (the latest samples read as zeros until new ones
-    // come), and the next history row is made of the new source's first
-    // CaptureBlockLength samples. The only call that allocates, and only the
+    // come), and the next history row is made once the new source has given
+    // HistoryRowStep samples, over a window that holds them last. The only call that allocates, and only the
     // first time.
     void Start() override;
 
     // Takes count samples (nothing when samples is null or count is not
-    // positive). Each time CaptureBlockLength samples have come in since the
-    // last history row, those samples go to AnalyseBlock as the next one,
-    // with the level meter's reading at its end published just before it.
+    // positive). Each time HistoryRowStep samples have come in since the last
+    // history row, the latest window of samples goes to AnalyseBlock as the
+    // next one, with the level meter's reading at its end published just
+    // before it.
     // Allocates nothing once the stream has started.
     void Analyse(const int16_t* samples, int32_t count) override;
 
     // Once a source has taken everything that came in: the live row over the
-    // latest FftSize samples (AnalyseLive; the wide spectrum, which transforms
-    // the first half of its window, gets the latest half there and zeros after
-    // it), unless no sample came in since the last one or fewer than FftSize
-    // have come since the stream started; and the level meter's reading over
-    // the latest MeterWindow samples, whenever samples came in. True when a
-    // live row, a trace or a new meter reading was published, for the caller
-    // to wake the frame loop.
+    // latest window of samples (AnalyseLive; the wide spectrum, which
+    // transforms the first half of its window, gets the latest half there and
+    // zeros after it), unless no sample came in since the last one or fewer
+    // than a window have come since the stream started; and the level meter's
+    // reading over the latest MeterWindow samples, whenever samples came in.
+    // True when a live row, a trace or a new meter reading was published, for
+    // the caller to wake the frame loop.
     bool AnalyseLatest() override;
 
 private:
     void Append(const int16_t* samples, int32_t count);
-    const int16_t* LiveWindow();
+    const int16_t* LiveWindow(int32_t window);
+    int32_t Window() const;
     MeterReading MeterNow() const;
 
     // The latest Keep() samples, contiguous and in order, end at Samples[End].
@@ -74,7 +79,7 @@ private:
     int32_t End = 0;
     int32_t SinceRow = 0;       // samples taken since the last history row
     bool SinceLatest = false;   // samples came in since the last live row
-    int32_t Taken = 0;          // samples since the start, up to FftSize
+    int32_t Taken = 0;          // samples since the start, up to the largest window
     // The wide spectrum's live window: the latest half of the samples, then zeros.
     std::vector<int16_t> WideLive;
     CAnalysisOutput& Output;

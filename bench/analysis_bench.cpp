@@ -26,10 +26,13 @@ namespace {
 // 8192 samples at 48000 Hz.
 constexpr double BlockPeriodSeconds = 8192.0 / 48000.0;
 
-std::vector<int16_t> TestBlock() {
+// Live rows a second at the shortest row step, one a buffer of 1024 samples.
+constexpr double LiveRowsPerSecond = 48000.0 / 1024.0;
+
+std::vector<int16_t> TestBlock(size_t count = 8192) {
     std::mt19937 rng(42);
     std::normal_distribution<double> noise(0.0, 300.0);
-    std::vector<int16_t> s(8192);
+    std::vector<int16_t> s(count);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = int16_t(std::lround(12000.0 * std::sin(2 * 3.141592653589793 * 1000.0 * double(i) / 48000.0) +
                                    noise(rng)));
@@ -104,11 +107,28 @@ void BM_AnalyseBlock(benchmark::State& state) {
     }
 }
 
+// The live row at each transform size, over a window of that many samples.
+void BM_AnalyseLive(benchmark::State& state) {
+    const auto size = int32_t(state.range(0));
+    const std::vector<int16_t> block = TestBlock(size_t(size));
+    App.Analysis.Size();
+    App.WorkMode = 1;
+    App.TransformSize = size;
+    App.LargeSpectrum = int32_t(state.range(1));
+    CBlockAnalysis analysis(App.Analysis);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(analysis.AnalyseLive(block.data(), size));
+        benchmark::ClobberMemory();
+    }
+    App.TransformSize = DefaultTransformSize;
+}
+
 BENCHMARK(BM_CFftAvx2)->Arg(8192)->Arg(4096);
 BENCHMARK(BM_CFftPortable)->Arg(8192)->Arg(4096);
 BENCHMARK(BM_Fftw)->Arg(8192)->Arg(4096);
 BENCHMARK(BM_Window);
 BENCHMARK(BM_AnalyseBlock)->ArgName("LargeSpectrum")->Arg(0)->Arg(1);
+BENCHMARK(BM_AnalyseLive)->ArgNames({"Size", "LargeSpectrum"})->ArgsProduct({{4096, 8192, 16384, 32768}, {0, 1}});
 
 // Prints the usual table, then the figures the comparison is about.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -137,6 +157,13 @@ public:
             const double t = Get(std::string("BM_AnalyseBlock/LargeSpectrum:") + wide);
             if (t > 0) PrintPerBlock((std::string("AnalyseBlock, LargeSpectrum ") + wide).c_str(), t);
         }
+        for (const char* size : {"4096", "8192", "16384", "32768"})
+            for (const char* wide : {"0", "1"}) {
+                const double t = Get(std::string("BM_AnalyseLive/Size:") + size + "/LargeSpectrum:" + wide);
+                if (t > 0)
+                    std::printf("Live row of %s points, LargeSpectrum %s: %.1f us, %.2f %% of one core at %.1f a second\n",
+                                size, wide, t * 1e6, 100.0 * t * LiveRowsPerSecond, LiveRowsPerSecond);
+            }
     }
 
 private:

@@ -94,6 +94,7 @@ bool RenderFrame(CRenderer&) {
 }
 bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
 void CRowScene::Build() { ++Rebuilds; }
+void CRowScene::PassOverRows() {}
 void CRowScene::RedrawRows() {}
 bool CRowScene::RefreshLiveRow() { return false; }
 bool CRowScene::TraceOutdated() { return false; }

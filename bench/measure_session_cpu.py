@@ -14,8 +14,14 @@ rows above the bottom, where the newest row lies) with every K-th frame whole, K
 frames per whole frame; otherwise whole frames. --rows N forces bands of N rows (--top T
 puts their top at client row T).
 
+--row-step N starts the analyser at that many samples a history row (RowStep) and
+--mode 0 or 1 in the spectrogram or the waterfall; the rows the frame log counts over
+the stretch are then printed against the rows the sound taken makes (SECONDS x 48000 /
+N): every row made is drawn when they are equal.
+
 Run: flock /work/bench.lock taskset -c 9-14 /usr/bin/python3 bench/measure_session_cpu.py
        [SECONDS] [--repeat N] [--rows N [--top T]] [--only WORD...] [--label L]
+       [--row-step N] [--mode M]
 (VARNELSCOPE_BIN, default build/windows/bin, holds the analyser measured, called L,
 "after" by default; present_reference.exe is taken from this tree's build.)
 """
@@ -42,6 +48,7 @@ SIZES = [((800, 600), (1280, 1024)), ((1920, 1080), (2000, 1200)), ((3840, 2160)
 CSMT_KEY = r"HKCU\Software\Wine\Direct3D"
 SETTLE = 3.0
 FRAME_HEIGHT = re.compile(r"\bheight (\d+)")
+FRAME_ROWS = re.compile(r"\brows (\d+)")
 # Goals: the analyser's session over the reference's, in points of one core.
 ALLOWANCE = {(800, 600): 30, (1920, 1080): 40, (3840, 2160): 60}
 
@@ -74,15 +81,24 @@ def environment(template, screen, csmt, audio=True):
     return env
 
 
-def measure_analyser(template, bin_dir, client, screen, csmt, seconds, tone=True):
+def built_rows(lines):
+    """History rows the frame log counted over its lines."""
+    return sum(int(m.group(1)) for m in (FRAME_ROWS.search(line) for line in lines) if m)
+
+
+def measure_analyser(template, bin_dir, client, screen, csmt, seconds, tone=True, row_step=None, mode=None):
     env = environment(template, screen, csmt, audio=tone)
     try:
+        if row_step:
+            env.reg_add("RowStep", row_step)
+        if mode is not None:
+            env.reg_add("WorkMode", mode)
         log = env.root / "frames.log"
         env.env["VARNELSCOPE_FRAME_LOG"] = "Z:" + str(log)
         if tone:
             env.start_tone(1000)
         app = Analyser(env, "session-cpu")
-        ready = (lambda img: tone_at(img, GREEN, WIDE_1K)) if tone else labels_shown
+        ready = (lambda img: tone_at(img, GREEN, WIDE_1K)) if tone and mode != 0 else labels_shown
         app.start(program=bin_dir / "analyser.exe", ready=ready)
         app.resize(*client)
         app.wait_size(*client)
@@ -92,12 +108,14 @@ def measure_analyser(template, bin_dir, client, screen, csmt, seconds, tone=True
         frames0 = len(logged_frames(log))
         t0 = time.monotonic()
         session, extra = clock.run_for(seconds)
+        elapsed = time.monotonic() - t0
         lines = logged_frames(log)[frames0:]
-        fps = len(lines) / (time.monotonic() - t0)
+        fps = len(lines) / elapsed
         rows, whole_every = presented_shape(lines, client)
         app.close(timeout=120)
         return {"session": session, "fps": fps, "xvfb": extra[env.xvfb.pid], "rows": rows,
-                "whole_every": whole_every}
+                "whole_every": whole_every, "built": built_rows(lines),
+                "made": elapsed * 48000 / (row_step or 8192)}
     finally:
         env.close()
 
@@ -134,6 +152,8 @@ def main():
     parser.add_argument("--top", type=int)
     parser.add_argument("--only", nargs="+", default=[])
     parser.add_argument("--label", default="after")
+    parser.add_argument("--row-step", type=int)
+    parser.add_argument("--mode", type=int)
     args = parser.parse_args()
     if not REFERENCE.exists():
         sys.exit(f"{REFERENCE} not found: build the windows preset (target present_reference)")
@@ -150,7 +170,8 @@ def main():
                 continue
             analyser, reference = [], []
             for _ in range(args.repeat):
-                a = measure_analyser(template, harness.BIN, client, screen, csmt, args.seconds)
+                a = measure_analyser(template, harness.BIN, client, screen, csmt, args.seconds,
+                                     row_step=args.row_step, mode=args.mode)
                 rows, whole_every = (args.rows, 0) if args.rows else (a["rows"], a["whole_every"])
                 r = measure_reference(template, client, screen, csmt, args.seconds, max(a["fps"], 0.5),
                                       rows, args.top, whole_every)
@@ -158,7 +179,8 @@ def main():
                 reference.append(r)
                 shape = f"{rows}-row bands, whole every {whole_every}" if rows else "whole frames"
                 print(f"  {name}: analyser {a['session']:.1f}% at {a['fps']:.2f} fps, reference "
-                      f"{r['session']:.1f}% ({shape}; Xvfb {a['xvfb']:.1f}% / {r['xvfb']:.1f}%)", flush=True)
+                      f"{r['session']:.1f}% ({shape}; Xvfb {a['xvfb']:.1f}% / {r['xvfb']:.1f}%); "
+                      f"rows built {a['built']} of {a['made']:.1f} made", flush=True)
             table.append((name, client, analyser, reference))
         idle_name = "800x600 idle, no audio server"
         if not args.only or any(w in idle_name for w in args.only):

@@ -20,9 +20,9 @@ ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     ReadoutSource source;
     source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, RowStep, App.SampleRate};
     source.WorkMode = App.WorkMode.load();
-    // The newest row's axis: its bins may come from before a W.
+    // Every row is shown on the current axis, whatever size or width of
+    // spectrum it was made at.
     source.Axis = CurrentFrequencyAxis();
-    if (const int32_t length = scene.NewestTransformLength(); length > 0) source.Axis.TransformLength = length;
     source.FftSize = App.FftSize;
     const size_t rowLength = static_cast<size_t>(App.FftSize);
     source.NewestLevels = scene.NewestShownLevels();

@@ -2,6 +2,7 @@
 
 #include "render/renderer/Renderer.h"
 #include "render/overlay/OverlayStyle.h"
+#include "render/overlay/SettingsSummary.h"
 #include "render/text/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"
@@ -23,7 +24,7 @@ int32_t CurrentSilentSeconds(bool delivering, int64_t nowMs) {
 
 std::string CurrentText(int64_t nowMs) {
     const bool delivering = Delivering();
-    return StatusLineText(App.Source, delivering, CurrentSilentSeconds(delivering, nowMs));
+    return StatusLineText(App.Source, delivering, CurrentSilentSeconds(delivering, nowMs), SettingsSummary(App));
 }
 
 }  // namespace
@@ -37,10 +38,17 @@ constexpr const char* Ellipsis = "...";
 // pixels at 96 DPI.
 constexpr int Inset = 10;
 
-std::string Tail(bool delivering, int32_t silentSeconds) {
+std::string SourceTail(bool delivering, int32_t silentSeconds) {
     if (!delivering) return WaitingTail;
     if (silentSeconds <= 0) return {};
     return " - no sound for " + std::to_string(silentSeconds) + " s";
+}
+
+// The settings' summary stays in view behind the source's state: only the name
+// is shortened.
+std::string Tail(bool delivering, int32_t silentSeconds, const std::string& summary) {
+    const std::string tail = SourceTail(delivering, silentSeconds);
+    return summary.empty() ? tail : tail + " \xC2\xB7 " + summary;
 }
 
 }  // namespace
@@ -56,8 +64,9 @@ int64_t MsToNextSilentSecond(int64_t latestBufferMs, int64_t nowMs) {
     return 1000 - silent % 1000;
 }
 
-std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds) {
-    return Head + SourceShownName(source) + Tail(delivering, silentSeconds);
+std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds,
+                           const std::string& summary) {
+    return Head + SourceShownName(source) + Tail(delivering, silentSeconds, summary);
 }
 
 std::string FitStatusLine(const std::string& head, const std::string& name, const std::string& tail,
@@ -77,11 +86,13 @@ std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs) {
     const int32_t silentSeconds = CurrentSilentSeconds(delivering, nowMs);
     const int inset = DpiScaled(Inset, App.Dpi);
     const int width = App.ClientRect.Width() - 2 * inset;
-    const std::string fitted = FitStatusLine(Head, SourceShownName(App.Source), Tail(delivering, silentSeconds), width,
-                                             [&font](const std::string& text) { return font.TextWidth(text); });
+    const std::string summary = SettingsSummary(App);
+    const std::string fitted =
+        FitStatusLine(Head, SourceShownName(App.Source), Tail(delivering, silentSeconds, summary), width,
+                      [&font](const std::string& text) { return font.TextWidth(text); });
     RECT corner{inset, top, inset, top};
     font.DrawLine(fitted, corner, DT_NOCLIP, HelpColour);
-    renderer.StatusShown = StatusLineText(App.Source, delivering, silentSeconds);
+    renderer.StatusShown = StatusLineText(App.Source, delivering, silentSeconds, summary);
     return fitted;
 }
 

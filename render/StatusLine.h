@@ -23,8 +23,11 @@ int64_t MsToNextSilentSecond(int64_t latestBufferMs, int64_t nowMs);
 
 // "Input ('i'): " and the source, with " - waiting for the device" while it
 // does not deliver, or " - no sound for 3 s" while it delivers but nothing has
-// come for silentSeconds. A device's name is UTF-8, as the choice keeps it.
-std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds = 0);
+// come for silentSeconds, then " · " and the settings' summary when there is
+// one (render/overlay/SettingsSummary.h). A device's name is UTF-8, as the
+// choice keeps it.
+std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds = 0,
+                           const std::string& summary = {});
 
 // head + name + tail when measure finds it no wider than width; otherwise the
 // name is cut at its end and followed by "...", as far as needed for the whole

@@ -42,6 +42,17 @@ int32_t AcceptLevelFloor(uint32_t read) {
     return inRange ? static_cast<int32_t>(read) : DefaultFloorDepth;
 }
 
+int32_t AcceptRowStep(uint32_t read) {
+    for (const int32_t step : RowSteps)
+        if (read == static_cast<uint32_t>(step)) return step;
+    return DefaultRowStep;
+}
+
+int32_t AcceptTransformSize(uint32_t read) {
+    return read <= static_cast<uint32_t>(LargestTransformSize) ? ValidTransformSize(static_cast<int32_t>(read))
+                                                               : DefaultTransformSize;
+}
+
 void LoadSettingsInto(AppState& state, SettingReader read) {
     state.WorkMode = AcceptOneOfThree(read(WorkModeValue, DefaultWorkMode), state.WorkMode);
     state.RequestedMode = state.WorkMode;
@@ -52,6 +63,8 @@ void LoadSettingsInto(AppState& state, SettingReader read) {
     state.PeakTrace = AcceptPeakTrace(read(PeakTraceValue, DefaultPeakTrace));
     state.LevelScale = AcceptLevelScale(read(LevelScaleValue, DefaultLevelScale));
     state.LevelFloor = AcceptLevelFloor(read(LevelFloorValue, DefaultLevelFloor));
+    state.HistoryRowStep = AcceptRowStep(read(RowStepValue, DefaultRowStepValue));
+    state.TransformSize = AcceptTransformSize(read(TransformSizeValue, DefaultTransformSizeValue));
 }
 
 void SaveSettingsFrom(const AppState& state, SettingWriter write) {
@@ -63,6 +76,8 @@ void SaveSettingsFrom(const AppState& state, SettingWriter write) {
     write(PeakTraceValue, static_cast<uint32_t>(state.PeakTrace));
     write(LevelScaleValue, static_cast<uint32_t>(state.LevelScale));
     write(LevelFloorValue, static_cast<uint32_t>(state.LevelFloor));
+    write(RowStepValue, static_cast<uint32_t>(state.HistoryRowStep.load()));
+    write(TransformSizeValue, static_cast<uint32_t>(state.TransformSize.load()));
 }
 
 std::optional<std::string> AcceptStoredText(const StoredText& stored) {

@@ -23,6 +23,8 @@ inline constexpr char AverageValue[] = "Average";
 inline constexpr char PeakTraceValue[] = "PeakTrace";
 inline constexpr char LevelScaleValue[] = "LevelScale";
 inline constexpr char LevelFloorValue[] = "LevelFloor";
+inline constexpr char RowStepValue[] = "RowStep";
+inline constexpr char TransformSizeValue[] = "TransformSize";
 inline constexpr char WindowPlacementValue[] = "WindowPlacement";
 inline constexpr char InputKindValue[] = "InputKind";
 inline constexpr char InputIdValue[] = "InputId";
@@ -37,6 +39,8 @@ inline constexpr uint32_t DefaultAverage = AverageOff;
 inline constexpr uint32_t DefaultPeakTrace = PeakTraceNone;
 inline constexpr uint32_t DefaultLevelScale = AutomaticLevels;
 inline constexpr uint32_t DefaultLevelFloor = DefaultFloorDepth;
+inline constexpr uint32_t DefaultRowStepValue = DefaultRowStep;
+inline constexpr uint32_t DefaultTransformSizeValue = DefaultTransformSize;
 
 inline constexpr uint32_t StoredDwordType = 4;   // REG_DWORD
 inline constexpr uint32_t StoredBinaryType = 3;  // REG_BINARY
@@ -78,6 +82,12 @@ int32_t AcceptColorMode(uint32_t read, int32_t current);
 int32_t AcceptLevelScale(uint32_t read);
 // A floor depth from 40 to 160 dB, whole; anything else is the default 120.
 int32_t AcceptLevelFloor(uint32_t read);
+// One of the T key's steps (8192, 4096, 2048 or 1024 samples); any other value
+// is the default, 8192.
+int32_t AcceptRowStep(uint32_t read);
+// One of the F key's sizes (4096, 8192, 16384 or 32768 points); any other
+// value is the default, 8192.
+int32_t AcceptTransformSize(uint32_t read);
 
 // The outcome of querying one text value, as the wide registry calls give it.
 struct StoredText {
@@ -106,12 +116,12 @@ using TextReader = StoredText (*)(const char* name);
 using TextWriter = void (*)(const char* name, const std::u16string& units);
 
 // Reads WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average, PeakTrace,
-// LevelScale and LevelFloor in that order into the state.
+// LevelScale, LevelFloor, RowStep and TransformSize in that order into the state.
 // RequestedMode follows the loaded WorkMode: the first resize installs
 // RequestedMode, and would otherwise replace a stored mode with the default.
 void LoadSettingsInto(AppState& state, SettingReader read);
 // Writes WorkMode, LargeSpectrum, ColorMode, FrequencyScale, Average, PeakTrace,
-// LevelScale and LevelFloor in that order.
+// LevelScale, LevelFloor, RowStep and TransformSize in that order.
 void SaveSettingsFrom(const AppState& state, SettingWriter write);
 
 // Reads InputKind, InputId and InputName in that order into state.Source.

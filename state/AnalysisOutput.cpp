@@ -7,7 +7,13 @@ namespace {
 
 bool Holds(size_t size, int32_t wanted) { return size >= static_cast<size_t>(wanted); }
 
+size_t SlotOf(int64_t serial) { return static_cast<size_t>(serial % EarlierRowCount); }
+
 }  // namespace
+
+int32_t CAnalysisOutput::LineEntries(int32_t transformLength) const {
+    return std::clamp(transformLength, RowSize, LineSize);
+}
 
 bool CAnalysisOutput::ReadInProgress() const { return GeometryBusy.load(std::memory_order_acquire) != 0; }
 
@@ -39,10 +45,20 @@ bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, co
 void CAnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak,
                                      float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
-    if (!Holds(SpectrumLine.size(), RowSize)) return;
-    std::copy(line, line + RowSize, SpectrumLine.data());
+    const int32_t entries = LineEntries(transformLength);
+    if (!Holds(SpectrumLine.size(), entries)) return;
+    // The newest row keeps its place among the earlier ones: its buffer
+    // changes hands, nothing is allocated.
+    PublishedRow& earlier = EarlierRows[SlotOf(SpectrumSerial)];
+    if (Holds(earlier.Line.size(), entries)) {
+        earlier.Line.swap(SpectrumLine);
+        earlier.Length = SpectrumLength;
+        earlier.FullScale = SpectrumFullScale;
+    }
+    std::copy(line, line + entries, SpectrumLine.data());
     SpectrumLength = transformLength;
     SpectrumFullScale = fullScale;
+    ++SpectrumSerial;
     Peak = peak;
     LiveCurrent = 0;
     GeometryDirty.store(1, std::memory_order_release);
@@ -50,11 +66,12 @@ void CAnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength
 
 bool CAnalysisOutput::PublishLive(const float* line, int32_t transformLength, float fullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
-    if (!Holds(LiveLine.size(), RowSize)) return false;
+    const int32_t entries = LineEntries(transformLength);
+    if (!Holds(LiveLine.size(), entries)) return false;
     if (LiveCurrent != 0 && LiveLength == transformLength && LiveFullScale == fullScale &&
-        std::equal(line, line + RowSize, LiveLine.data()))
+        std::equal(line, line + entries, LiveLine.data()))
         return false;
-    std::copy(line, line + RowSize, LiveLine.data());
+    std::copy(line, line + entries, LiveLine.data());
     LiveLength = transformLength;
     LiveFullScale = fullScale;
     LiveCurrent = 1;
@@ -73,14 +90,17 @@ bool CAnalysisOutput::PublishMeter(const MeterReading& now, bool rowFollows) {
 
 void CAnalysisOutput::Size() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
-    SpectrumLine.assign(static_cast<size_t>(RowSize), 0.0f);
-    LiveLine.assign(static_cast<size_t>(RowSize), 0.0f);
+    SpectrumLine.assign(static_cast<size_t>(LineSize), 0.0f);
+    for (PublishedRow& earlier : EarlierRows) earlier.Line.assign(static_cast<size_t>(LineSize), 0.0f);
+    ClearedSerial = SpectrumSerial;
+    LiveLine.assign(static_cast<size_t>(LineSize), 0.0f);
     ScopeSamples.assign(static_cast<size_t>(RowSize), 0);
 }
 
 void CAnalysisOutput::Clear() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     std::fill(SpectrumLine.begin(), SpectrumLine.end(), 0.0f);
+    ClearedSerial = SpectrumSerial;
     std::fill(LiveLine.begin(), LiveLine.end(), 0.0f);
     LiveCurrent = 0;
     std::fill(ScopeSamples.begin(), ScopeSamples.end(), 0);
@@ -92,6 +112,11 @@ void CAnalysisOutput::EmptySpectrumAndLiveLines() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     SpectrumLine.clear();
     SpectrumLine.shrink_to_fit();
+    for (PublishedRow& earlier : EarlierRows) {
+        earlier.Line.clear();
+        earlier.Line.shrink_to_fit();
+    }
+    ClearedSerial = SpectrumSerial;
     LiveLine.clear();
     LiveLine.shrink_to_fit();
     MeterNow = MeterAtRow = MeterReading{};
@@ -131,6 +156,14 @@ const std::vector<float>& CAnalysisRead::Spectrum() const { return Output.Spectr
 int32_t CAnalysisRead::SpectrumLength() const { return Output.SpectrumLength; }
 
 float CAnalysisRead::SpectrumFullScale() const { return Output.SpectrumFullScale; }
+int64_t CAnalysisRead::SpectrumSerial() const { return Output.SpectrumSerial; }
+
+const PublishedRow* CAnalysisRead::EarlierSpectrum(int64_t serial) const {
+    const int64_t newest = Output.SpectrumSerial;
+    if (serial >= newest || serial <= Output.ClearedSerial || serial < newest - EarlierRowCount) return nullptr;
+    const PublishedRow& earlier = Output.EarlierRows[SlotOf(serial)];
+    return Holds(earlier.Line.size(), Output.LineEntries(earlier.Length)) ? &earlier : nullptr;
+}
 
 const std::vector<int32_t>& CAnalysisRead::Scope() const { return Output.ScopeSamples; }
 

@@ -23,6 +23,13 @@
 //   to NoPeak.
 // - LiveCurrent: raised with each live row, lowered by each history row and
 //   each clear, so a live row made before a history row is never shown after it.
+// - SpectrumSerial, ClearedSerial and EarlierRows, under AnalysisLock: every
+//   history row published gets the next serial (SpectrumSerial, the newest's);
+//   the row it replaces in SpectrumLine moves into EarlierRows, so that rows
+//   published faster than the main thread builds them are all still there
+//   for it (CAnalysisRead::EarlierSpectrum) while they are among the newest
+//   EarlierRowCount. A clear sets ClearedSerial to the newest serial: no row
+//   from before it is handed out again.
 // - GeometryDirty: raised (release) by the capture thread after each history
 //   row or oscilloscope trace it publishes, and by the main thread when the
 //   rows must be built again from what is here (a clear, a device restore, the
@@ -51,6 +58,7 @@
 //   wait for the lock and are kept, so none is lost to the main thread reading
 //   often.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -76,10 +84,24 @@ struct MeterReading {
     bool operator==(const MeterReading&) const = default;
 };
 
+// History rows kept besides the newest for a main thread that builds them
+// late: a third of a second at the shortest row step.
+inline constexpr int32_t EarlierRowCount = 16;
+
+// A history row as it was published: its magnitudes, the transform length
+// they come from and the magnitude that reads 0 dBFS in it.
+struct PublishedRow {
+    std::vector<float> Line;
+    int32_t Length = 0;
+    float FullScale = 0.0f;
+};
+
 class CAnalysisOutput {
 public:
-    // Rows of size values (FftSize): the arrays stay empty until Size.
-    explicit CAnalysisOutput(int32_t size) : RowSize(size) {}
+    // Rows of size values (FftSize): the arrays stay empty until Size. Spectrum
+    // lines from transforms longer than that take as many values as the
+    // transform has points, up to lineSize (the largest transform).
+    explicit CAnalysisOutput(int32_t size, int32_t lineSize = 0) : RowSize(size), LineSize(std::max(size, lineSize)) {}
     CAnalysisOutput(const CAnalysisOutput&) = delete;
     CAnalysisOutput& operator=(const CAnalysisOutput&) = delete;
 
@@ -92,7 +114,8 @@ public:
     // Capture thread: the latest samples as PublishScope writes them, with
     // GeometryDirty raised only when they differ from the trace there now (true).
     bool PublishLiveScope(const int16_t* samples, int32_t count, const BlockPeak& peak);
-    // Capture thread: a row of line into SpectrumLine, whose magnitudes come
+    // Capture thread: a row of line (FftSize values, or as many as the transform
+    // has points where it has more) into SpectrumLine, whose magnitudes come
     // from a transform of transformLength bins, the magnitude that reads
     // 0 dBFS in it (analysis/Dbfs.h) and the block's peak.
     void PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak, float fullScale);
@@ -107,15 +130,18 @@ public:
     // changed (MeterDirty raised), for the caller to wake the frame loop.
     bool PublishMeter(const MeterReading& now, bool rowFollows);
 
-    // Main thread: the three arrays a row of zeros each (device set-up).
+    // Main thread: the three arrays, and the earlier rows, a row of zeros each
+    // (device set-up).
     void Size();
-    // Main thread: the three arrays zero, whatever their sizes, and no peak.
+    // Main thread: the three arrays zero, whatever their sizes, no peak, and
+    // no earlier row handed out again.
     void Clear();
     // Capture thread: how many clears there have been.
     uint32_t ClearCount() const { return Clears.load(std::memory_order_acquire); }
-    // Main thread: SpectrumLine and LiveLine emptied and their memory given
-    // back (capture closed); spectrum and live rows are dropped until they are
-    // sized again. The oscilloscope's trace stays; the meter reads silence.
+    // Main thread: SpectrumLine, the earlier rows and LiveLine emptied and
+    // their memory given back (capture closed); spectrum and live rows are
+    // dropped until they are sized again. The oscilloscope's trace stays; the
+    // meter reads silence.
     void EmptySpectrumAndLiveLines();
 
     // Main thread: the rows are to be built again from what is here.
@@ -138,6 +164,9 @@ private:
     friend struct AnalysisOutputFields;
 
     const int32_t RowSize;
+    const int32_t LineSize;
+    // The values a spectrum line of a transform of transformLength points takes.
+    int32_t LineEntries(int32_t transformLength) const;
     std::mutex AnalysisLock;
     std::vector<float> SpectrumLine;
     // The transform length SpectrumLine's magnitudes come from (the wide
@@ -146,6 +175,11 @@ private:
     // The magnitude that reads 0 dBFS in SpectrumLine (the gain it carries
     // undone), written with it; 0 while no line was published.
     float SpectrumFullScale = 0.0f;
+    int64_t SpectrumSerial = 0;
+    int64_t ClearedSerial = 0;
+    // The rows published before the newest: the one of serial s in slot
+    // s mod EarlierRowCount.
+    PublishedRow EarlierRows[EarlierRowCount];
     std::vector<int32_t> ScopeSamples;
     // The strongest peak of the block published last; measured in every mode.
     BlockPeak Peak;
@@ -178,6 +212,12 @@ public:
     int32_t SpectrumLength() const;
     // The magnitude that reads 0 dBFS in the newest spectrum line.
     float SpectrumFullScale() const;
+    // The newest spectrum line's serial: how many history rows were published.
+    int64_t SpectrumSerial() const;
+    // The history row of an earlier serial than the newest; null once it is
+    // older than the newest EarlierRowCount, from before the last clear, or
+    // not there.
+    const PublishedRow* EarlierSpectrum(int64_t serial) const;
     const std::vector<int32_t>& Scope() const;
     BlockPeak Peak() const;
     // The live row over the latest samples, its transform length, and whether

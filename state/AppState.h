@@ -4,8 +4,9 @@
 // Threads: the main thread (window, frame loop, device, geometry, settings,
 // dialog) owns every field unless its comment says otherwise. The capture
 // thread (the sound source and the block analysis; the source owns its device
-// and buffers, capture/) reads WorkMode, LargeSpectrum and Average, writes
-// LatestBufferMs and SourceDelivering, and publishes into Analysis, whose own
+// and buffers, capture/) reads WorkMode, LargeSpectrum, Average, HistoryRowStep and
+// TransformSize,
+// writes LatestBufferMs and SourceDelivering, and publishes into Analysis, whose own
 // header gives its rules (state/AnalysisOutput.h). The fields it touches here
 // are atomics; the order each one is written and read in is at its declaration.
 //
@@ -38,10 +39,12 @@ extern const char* const ProgramHelpText;
 
 struct AppState {
     // Fixed sizes.
+    // The oscilloscope's samples, and the default transform size.
     const int32_t FftSize = 8192;
+    // Entries of each History row: the bins of the largest transform up to its
+    // half, where the bins above mirror those below.
+    const int32_t HistoryRowLength = LargestTransformSize / 2 + 1;
     const int32_t SampleRate = 48000;
-    // Samples per history row.
-    const int32_t CaptureBlockLength = 8192;
     // Samples per capture buffer at most: how often the sound reaches the
     // analysis (21.3 ms at 48 kHz).
     const int32_t CaptureBufferLength = 1024;
@@ -69,6 +72,16 @@ struct AppState {
     int32_t LevelFloor = DefaultFloorDepth;
     int32_t TextLevel = TextLabelsAndHelp;
     int32_t RowCount = 600;
+    // Samples from one history row to the next (the T key and the settings on
+    // the main thread; the capture thread reads it relaxed at every buffer).
+    // Each row is the transform of the latest FftSize samples at its boundary.
+    // A change clears the history, so a row made with the step from just
+    // before it is never shown beside the new ones.
+    std::atomic<int32_t> HistoryRowStep{DefaultRowStep};
+    // The points of each row's transform (the F key and the settings on the
+    // main thread; the capture thread reads it relaxed once a buffer). Rows
+    // keep the bins of the size they were made at.
+    std::atomic<int32_t> TransformSize{DefaultTransformSize};
     // The sound source the user chose (main thread: the settings and the key
     // that cycles it). The capture thread never reads it directly.
     SourceChoice Source;
@@ -110,7 +123,7 @@ struct AppState {
 
     // The rows the capture thread's analysis hands over, with the flags that
     // announce them and the lock that guards them.
-    CAnalysisOutput Analysis{FftSize};
+    CAnalysisOutput Analysis{FftSize, LargestTransformSize};
     // Whether the chosen source delivers: raised by the capture thread (release)
     // when the open source has handed over a block, lowered when it is given
     // up, closed or not there, each change followed by WakeFrameLoop; read by

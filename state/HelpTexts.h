@@ -6,8 +6,8 @@
 inline constexpr char AnalyserHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
     "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'd' - dB scale, '[' ']' - floor, "
-    "'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold";
+    "'i' - input, 'p' - hold, 't' - rows/s, 'f' - FFT size, 'v' - average, 'm' - peak hold";
 inline constexpr char SaverHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
     "'h' - hide text, 's' - skin change, 'l' - log scale, 'd' - dB scale, '[' ']' - floor, 'i' - input, "
-    "'v' - average, 'm' - peak hold";
+    "'t' - rows/s, 'f' - FFT size, 'v' - average, 'm' - peak hold";

@@ -201,8 +201,8 @@ ScopeRowsWritten BuildScopeRows(const RowSetup& setup, const int32_t* scope, IRo
         WriteBaseline(out, n, layout.Baseline);
     });
     written.Trace = WriteBuffer(store, traceSlot, [&](LineVertex* out) {
-        const int32_t start = TraceStart(scope, setup.FftSize, n, layout.Scale);
-        WriteTrace(out, scope, setup.FftSize, n, layout, start, SchemeOf(setup.ColorMode));
+        const int32_t start = TraceStart(scope, setup.ScopeLength, n, layout.Scale);
+        WriteTrace(out, scope, setup.ScopeLength, n, layout, start, SchemeOf(setup.ColorMode));
     });
     return written;
 }

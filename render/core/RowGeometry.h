@@ -118,7 +118,8 @@ struct RowSetup {
     int32_t ColorMode = 0;
     int32_t RowCount = 0;   // rows and buffers in use
     int32_t Vertices = 0;   // vertices per row
-    int32_t FftSize = 0;    // length of a history row and of the sample array
+    int32_t FftSize = 0;    // length of a history row
+    int32_t ScopeLength = 8192;   // samples of the oscilloscope's array
     // The entries of each history row kept (the new line's first Bins values):
     // at least Vertices, and on the log axis's behalf the bins up to 20 kHz.
     int32_t Bins = 0;
@@ -127,6 +128,8 @@ struct RowSetup {
     float LineFullScale = 0.0f;       // the new line's 0 dBFS magnitude (analysis/Dbfs.h)
     LevelScaleSetup Levels;           // how its magnitudes are kept
     int32_t SampleRate = 48000;
+    // Samples from one history row to the next (HistoryRowStep).
+    int32_t RowStepSamples = DefaultRowStep;
     IntRect ClientRect;
     // Advanced whenever the buffers or History were made anew or zeroed: rows kept
     // from an earlier epoch are no longer what History holds.
@@ -144,7 +147,7 @@ RowSetup BoundedSetup(RowSetup setup);
 bool HistoryFits(const RowSetup& setup, const std::vector<int32_t>& history);
 
 // The oscilloscope rows: baseline into buffer baselineSlot, trace into traceSlot
-// (either may be missing, given as -1). scope holds FftSize samples.
+// (either may be missing, given as -1). scope holds ScopeLength samples.
 struct ScopeRowsWritten {
     bool Baseline;
     bool Trace;

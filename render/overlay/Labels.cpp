@@ -36,9 +36,11 @@ std::vector<AxisLabel> FrequencyLabels(const LabelSetup& setup) {
     std::vector<AxisLabel> labels;
     if (setup.SampleRate <= 0) return labels;
     // Multiplied before dividing: 8192 x 2 x 500 / 48000 = 170 pixels per label.
-    const int64_t spacing =
-        static_cast<int64_t>(setup.FftSize) * setup.XStep * 500 / setup.SampleRate;
-    const int32_t step = setup.LargeSpectrum ? 1000 : 500;
+    // Other transform sizes keep the spacing and scale the step: 125 Hz at
+    // 32768 points, 1000 Hz at 4096 (twice that with the wide spectrum).
+    const int64_t spacing = static_cast<int64_t>(DefaultTransformSize) * setup.XStep * 500 / setup.SampleRate;
+    const int32_t length = std::max(TransformLengthOf(setup.FftSize, setup.LargeSpectrum), 1);
+    const int32_t step = static_cast<int32_t>(int64_t{500} * DefaultTransformSize / length);
     // The bottom edge 0 lies above the top, which leaves the text unlimited downward.
     const int32_t top = setup.ClientRect.bottom - DpiScaled(20, setup.Dpi);
     // Each box is centred on its column, RowLeft + k x spacing.
@@ -118,9 +120,60 @@ std::vector<AxisLabel> LogFrequencyLabels(const LabelSetup& setup) {
     return labels;
 }
 
+// Rows a second of history, as the spacing of the spectrogram's time labels.
+double RowsPerSecond(const LabelSetup& setup) {
+    return setup.RowStepSamples > 0 ? static_cast<double>(setup.SampleRate) / setup.RowStepSamples : 0.0;
+}
+
+// The help and status lines take the client's top; the time labels keep below.
+constexpr int32_t TextBlockHeight = 100;
+
+std::vector<AxisLabel> HistoryTimeLabels(const LabelSetup& setup) {
+    std::vector<AxisLabel> labels;
+    const double rowsPerSecond = RowsPerSecond(setup);
+    if (rowsPerSecond <= 0.0 || setup.RowCount <= 0) return labels;
+    const int32_t seconds = SecondsPerTimeLabel(setup);
+    const int32_t half = DpiScaled(8, setup.Dpi);
+    const int32_t width = DpiScaled(60, setup.Dpi);
+    const int32_t highest = setup.ClientRect.top + DpiScaled(TextBlockHeight, setup.Dpi);
+    // Text space: row r lies RowBottom + r pixels above the bottom edge.
+    const int32_t rowZero = setup.ClientRect.bottom - RowBottom;
+    for (int32_t k = 0;; ++k) {
+        const auto row = static_cast<int32_t>(std::lround(k * seconds * rowsPerSecond));
+        const int32_t y = rowZero - row;
+        if (row >= setup.RowCount || y - half < highest) break;
+        const std::string text = k == 0 ? "0 s" : "-" + std::to_string(k * seconds) + " s";
+        labels.push_back({text, {setup.ClientRect.left + 2, y - half, setup.ClientRect.left + 2 + width, y + half},
+                          LabelLeft});
+    }
+    return labels;
+}
+
 }  // namespace
+
+int32_t SecondsPerTimeLabel(const LabelSetup& setup) {
+    constexpr int32_t Choices[] = {1, 2, 5, 10, 20, 30, 60, 120};
+    const double rowsPerSecond = RowsPerSecond(setup);
+    int32_t best = Choices[0];
+    double bestRatio = 0.0;
+    for (const int32_t seconds : Choices) {
+        const double pixels = seconds * rowsPerSecond;
+        const double ratio = pixels > 100.0 ? pixels / 100.0 : 100.0 / std::max(pixels, 1e-9);
+        if (bestRatio == 0.0 || ratio < bestRatio) {
+            best = seconds;
+            bestRatio = ratio;
+        }
+    }
+    return best;
+}
 
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup) {
     if (setup.WorkMode == OscilloscopeMode) return TimeLabels(setup);
-    return setup.FrequencyScale == LogScale ? LogFrequencyLabels(setup) : FrequencyLabels(setup);
+    std::vector<AxisLabel> labels =
+        setup.FrequencyScale == LogScale ? LogFrequencyLabels(setup) : FrequencyLabels(setup);
+    if (setup.WorkMode != WaterfallMode) {
+        const std::vector<AxisLabel> times = HistoryTimeLabels(setup);
+        labels.insert(labels.end(), times.begin(), times.end());
+    }
+    return labels;
 }

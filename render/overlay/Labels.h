@@ -31,11 +31,22 @@ struct LabelSetup {
     // What the text's strip and boxes are scaled by (state/values/Dpi.h); the
     // columns they stand at are the geometry's, never scaled.
     int32_t Dpi = 96;
+    // The spectrogram's rows: how many, and the samples from one to the next.
+    int32_t RowCount = 0;
+    int32_t RowStepSamples = 8192;
 };
+
+// The seconds from one spectrogram time label to the next: of 1, 2, 5, 10,
+// 20, 30, 60 and 120, the one whose rows come nearest to 100 pixels at 96 DPI.
+int32_t SecondsPerTimeLabel(const LabelSetup& setup);
 
 // Mode 2: "0 ms", "5 ms", ... every SampleRate / (XStep x 100) pixels across
 // the client width from RowLeft. Other modes, linear axis: frequency labels 500 Hz apart
 // (1000 Hz with the wide spectrum), six at least and on at the same spacing as far
 // as the last vertex. Log axis: 20, 50, 100, ... 20k centred on their
 // frequencies, the 2s and then the 5s left out where neighbours would overlap.
+// The spectrogram also gets time labels at its left edge: "0 s" at row 0 and
+// "-20 s", "-40 s" ... (SecondsPerTimeLabel) at the rows that many seconds
+// older, as far as the rows go and no higher than the help and status lines
+// stand.
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup);

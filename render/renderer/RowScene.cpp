@@ -48,11 +48,14 @@ IntRect Joined(const IntRect& a, const IntRect& b) {
 
 }  // namespace
 
-// Called around each push: a ring that starts again forgets every row's time.
-void CRowScene::NotePushTime(bool ringRestarted, const RowSetup& setup) {
+// Called after each push: a ring that starts again forgets every row's time. A
+// row built late with newer ones behind it stands for the sound of a step per
+// row before the newest.
+void CRowScene::NotePushTime(bool ringRestarted, const RowSetup& setup, int32_t rowsBehindNewest) {
     if (ringRestarted || PushTimes.size() != static_cast<size_t>(setup.RowCount))
         PushTimes.assign(static_cast<size_t>(setup.RowCount), -1.0);
-    if (setup.RowCount > 0) PushTimes[static_cast<size_t>(HistoryRowOf(Ring, 0))] = Now();
+    const double late = static_cast<double>(rowsBehindNewest) * setup.RowStepSamples / setup.SampleRate;
+    if (setup.RowCount > 0) PushTimes[static_cast<size_t>(HistoryRowOf(Ring, 0))] = Now() - late;
 }
 
 void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels) {
@@ -64,18 +67,59 @@ void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int3
 }
 
 
+// The rows after BuiltSerial and before the newest that the output still holds.
+void CRowScene::CopyEarlierRows(const CAnalysisRead& output, const RowSetup& setup) {
+    EarlierCount = 0;
+    const int64_t newest = output.SpectrumSerial();
+    for (int64_t serial = std::max(BuiltSerial + 1, newest - EarlierRowCount); serial < newest; ++serial) {
+        const PublishedRow* row = output.EarlierSpectrum(serial);
+        if (row == nullptr) continue;
+        if (EarlierCopies.size() <= static_cast<size_t>(EarlierCount)) EarlierCopies.emplace_back();
+        PublishedRow& copy = EarlierCopies[static_cast<size_t>(EarlierCount++)];
+        CopyPadded(row->Line, copy.Line, setup.Bins);
+        copy.Length = row->Length;
+        copy.FullScale = row->FullScale;
+    }
+}
+
 // The new line's transform length and 0 dBFS magnitude go into setup with it.
 void CRowScene::CopyAnalysisOutput(RowSetup& setup) {
     const CAnalysisRead output(App.Analysis);
     PeakCopy = output.Peak();
     MeterCopy = output.MeterAtRow();
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
-        CopyPadded(output.Scope(), ScopeCopy, setup.FftSize);
-    } else {
-        CopyPadded(output.Spectrum(), SpectrumCopy, setup.Bins);
-        setup.TransformLength = output.SpectrumLength();
-        setup.LineFullScale = output.SpectrumFullScale();
+        CopyPadded(output.Scope(), ScopeCopy, setup.ScopeLength);
+        return;
     }
+    CopyEarlierRows(output, setup);
+    BuiltSerial = output.SpectrumSerial();
+    CopyPadded(output.Spectrum(), SpectrumCopy, setup.Bins);
+    setup.TransformLength = output.SpectrumLength();
+    setup.LineFullScale = output.SpectrumFullScale();
+}
+
+// The earlier rows first, then the newest line, each with its own transform
+// length and 0 dBFS magnitude.
+void CRowScene::PushCopiedRows(RowSetup& setup) {
+    const int32_t newestLength = setup.TransformLength;
+    const float newestFullScale = setup.LineFullScale;
+    for (int32_t i = 0; i <= EarlierCount; ++i) {
+        const bool newest = i == EarlierCount;
+        const bool restarts = !RingMatches(Ring, setup);
+        const PublishedRow* earlier = newest ? nullptr : &EarlierCopies[static_cast<size_t>(i)];
+        setup.TransformLength = earlier != nullptr ? earlier->Length : newestLength;
+        setup.LineFullScale = earlier != nullptr ? earlier->FullScale : newestFullScale;
+        const float* line = earlier != nullptr ? earlier->Line.data() : SpectrumCopy.data();
+        Renderer.Cache.AdvanceRows(Ring, setup, line, App.History);
+        Note(Renderer.Log.get(), &IFrameSink::HistoryRow);
+        NotePushTime(restarts, setup, EarlierCount - i);
+        TakeTrace();
+    }
+}
+
+void CRowScene::PassOverRows() {
+    const CAnalysisRead output(App.Analysis);
+    BuiltSerial = output.SpectrumSerial();
 }
 
 void CRowScene::BuildScope(const RowSetup& setup) {
@@ -207,11 +251,7 @@ void CRowScene::Build() {
         return;
     }
     const CDrawStateScope<StripStates> strips(Renderer.Device.get());
-    const bool restarts = !RingMatches(Ring, setup);
-    Renderer.Cache.AdvanceRows(Ring, setup, SpectrumCopy.data(), App.History);
-    Note(Renderer.Log.get(), &IFrameSink::HistoryRow);
-    NotePushTime(restarts, setup);
-    TakeTrace();
+    PushCopiedRows(setup);
 }
 
 void CRowScene::RedrawRows() {

@@ -28,7 +28,13 @@ public:
     CRowScene(const CRowScene&) = delete;
     CRowScene& operator=(const CRowScene&) = delete;
 
-    void Build();        // when GeometryDirty was set
+    // When GeometryDirty was set: every history row published since the last
+    // build, oldest first, or the newest line again when none was (a clear, a
+    // restore, the end of a hold).
+    void Build();
+    // While the picture is held: the rows published so far are passed over,
+    // so that the build after the hold goes on from the sound of now.
+    void PassOverRows();
     // After the frequency axis changed: the rows drawn again from History at
     // the new axis, without a new line.
     void RedrawRows();
@@ -114,7 +120,9 @@ private:
     };
 
     void CopyAnalysisOutput(RowSetup& setup);
-    void NotePushTime(bool ringRestarted, const RowSetup& setup);
+    void CopyEarlierRows(const CAnalysisRead& output, const RowSetup& setup);
+    void PushCopiedRows(RowSetup& setup);
+    void NotePushTime(bool ringRestarted, const RowSetup& setup, int32_t rowsBehindNewest);
     static void NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels);
     void BuildScope(const RowSetup& setup);
     void DrawScope(const RowSetup& setup);
@@ -130,6 +138,12 @@ private:
     CScopeRowStore Scope;
     // What one rebuild reads of the analysis output, copied while the analysis is held off.
     std::vector<float> SpectrumCopy;
+    // The rows published before the newest and not built yet, oldest first:
+    // EarlierCount of them are in use, the vector keeps its buffers.
+    std::vector<PublishedRow> EarlierCopies;
+    int32_t EarlierCount = 0;
+    // The serial of the newest history row built (or passed over).
+    int64_t BuiltSerial = 0;
     std::vector<int32_t> ScopeCopy;
     BlockPeak PeakCopy;
     MeterReading MeterCopy;

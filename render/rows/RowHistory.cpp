@@ -14,7 +14,7 @@ void InvalidateRows() { ++Epoch; }
 }  // namespace
 
 void SizeHistory() {
-    App.History.assign(static_cast<size_t>(App.RowCount) * static_cast<size_t>(App.FftSize), 0);
+    App.History.assign(static_cast<size_t>(App.RowCount) * static_cast<size_t>(App.HistoryRowLength), 0);
     InvalidateRows();
 }
 

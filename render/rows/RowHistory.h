@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// RowCount x FftSize zeros (device set-up and restore).
+// RowCount x HistoryRowLength zeros (device set-up and restore).
 void SizeHistory();
 // Every level zero at the same size (a clear or a mode change).
 void ClearHistory();

@@ -49,7 +49,6 @@ const int32_t* RowLevels(const RowRing& ring, const std::vector<int32_t>& histor
 const int32_t* ShownLevels(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history,
                            int32_t row) {
     const int32_t* bins = RowLevels(ring, history, row);
-    if (setup.FrequencyScale != LogScale) return bins;
     const size_t index = static_cast<size_t>(HistoryRowOf(ring, row));
     const int32_t length = index < ring.Lengths.size() ? ring.Lengths[index] : setup.TransformLength;
     return LevelsOnAxis(ring, setup, bins, length, ring.Shown);
@@ -57,8 +56,9 @@ const int32_t* ShownLevels(RowRing& ring, const RowSetup& setup, const std::vect
 
 const int32_t* LevelsOnAxis(RowRing& ring, const RowSetup& setup, const int32_t* bins, int32_t length,
                             std::vector<int32_t>& shown) {
-    if (setup.FrequencyScale != LogScale) return bins;
-    AlignVertexMap(ring.Map, setup.Vertices, setup.FftSize, setup.SampleRate, setup.Bins);
+    // On the linear axis a row of the current length is its own bins.
+    if (setup.FrequencyScale != LogScale && length == setup.TransformLength) return bins;
+    AlignVertexMap(ring.Map, {setup.FrequencyScale, setup.Vertices, setup.TransformLength, setup.SampleRate});
     const std::vector<VertexBins>& table = TableFor(ring.Map, length);
     shown.assign(static_cast<size_t>(setup.Vertices), 0);
     if (table.size() == shown.size()) MapLevels(table, bins, shown.data());

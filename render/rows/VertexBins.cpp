@@ -13,7 +13,8 @@ VertexBins EntryFor(const FrequencyAxis& axis, int32_t vertex, double binWidth, 
     const double low = FrequencyAtVertex(axis, vertex - 0.5) / binWidth;
     const double high = FrequencyAtVertex(axis, vertex + 0.5) / binWidth;
     // The bins k with low <= k < high: neighbouring bands share none.
-    const auto first = static_cast<int32_t>(std::ceil(low));
+    // The linear axis's first band reaches below 0 Hz.
+    const auto first = std::max(static_cast<int32_t>(std::ceil(low)), 0);
     const auto end = std::min(static_cast<int32_t>(std::ceil(high)), lastBin + 1);
     VertexBins entry;
     entry.First = std::min(first, lastBin);
@@ -61,18 +62,32 @@ int32_t BinsKeptFor(int32_t vertices, int32_t fftSize) {
     return std::clamp(std::max(vertices, fftSize / 2 + 1), 0, std::max(fftSize, 0));
 }
 
-void AlignVertexMap(VertexMap& map, int32_t vertices, int32_t fftSize, int32_t sampleRate, int32_t binLimit) {
-    if (map.Vertices == vertices && map.FftSize == fftSize && map.SampleRate == sampleRate &&
-        map.BinLimit == binLimit)
-        return;
-    map.Vertices = vertices;
-    map.FftSize = fftSize;
-    map.SampleRate = sampleRate;
-    map.BinLimit = binLimit;
-    map.Full = LogVertexBins(vertices, fftSize, sampleRate, binLimit);
-    map.Half = LogVertexBins(vertices, fftSize / 2, sampleRate, binLimit);
+std::vector<VertexBins> AxisVertexBins(const FrequencyAxis& axis, int32_t rowLength) {
+    std::vector<VertexBins> table;
+    const int32_t lastBin = rowLength / 2;
+    if (axis.Vertices <= 0 || rowLength <= 0 || axis.SampleRate <= 0) return table;
+    const double binWidth = static_cast<double>(axis.SampleRate) / rowLength;
+    table.reserve(static_cast<size_t>(axis.Vertices));
+    for (int32_t i = 0; i < axis.Vertices; ++i) table.push_back(EntryFor(axis, i, binWidth, lastBin));
+    return table;
 }
 
-const std::vector<VertexBins>& TableFor(const VertexMap& map, int32_t transformLength) {
-    return transformLength == map.FftSize ? map.Full : map.Half;
+void AlignVertexMap(VertexMap& map, const FrequencyAxis& axis) {
+    if (map.Vertices == axis.Vertices && map.Scale == axis.Scale && map.AxisLength == axis.TransformLength &&
+        map.SampleRate == axis.SampleRate)
+        return;
+    map.Vertices = axis.Vertices;
+    map.Scale = axis.Scale;
+    map.AxisLength = axis.TransformLength;
+    map.SampleRate = axis.SampleRate;
+    for (std::vector<VertexBins>& table : map.Tables) table.clear();
+}
+
+const std::vector<VertexBins>& TableFor(VertexMap& map, int32_t rowLength) {
+    int32_t index = 0;
+    while (index < 30 && (int32_t{1} << index) < rowLength) ++index;
+    std::vector<VertexBins>& table = map.Tables[index];
+    if (table.empty())
+        table = AxisVertexBins({map.Scale, map.Vertices, map.AxisLength, map.SampleRate}, int32_t{1} << index);
+    return table;
 }

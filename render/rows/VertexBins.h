@@ -11,6 +11,8 @@
 // bin at its full height there too. The table is made once per width and
 // transform length; mapping a row reads it and nothing else.
 
+#include "render/core/FrequencyAxis.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -34,18 +36,26 @@ void MapLevels(const std::vector<VertexBins>& table, const int32_t* bins, int32_
 // the row's vertices, and every bin up to the half of the longest transform.
 int32_t BinsKeptFor(int32_t vertices, int32_t fftSize);
 
-// The tables of the current width for both transform lengths, remade when the
-// width or the bin limit changes.
+// The table that draws rows from a transform of rowLength bins on axis (its
+// scale, width and transform length): each vertex takes the bins of the band
+// it stands for, as on the log axis, so that a row made at another size or
+// with the other width of spectrum shows its own bins at their frequencies.
+// No entry reads a bin past the row's half.
+std::vector<VertexBins> AxisVertexBins(const FrequencyAxis& axis, int32_t rowLength);
+
+// The tables of the current axis, one for each row transform length met, made
+// when first needed and kept until the axis changes.
 struct VertexMap {
     int32_t Vertices = -1;
-    int32_t FftSize = 0;
+    int32_t Scale = -1;
+    int32_t AxisLength = 0;
     int32_t SampleRate = 0;
-    int32_t BinLimit = 0;
-    std::vector<VertexBins> Full;   // a transform of FftSize bins
-    std::vector<VertexBins> Half;   // the wide spectrum's FftSize / 2
+    // By log2 of the row's transform length; empty until needed.
+    std::vector<VertexBins> Tables[31];
 };
 
-// Remakes map's tables unless they were made for these values.
-void AlignVertexMap(VertexMap& map, int32_t vertices, int32_t fftSize, int32_t sampleRate, int32_t binLimit);
-// The table for rows from a transform of transformLength bins.
-const std::vector<VertexBins>& TableFor(const VertexMap& map, int32_t transformLength);
+// Forgets map's tables unless they were made for this axis.
+void AlignVertexMap(VertexMap& map, const FrequencyAxis& axis);
+// The table for rows from a transform of rowLength bins (a power of two), made
+// now if it was not yet.
+const std::vector<VertexBins>& TableFor(VertexMap& map, int32_t rowLength);

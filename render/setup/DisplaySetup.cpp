@@ -7,19 +7,30 @@
 #include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
 #include "state/AppState.h"
+#include "state/values/DisplayModes.h"
+
+namespace {
+
+int32_t TransformSizeNow() { return ValidTransformSize(App.TransformSize.load()); }
+
+int32_t TransformLengthNow() { return TransformLengthOf(TransformSizeNow(), App.LargeSpectrum.load()); }
+
+}  // namespace
 
 int32_t VerticesPerRow() {
     return VerticesPerRowFor(App.ClientRect.Width(), App.FftSize);
 }
 
 FrequencyAxis CurrentFrequencyAxis() {
-    return {App.FrequencyScale, VerticesPerRow(), TransformLengthOf(App.FftSize, App.LargeSpectrum.load()),
-            App.SampleRate};
+    return {App.FrequencyScale, VerticesPerRow(), TransformLengthNow(), App.SampleRate};
 }
 
 LabelSetup CurrentLabelSetup() {
-    return {App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
-            App.FftSize,    App.SampleRate,      RowStep,                  App.Dpi};
+    LabelSetup setup{App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
+                     TransformSizeNow(), App.SampleRate,  RowStep,                  App.Dpi};
+    setup.RowCount = App.RowCount;
+    setup.RowStepSamples = App.HistoryRowStep.load();
+    return setup;
 }
 
 RowSetup CurrentRowSetup() {
@@ -28,12 +39,14 @@ RowSetup CurrentRowSetup() {
     setup.ColorMode = App.ColorMode;
     setup.RowCount = App.RowCount;
     setup.Vertices = VerticesPerRow();
-    setup.FftSize = App.FftSize;
-    setup.Bins = BinsKeptFor(setup.Vertices, setup.FftSize);
+    setup.FftSize = App.HistoryRowLength;
+    setup.ScopeLength = App.FftSize;
+    setup.Bins = BinsKeptFor(setup.Vertices, TransformSizeNow());
     setup.FrequencyScale = App.FrequencyScale;
-    setup.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
+    setup.TransformLength = TransformLengthNow();
     setup.SampleRate = App.SampleRate;
     setup.Levels = {App.LevelScale, App.LevelFloor};
+    setup.RowStepSamples = App.HistoryRowStep.load();
     setup.ClientRect = App.ClientRect;
     setup.Epoch = RowsEpoch();
     return BoundedSetup(setup);
@@ -48,7 +61,7 @@ TraceBasis CurrentTraceBasis() {
     basis.Vertices = CurrentRowSetup().Vertices;
     basis.ClientWidth = App.ClientRect.Width();
     basis.ClientHeight = App.ClientRect.Height();
-    basis.TransformLength = TransformLengthOf(App.FftSize, App.LargeSpectrum.load());
+    basis.TransformLength = TransformLengthNow();
     basis.Resets = App.PeakTraceEpoch;
     return basis;
 }

@@ -88,6 +88,8 @@ std::vector<CommandChoice> FrequencyScaleChoices() { return {{L"Linear", LinearS
 void RunWideSpectrum(const CommandCall&) {
     App.PictureHeld = 0;
     App.LargeSpectrum = App.LargeSpectrum != LargeSpectrumOff ? LargeSpectrumOff : LargeSpectrumOn;
+    // The rows made before stand at their own frequencies on the new axis.
+    App.AxisChangePending = 1;
     App.FrameNeeded = 1;
 }
 

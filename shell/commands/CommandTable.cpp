@@ -1,5 +1,6 @@
 #include "shell/commands/CommandActions.h"
 #include "shell/commands/Commands.h"
+#include "shell/commands/ResolutionActions.h"
 
 #include <windows.h>
 
@@ -20,6 +21,10 @@ const std::array Commands{
             FrequencyScaleState, FrequencyScaleChoices},
     Command{"wide-spectrum", {'W'}, BothPrograms, RunWideSpectrum, L"&Frequency axis", L"&Wide spectrum", Switch,
             WideSpectrumState},
+    Command{"row-step", {'T'}, BothPrograms, RunRowStep, L"&Rows a second", nullptr, Choice, RowStepState,
+            RowStepChoices},
+    Command{"transform-size", {'F'}, BothPrograms, RunTransformSize, L"Transform &size", nullptr, Choice,
+            TransformSizeState, TransformSizeChoices},
     Command{"colours", {'S'}, BothPrograms, RunColours, L"&Colours", nullptr, Choice, ColoursState, ColoursChoices},
     Command{"level-scale", {'D'}, BothPrograms, RunLevelScale, L"Level &scale", nullptr, Choice, LevelScaleState,
             LevelScaleChoices},

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Whose command keys a window serves. The display's keys (space, C, W, H, S, L,
-// I, V, M) are both programs'; A (the About box) and P (hold) are the analyser's
+// I, T, F, V, M) are both programs'; A (the About box) and P (hold) are the analyser's
 // alone. The saver has neither the box nor a hold, so there A and P end the run
 // as every other key does.
 enum class CommandKeys { Analyser, Saver };

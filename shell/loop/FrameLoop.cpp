@@ -169,10 +169,15 @@ void RowsStep() {
     const bool shown = !NothingShown();
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
-    // and adds nothing.
-    if (App.Analysis.TakeGeometryDirty() && !App.PictureHeld && shown) {
-        for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.Build();
-        App.FrameNeeded = 1;
+    // and adds nothing: its rows are passed over.
+    if (App.Analysis.TakeGeometryDirty() && shown) {
+        for (const Owned<CRenderer>& renderer : App.Renderers) {
+            if (App.PictureHeld)
+                renderer->Scene.PassOverRows();
+            else
+                renderer->Scene.Build();
+        }
+        if (!App.PictureHeld) App.FrameNeeded = 1;
     }
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.

@@ -45,3 +45,22 @@ inline constexpr int32_t DefaultFloorDepth = 120;
 inline constexpr int32_t ShallowestFloorDepth = 40;
 inline constexpr int32_t DeepestFloorDepth = 160;
 inline constexpr int32_t FloorDepthStep = 10;
+
+// HistoryRowStep: samples from one history row to the next, the T key's
+// choices in its order. The default makes one row of every block of 8192
+// samples; the shorter steps make rows that overlap.
+inline constexpr int32_t DefaultRowStep = 8192;
+inline constexpr int32_t RowSteps[] = {8192, 4096, 2048, 1024};
+
+// TransformSize: the points of each row's transform, the F key's choices in
+// its order. The wide spectrum halves the transform, as at every size.
+inline constexpr int32_t DefaultTransformSize = 8192;
+inline constexpr int32_t TransformSizes[] = {8192, 16384, 32768, 4096};
+inline constexpr int32_t LargestTransformSize = 32768;
+
+// size when it is one of TransformSizes, the default otherwise.
+constexpr int32_t ValidTransformSize(int32_t size) {
+    for (const int32_t choice : TransformSizes)
+        if (size == choice) return size;
+    return DefaultTransformSize;
+}

@@ -1,6 +1,7 @@
 #include "render/setup/DisplaySetup.h"
 #include "render/overlay/Labels.h"
 #include "state/AppState.h"
+#include "state/values/DisplayModes.h"
 
 #include <gtest/gtest.h>
 
@@ -214,13 +215,33 @@ TEST(AxisLabels, HighDpiLogAxesLeaveOutMoreForTheLargerText) {
 }
 
 TEST(AxisLabels, SpacingIsMultipliedBeforeItIsDivided) {
-    // 4096 x 2 x 500 / 48000 = 85.33: 85 when multiplied first (dividing first gives 0),
-    // and ten of them up to the last vertex at x = 788.
+    // 8192 x 2 x 500 / 48000 = 170.67: 170 when multiplied first (dividing first
+    // gives 0), at every transform size; six labels at least, up to x 788.
     LabelSetup setup = SetupOf(800, 600, 1, 0);
     setup.FftSize = 4096;
     const auto labels = LayoutAxisLabels(setup);
-    ASSERT_EQ(labels.size(), 10u);
-    EXPECT_EQ(labels[5].Box.left, -20 + 5 * 85);
+    ASSERT_EQ(labels.size(), 6u);
+    EXPECT_EQ(labels[5].Box.left, -20 + 5 * 170);
+}
+
+// The linear axis's labels stand 170 pixels apart at every transform size,
+// each as many hertz apart as 85.3 of its bins span.
+TEST(AxisLabels, LinearLabelsFollowTheTransformSize) {
+    struct Case {
+        int32_t Size;
+        int32_t Large;
+        const char* Second;
+    };
+    const Case cases[] = {{8192, 0, "500"},  {16384, 0, "250"}, {32768, 0, "125"}, {4096, 0, "1000"},
+                          {8192, 1, "1000"}, {16384, 1, "500"}, {32768, 1, "250"}, {4096, 1, "2000"}};
+    for (const Case& c : cases) {
+        LabelSetup setup = SetupOf(800, 600, 1, c.Large);
+        setup.FftSize = c.Size;
+        const auto labels = LayoutAxisLabels(setup);
+        ASSERT_GE(labels.size(), 6u) << c.Size;
+        EXPECT_EQ(labels[1].Text, c.Second) << c.Size << " wide " << c.Large;
+        EXPECT_EQ(CentreOf(labels[1].Box), 10 + 170) << c.Size;
+    }
 }
 
 TEST(AxisLabels, DegenerateRatesGiveNoLabelsRatherThanADivisionByZero) {
@@ -230,6 +251,49 @@ TEST(AxisLabels, DegenerateRatesGiveNoLabelsRatherThanADivisionByZero) {
     LabelSetup frequency = SetupOf(800, 600, 1, 0);
     frequency.SampleRate = 0;
     EXPECT_TRUE(LayoutAxisLabels(frequency).empty());
+}
+
+// The spectrogram's rows are labelled with their age about every 100 pixels,
+// whatever the step: at 5.86 rows a second 20 s are 117 rows, at 46.9 two
+// seconds are 94. Row r of the history stands RowBottom + r pixels above the
+// bottom edge; the labels go no higher than the rows nor into the text lines.
+TEST(AxisLabels, SpectrogramTimeLabelsFollowTheRowStep) {
+    struct Case {
+        int32_t Step;
+        int32_t RowCount;
+        int32_t Seconds;
+        std::vector<std::string> Texts;
+    };
+    const Case cases[] = {
+        {8192, 560, 20, {"0 s", "-20 s", "-40 s", "-60 s", "-80 s"}},
+        {4096, 560, 10, {"0 s", "-10 s", "-20 s", "-30 s", "-40 s"}},
+        {2048, 560, 5, {"0 s", "-5 s", "-10 s", "-15 s", "-20 s"}},
+        {1024, 560, 2, {"0 s", "-2 s", "-4 s", "-6 s", "-8 s", "-10 s"}},
+        {1024, 150, 2, {"0 s", "-2 s"}},
+    };
+    for (const Case& c : cases) {
+        LabelSetup setup = SetupOf(800, 600, SpectrogramMode, 1);
+        setup.RowStepSamples = c.Step;
+        setup.RowCount = c.RowCount;
+        EXPECT_EQ(SecondsPerTimeLabel(setup), c.Seconds) << c.Step;
+        std::vector<std::string> times;
+        for (const AxisLabel& label : LayoutAxisLabels(setup)) {
+            if (label.Text.back() != 's') continue;
+            times.push_back(label.Text);
+            const int32_t seconds = label.Text == "0 s" ? 0 : -std::stoi(label.Text);
+            const double row = seconds * 48000.0 / c.Step;
+            EXPECT_NEAR((label.Box.top + label.Box.bottom) / 2.0, 600 - 20 - row, 0.5) << label.Text;
+            EXPECT_LT(label.Box.right, 80) << "at the left edge: " << label.Text;
+            EXPECT_GE(label.Box.top, 100) << "below the text lines: " << label.Text;
+        }
+        EXPECT_EQ(times, c.Texts) << c.Step;
+    }
+    // Neither the waterfall nor the oscilloscope has them.
+    for (const int32_t mode : {WaterfallMode, OscilloscopeMode}) {
+        LabelSetup setup = SetupOf(800, 600, mode, 1);
+        setup.RowCount = 560;
+        for (const AxisLabel& label : LayoutAxisLabels(setup)) EXPECT_EQ(label.Text.find(" s"), std::string::npos);
+    }
 }
 
 TEST(AxisLabels, CurrentSetupReadsTheProgramState) {
@@ -246,6 +310,8 @@ TEST(AxisLabels, CurrentSetupReadsTheProgramState) {
     EXPECT_EQ(setup.SampleRate, 48000);
     EXPECT_EQ(setup.XStep, 2);
     EXPECT_EQ(setup.Dpi, App.Dpi);
+    EXPECT_EQ(setup.RowCount, App.RowCount);
+    EXPECT_EQ(setup.RowStepSamples, App.HistoryRowStep.load());
     App.WorkMode = 1;
     App.LargeSpectrum = 1;
     App.ClientRect = {};

@@ -3,6 +3,7 @@
 
 #include "render/overlay/HelpLayout.h"
 #include "render/overlay/Readout.h"
+#include "render/overlay/SettingsSummary.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 
@@ -10,6 +11,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -196,8 +198,35 @@ TEST(ReadoutFit, ANarrowClientOnTheLogAxisKeepsTheReadoutInside) {
     }
 }
 
+// The status line names each setting that is not at its default, and nothing
+// when all are.
+TEST(SettingsSummary, NamesWhatDiffersFromTheDefaults) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {8192, ""}, {4096, "11.7 rows/s"}, {2048, "23.4 rows/s"}, {1024, "46.9 rows/s"}};
+    for (auto [step, text] : cases) {
+        App.HistoryRowStep = step;
+        EXPECT_EQ(SettingsSummary(App), text) << step;
+    }
+    App.HistoryRowStep = 1024;
+    App.TransformSize = 32768;
+    App.Average = AverageOn;
+    App.PeakTrace = MaxHold;
+    EXPECT_EQ(SettingsSummary(App), "46.9 rows/s \xC2\xB7 FFT 32768 \xC2\xB7 average \xC2\xB7 max hold");
+    App.TransformSize = DefaultTransformSize;
+    App.HistoryRowStep = DefaultRowStep;
+    EXPECT_EQ(SettingsSummary(App), "average \xC2\xB7 max hold");
+    App.PeakTrace = PeakHold;
+    App.Average = AverageOff;
+    EXPECT_EQ(SettingsSummary(App), "peak hold");
+    App.PeakTrace = PeakTraceNone;
+}
+
 TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
-    const std::string help = AnalyserHelpText;
+    // A help line of its own, so that the program's gaining a key moves no case.
+    const std::string help =
+        "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
+        "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, "
+        "'v' - average, 'm' - peak hold";
     struct Case {
         int32_t Width;
         std::vector<std::string> Lines;

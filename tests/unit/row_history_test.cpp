@@ -26,12 +26,12 @@ TEST(RowHistory, EveryChangeMovesTheEpochOnAndLeavesTheLevelsItPromises) {
         size_t size;   // entries afterwards
     };
     App.RowCount = 3;
-    const size_t rows = 3 * size_t(App.FftSize);
+    const size_t rows = 3 * size_t(App.HistoryRowLength);
     const Step steps[] = {
         {"size", SizeHistory, rows},
         {"clear", ClearHistory, rows},
-        {"size at a new row count", [] { App.RowCount = 5; SizeHistory(); }, 5 * size_t(App.FftSize)},
-        {"clear again", ClearHistory, 5 * size_t(App.FftSize)},
+        {"size at a new row count", [] { App.RowCount = 5; SizeHistory(); }, 5 * size_t(App.HistoryRowLength)},
+        {"clear again", ClearHistory, 5 * size_t(App.HistoryRowLength)},
         {"release", ReleaseHistory, 0},
         {"clear while empty", ClearHistory, 0},
     };

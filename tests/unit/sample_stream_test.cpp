@@ -75,7 +75,7 @@ protected:
 
 TEST_P(SampleStreamRows, ShortBuffersOfRandomSizesGiveTheRowsOfWholeBlocks) {
     const StreamCase c = GetParam();
-    const int32_t block = App.CaptureBlockLength;
+    const int32_t block = App.HistoryRowStep.load();
     // A partial block is left over at the end: it makes no row.
     const std::vector<int16_t> sound = Recording(Blocks * block + block / 3, 7);
 
@@ -117,13 +117,91 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{"WaterfallSingleSamples", WaterfallMode, 0, 2}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.Name); });
 
+// Every history row published since `after`, oldest first, as the main thread
+// would build them; `after` moves on to the newest.
+std::vector<std::vector<float>> RowsSince(int64_t& after) {
+    std::vector<std::vector<float>> rows;
+    const CAnalysisRead read(App.Analysis);
+    for (int64_t serial = after + 1; serial < read.SpectrumSerial(); ++serial) {
+        const PublishedRow* earlier = read.EarlierSpectrum(serial);
+        rows.push_back(earlier != nullptr ? earlier->Line : std::vector<float>());
+    }
+    if (read.SpectrumSerial() > after) rows.push_back(read.Spectrum());
+    after = read.SpectrumSerial();
+    return rows;
+}
+
+struct StepCase {
+    int32_t Step;
+    int32_t LargeSpectrum;
+};
+
+class SampleStreamSteps : public testing::TestWithParam<StepCase> {
+protected:
+    void SetUp() override {
+        App.Analysis.Size();
+        App.WorkMode = WaterfallMode;
+        App.LargeSpectrum = GetParam().LargeSpectrum;
+        App.HistoryRowStep = GetParam().Step;
+    }
+    void TearDown() override {
+        App.HistoryRowStep = DefaultRowStep;
+        App.LargeSpectrum = 1;
+        AppOutput().GeometryDirty = 0;
+    }
+};
+
+// Row k is AnalyseBlock's row of the FftSize samples that end k steps into the
+// sound (silence before its start), however the buffers cut it, and none is
+// lost when several come between two reads.
+TEST_P(SampleStreamSteps, EachRowIsTheLatestWindowAtItsStepsBoundary) {
+    const int32_t step = GetParam().Step, size = App.FftSize;
+    const int32_t rowsWanted = 3 * size / step + 2;
+    const std::vector<int16_t> sound = Recording(rowsWanted * step + step / 2, 13);
+
+    CAnalysisOutput reference(size, LargestTransformSize);
+    reference.Size();
+    CBlockAnalysis analysis(reference);
+    std::vector<std::vector<float>> expected;
+    for (int32_t k = 1; k <= rowsWanted; ++k) {
+        std::vector<int16_t> window(size_t(size), 0);
+        const int32_t end = k * step, begin = std::max(end - size, 0);
+        std::copy(sound.begin() + begin, sound.begin() + end, window.end() - (end - begin));
+        analysis.AnalyseBlock(window.data(), size);
+        expected.push_back(CAnalysisRead(reference).Spectrum());
+    }
+
+    CSampleStream stream(App.Analysis);
+    stream.Start();
+    int64_t after = CAnalysisRead(App.Analysis).SpectrumSerial();
+    std::mt19937 rng(static_cast<uint32_t>(step));
+    // Up to three rows' worth at once, as a late main thread would find them.
+    std::uniform_int_distribution<int32_t> length(1, std::min(3 * step, 3000));
+    std::vector<std::vector<float>> rows;
+    for (size_t at = 0; at < sound.size();) {
+        const auto count = static_cast<int32_t>(std::min<size_t>(size_t(length(rng)), sound.size() - at));
+        stream.Analyse(sound.data() + at, count);
+        at += size_t(count);
+        for (std::vector<float>& row : RowsSince(after)) rows.push_back(std::move(row));
+    }
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r], expected[r]) << "row " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SampleStreamSteps,
+                         testing::Values(StepCase{8192, 0}, StepCase{4096, 0}, StepCase{2048, 1}, StepCase{1024, 0},
+                                         StepCase{1024, 1}),
+                         [](const testing::TestParamInfo<StepCase>& info) {
+                             return "Step" + std::to_string(info.param.Step) + (info.param.LargeSpectrum ? "Wide" : "");
+                         });
+
 // A new source's first row is made of its own samples only.
 TEST(SampleStream, ANewStreamDropsWhatTheLastSourceLeftPartway) {
     AppOutput().SpectrumLine.assign(size_t(App.FftSize), 0.0f);
     AppOutput().ScopeSamples.assign(size_t(App.FftSize), 0);
     App.WorkMode = WaterfallMode;
     AppOutput().GeometryDirty = 0;
-    const int32_t block = App.CaptureBlockLength;
+    const int32_t block = App.HistoryRowStep.load();
     const std::vector<int16_t> sound = Recording(2 * block, 3);
 
     CBlockAnalysis analysis(App.Analysis);

@@ -108,6 +108,20 @@ TEST(SettingsRules, AnyNonZeroLargeSpectrumIsOne) {
     for (auto [read, expected] : cases) EXPECT_EQ(AcceptLargeSpectrum(read), expected) << read;
 }
 
+TEST(SettingsRules, OnlyTheFourStepsAreARowStep) {
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {8192, 8192}, {4096, 4096}, {2048, 2048}, {1024, 1024}, {0, 8192}, {1, 8192},
+        {512, 8192},  {3000, 8192}, {16384, 8192}, {4097, 8192}, {0x80001000u, 8192}, {0xFFFFFFFFu, 8192}};
+    for (auto [read, expected] : cases) EXPECT_EQ(AcceptRowStep(read), expected) << read;
+}
+
+TEST(SettingsRules, OnlyTheFourSizesAreATransformSize) {
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {8192, 8192},  {16384, 16384}, {32768, 32768}, {4096, 4096}, {0, 8192},          {1, 8192},
+        {2048, 8192},  {65536, 8192},  {12288, 8192},  {8193, 8192}, {0x80002000u, 8192}, {0xFFFFFFFFu, 8192}};
+    for (auto [read, expected] : cases) EXPECT_EQ(AcceptTransformSize(read), expected) << read;
+}
+
 // A settings store in memory that records what was asked of it.
 struct FakeStore {
     static inline std::map<std::string, uint32_t> Values;
@@ -174,7 +188,7 @@ TEST(SettingsRules, LoadReadsInOrderWithTheDefaultsAsFallbacks) {
     LoadSettingsInto(*state, FakeStore::Read);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
         {"WorkMode", 1}, {"LargeSpectrum", 1}, {"ColorMode", 1}, {"FrequencyScale", 0}, {"Average", 0},
-        {"PeakTrace", 0},   {"LevelScale", 0},    {"LevelFloor", 120}};
+        {"PeakTrace", 0},   {"LevelScale", 0},    {"LevelFloor", 120}, {"RowStep", 8192}, {"TransformSize", 8192}};
     EXPECT_EQ(FakeStore::Calls, expected);
 }
 
@@ -201,10 +215,13 @@ TEST(SettingsRules, SaveWritesTheDisplayFieldsInOrderAndLoadsBack) {
     saved->PeakTrace = MaxHold;
     saved->LevelScale = DbfsLevels;
     saved->LevelFloor = 90;
+    saved->HistoryRowStep = 2048;
+    saved->TransformSize = 32768;
     SaveSettingsFrom(*saved, FakeStore::Write);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
         {"WorkMode", 2}, {"LargeSpectrum", 0}, {"ColorMode", 1},  {"FrequencyScale", 1},
-        {"Average", 1},  {"PeakTrace", 2},     {"LevelScale", 1}, {"LevelFloor", 90}};
+        {"Average", 1},  {"PeakTrace", 2},     {"LevelScale", 1}, {"LevelFloor", 90},
+        {"RowStep", 2048}, {"TransformSize", 32768}};
     EXPECT_EQ(FakeStore::Calls, expected);
 
     auto loaded = std::make_unique<AppState>();
@@ -217,6 +234,8 @@ TEST(SettingsRules, SaveWritesTheDisplayFieldsInOrderAndLoadsBack) {
     EXPECT_EQ(loaded->PeakTrace, MaxHold);
     EXPECT_EQ(loaded->LevelScale, DbfsLevels);
     EXPECT_EQ(loaded->LevelFloor, 90);
+    EXPECT_EQ(loaded->HistoryRowStep.load(), 2048);
+    EXPECT_EQ(loaded->TransformSize.load(), 32768);
 }
 
 // A text value as the wide query gives it: the units with their terminating zero.

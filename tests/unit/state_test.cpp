@@ -12,7 +12,7 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     const AppState& s = App;
     EXPECT_EQ(s.FftSize, 8192);
     EXPECT_EQ(s.SampleRate, 48000);
-    EXPECT_EQ(s.CaptureBlockLength, 8192);
+    EXPECT_EQ(s.HistoryRowStep.load(), 8192);
     EXPECT_EQ(s.WorkMode.load(), 1);
     EXPECT_EQ(s.RequestedMode, 1);
     EXPECT_EQ(s.LargeSpectrum.load(), 1);
@@ -35,7 +35,8 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_STREQ(s.HelpText,
                  "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
                  "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'd' - dB scale, "
-                 "'[' ']' - floor, 'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold");
+                 "'[' ']' - floor, 'i' - input, 'p' - hold, 't' - rows/s, 'f' - FFT size, 'v' - average, "
+                 "'m' - peak hold");
     EXPECT_STREQ(s.WebShortcutName, "Web.url");
     EXPECT_EQ(std::strlen(s.ModuleDirectory), 0u);
     EXPECT_EQ(sizeof(s.ModuleDirectory), 260u);

@@ -111,19 +111,45 @@ TEST(VertexBins, TheInterpolatedLowEndIsMonotoneBetweenTwoBins) {
     }
 }
 
-// The map's tables are made for a width, not per row or block; both lengths at once.
-TEST(VertexBins, TheMapKeepsItsTablesUntilTheWidthChanges) {
+// The map's tables are made for an axis, not per row or block: one for each
+// row length met, kept while the axis stays.
+TEST(VertexBins, TheMapKeepsItsTablesUntilTheAxisChanges) {
     VertexMap map;
-    AlignVertexMap(map, 390, Fft, Rate, 4097);
-    const VertexBins* full = map.Full.data();
-    ASSERT_EQ(map.Full.size(), 390u);
-    ASSERT_EQ(map.Half.size(), 390u);
-    AlignVertexMap(map, 390, Fft, Rate, 4097);
-    EXPECT_EQ(map.Full.data(), full);
-    EXPECT_EQ(&TableFor(map, 8192), &map.Full);
-    EXPECT_EQ(&TableFor(map, 4096), &map.Half);
-    AlignVertexMap(map, 950, Fft, Rate, 4097);
-    EXPECT_EQ(map.Full.size(), 950u);
+    const FrequencyAxis axis{LogScale, 390, Fft, Rate};
+    AlignVertexMap(map, axis);
+    const std::vector<VertexBins>& full = TableFor(map, 8192);
+    const std::vector<VertexBins>& half = TableFor(map, 4096);
+    ASSERT_EQ(full.size(), 390u);
+    ASSERT_EQ(half.size(), 390u);
+    const VertexBins* kept = full.data();
+    AlignVertexMap(map, axis);
+    EXPECT_EQ(TableFor(map, 8192).data(), kept);
+    EXPECT_EQ(&TableFor(map, 8192), &full);
+    EXPECT_EQ(&TableFor(map, 4096), &half);
+    EXPECT_EQ(TableFor(map, 32768).size(), 390u);
+    AlignVertexMap(map, {LogScale, 950, Fft, Rate});
+    EXPECT_EQ(TableFor(map, 8192).size(), 950u);
+}
+
+// On the linear axis a row of another length shows its bins at their own
+// frequencies: a tone at bin k of a 32768-point row stands where the current
+// 8192-point axis puts that frequency, and one of a 4096-point row as well.
+TEST(VertexBins, RowsOfAnotherLengthStandAtTheirFrequenciesOnTheLinearAxis) {
+    const FrequencyAxis axis{LinearScale, 390, 8192, Rate};
+    for (const int32_t length : {32768, 16384, 4096, 2048}) {
+        const std::vector<VertexBins> table = AxisVertexBins(axis, length);
+        ASSERT_EQ(table.size(), 390u);
+        for (const double hz : {100.0, 437.0, 1000.0, 2000.0}) {
+            std::vector<int32_t> bins(size_t(length / 2 + 1), 0);
+            const auto k = static_cast<size_t>(std::lround(hz * length / Rate));
+            bins[k] = 1000;
+            std::vector<int32_t> levels(390, 0);
+            MapLevels(table, bins.data(), levels.data());
+            const auto peak = std::max_element(levels.begin(), levels.end()) - levels.begin();
+            EXPECT_NEAR(double(peak), double(k) * Rate / length / (double(Rate) / 8192), 1.0) << length << " " << hz;
+            EXPECT_EQ(levels[size_t(peak)], 1000) << "full height: " << length << " " << hz;
+        }
+    }
 }
 
 // Nothing is read past the bins kept or the transform's half, even where the

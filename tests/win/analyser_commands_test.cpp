@@ -33,6 +33,8 @@ struct CommandState {
     int32_t PictureHeld = 0;
     int32_t LevelScale = 0;
     int32_t LevelFloor = 120;
+    int32_t RowStep = 8192;
+    int32_t TransformSize = 8192;
     bool operator==(const CommandState&) const = default;
 };
 
@@ -43,7 +45,8 @@ std::ostream& operator<<(std::ostream& out, const CommandState& s) {
                << s.TextLevel << ", ColorMode " << s.ColorMode << ", AboutRequested "
                << s.AboutRequested << ", FrameNeeded " << s.FrameNeeded << ", FrequencyScale "
                << s.FrequencyScale << ", AxisChangePending " << s.AxisChangePending << ", PictureHeld " << s.PictureHeld
-               << ", LevelScale " << s.LevelScale << ", LevelFloor " << s.LevelFloor << "}";
+               << ", LevelScale " << s.LevelScale << ", LevelFloor " << s.LevelFloor << ", RowStep " << s.RowStep
+               << ", TransformSize " << s.TransformSize << "}";
 }
 
 void Install(const CommandState& s) {
@@ -61,6 +64,8 @@ void Install(const CommandState& s) {
     App.PictureHeld = s.PictureHeld;
     App.LevelScale = s.LevelScale;
     App.LevelFloor = s.LevelFloor;
+    App.HistoryRowStep = s.RowStep;
+    App.TransformSize = s.TransformSize;
 }
 
 CommandState Current() {
@@ -68,7 +73,7 @@ CommandState Current() {
                         AppOutput().GeometryDirty, App.LargeSpectrum, App.TextLevel,
                         App.ColorMode, App.AboutRequested, App.FrameNeeded,
                         App.FrequencyScale, App.AxisChangePending, App.PictureHeld,
-                        App.LevelScale, App.LevelFloor};
+                        App.LevelScale, App.LevelFloor, App.HistoryRowStep.load(), App.TransformSize.load()};
 }
 
 struct CommandCase {
@@ -102,8 +107,8 @@ const CommandCase CommandCases[] = {
      {.RequestedMode = 0, .ModeChangePending = 1, .GeometryDirty = 1}},
     // The labels and the text show at the next frame, so these ask for one; the
     // scheme shows with the next rebuild, which asks for its own.
-    {"LargeSpectrumOff", 'W', Analyser, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
-    {"LargeSpectrumOn", 'W', Saver, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1}},
+    {"LargeSpectrumOff", 'W', Analyser, {}, true, {.LargeSpectrum = 0, .FrameNeeded = 1, .AxisChangePending = 1}},
+    {"LargeSpectrumOn", 'W', Saver, {.LargeSpectrum = 0}, true, {.FrameNeeded = 1, .AxisChangePending = 1}},
     {"TextZeroToOne", 'H', Analyser, {}, true, {.TextLevel = 1, .FrameNeeded = 1}},
     {"TextOneToTwo", 'H', Analyser, {.TextLevel = 1}, true, {.TextLevel = 2, .FrameNeeded = 1}},
     {"TextTwoToZero", 'H', Saver, {.TextLevel = 2}, true, {.FrameNeeded = 1}},
@@ -139,9 +144,24 @@ const CommandCase CommandCases[] = {
     {"HoldHoldsThePicture", 'P', Analyser, {}, true, {.FrameNeeded = 1, .PictureHeld = 1}},
     {"HoldAgainGoesOn", 'P', Analyser, {.PictureHeld = 1}, true, {.GeometryDirty = 1, .FrameNeeded = 1}},
     {"HoldIsNoCommandInTheSaver", 'P', Saver, {}, false, {}},
-    {"LargeSpectrumEndsTheHold", 'W', Analyser, {.PictureHeld = 1}, true, {.LargeSpectrum = 0, .FrameNeeded = 1}},
+    {"LargeSpectrumEndsTheHold", 'W', Analyser, {.PictureHeld = 1}, true,
+     {.LargeSpectrum = 0, .FrameNeeded = 1, .AxisChangePending = 1}},
     {"LogAxisEndsTheHold", 'L', Analyser, {.PictureHeld = 1}, true, {.FrameNeeded = 1, .FrequencyScale = 1, .AxisChangePending = 1}},
     {"TextKeepsTheHold", 'H', Analyser, {.PictureHeld = 1}, true, {.TextLevel = 1, .FrameNeeded = 1, .PictureHeld = 1}},
+    // A new step restarts the history empty, in the mode asked for.
+    {"RowStepHalves", 'T', Analyser, {}, true, {.ModeChangePending = 1, .FrameNeeded = 1, .RowStep = 4096}},
+    {"RowStepKeepsAPendingSwitch", 'T', Analyser, {.RequestedMode = 0, .ModeChangePending = 1, .RowStep = 2048}, true,
+     {.RequestedMode = 0, .ModeChangePending = 1, .FrameNeeded = 1, .RowStep = 1024}},
+    {"RowStepComesRoundInTheSaver", 'T', Saver, {.RowStep = 1024}, true, {.ModeChangePending = 1, .FrameNeeded = 1}},
+    {"RowStepFromAJunkValueStartsAgain", 'T', Analyser, {.RowStep = 3000}, true,
+     {.ModeChangePending = 1, .FrameNeeded = 1}},
+    // The history stays and is drawn again at the new axis; a held picture is let go.
+    {"TransformSizeDoubles", 'F', Analyser, {}, true,
+     {.FrameNeeded = 1, .AxisChangePending = 1, .TransformSize = 16384}},
+    {"TransformSizeEndsTheHold", 'F', Analyser, {.PictureHeld = 1, .TransformSize = 32768}, true,
+     {.FrameNeeded = 1, .AxisChangePending = 1, .TransformSize = 4096}},
+    {"TransformSizeComesRoundInTheSaver", 'F', Saver, {.TransformSize = 4096}, true,
+     {.FrameNeeded = 1, .AxisChangePending = 1}},
     {"LetterX", 'X', Analyser, {}, false, {}},
     {"F1", VK_F1, Analyser, {}, false, {}},
     {"Escape", VK_ESCAPE, Analyser, {}, false, {}},

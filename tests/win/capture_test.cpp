@@ -174,7 +174,7 @@ protected:
             << "no capture device; run under scripts/with-winenv";
         // A whole block of the tone: the header holds its first buffer, the
         // rest is what the stream needs to make a row of it.
-        Samples.resize(static_cast<size_t>(App.CaptureBlockLength));
+        Samples.resize(static_cast<size_t>(App.HistoryRowStep.load()));
         for (size_t i = 0; i < Samples.size(); ++i)
             Samples[i] = static_cast<int16_t>(10000.0 * std::sin(2.0 * std::numbers::pi * ToneHz * i / 48000.0));
         Header.lpData = reinterpret_cast<LPSTR>(Samples.data());
@@ -206,7 +206,7 @@ protected:
     // block makes a history row.
     bool RowFollows() {
         const int32_t buffer = static_cast<int32_t>(CaptureBufferBytes() / 2);
-        Stream.Analyse(Samples.data() + buffer, App.CaptureBlockLength - buffer);
+        Stream.Analyse(Samples.data() + buffer, App.HistoryRowStep.load() - buffer);
         return AppOutput().GeometryDirty.load() != 0;
     }
 

@@ -54,7 +54,7 @@ void ExpectRestoredAt(const IntRect& client) {
     EXPECT_EQ(App.RowCount, rows);
     EXPECT_EQ(VerticesPerRow(), vertices);
     ExpectRowObjects(vertices >= MinVerticesPerRow);   // too narrow for a line: none at all
-    EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.FftSize);
+    EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.HistoryRowLength);
     EXPECT_TRUE(AllZero(App.History));
     EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
     EXPECT_EQ(TestRenderer().PresentParams.BackBufferWidth, static_cast<UINT>(width));
@@ -111,7 +111,7 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     EXPECT_EQ(App.RowCount, 540);
     EXPECT_EQ(VerticesPerRow(), 390);
     ExpectRestoredAt(window.Client());
-    ASSERT_EQ(AppOutput().SpectrumLine.size(), 8192u);
+    ASSERT_EQ(AppOutput().SpectrumLine.size(), size_t(LargestTransformSize)) << "room for the largest transform";
     ASSERT_EQ(AppOutput().ScopeSamples.size(), 8192u);
     EXPECT_TRUE(std::all_of(AppOutput().SpectrumLine.begin(), AppOutput().SpectrumLine.end(), [](float v) { return v == 0.0f; }));
     EXPECT_TRUE(AllZero(AppOutput().ScopeSamples));
@@ -323,7 +323,7 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
               D3D_OK);
     TestRenderer().Device = OwnCom(device);
     FinishDeviceSetup(TestRenderer());
-    EXPECT_EQ(AppOutput().SpectrumLine.size(), 8192u);
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(LargestTransformSize));
     EXPECT_EQ(AppOutput().ScopeSamples.size(), 8192u);
     EXPECT_NE(TestRenderer().Font, nullptr);
     ExpectRestoredAt(window.Client());

@@ -59,6 +59,7 @@ void ShutdownDevice(CRenderer& renderer) {
 bool PointerInClient(HWND__*, int32_t&, int32_t&) { return Fakes.PointerInClient; }
 std::unique_ptr<IFrameSink> FrameLogFromEnvironment() { return nullptr; }
 void CRowScene::Build() { RecordCall("BuildGeometry"); }
+void CRowScene::PassOverRows() {}
 void CRowScene::RedrawRows() { RecordCall("RedrawRows"); }
 bool CRowScene::RefreshLiveRow() { return false; }
 bool CRowScene::TraceOutdated() { return false; }

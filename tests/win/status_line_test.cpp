@@ -41,6 +41,11 @@ TEST(StatusLineText, NamesTheSourceAndSaysWhenItWaitsOrHasNoSound) {
          "Input ('i'): what this computer plays - waiting for the device"},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusLineText(c.Source, c.Delivering, c.SilentSeconds), c.Text);
+    // The settings' summary follows the source's state.
+    EXPECT_EQ(StatusLineText(SourceChoice{}, true, 0, "46.9 rows/s"),
+              "Input ('i'): default recording device \xC2\xB7 46.9 rows/s");
+    EXPECT_EQ(StatusLineText(device, false, 0, "23.4 rows/s"),
+              "Input ('i'): Monitor of Tone Sink A - waiting for the device \xC2\xB7 23.4 rows/s");
 }
 
 // The count shows from the first whole second without a buffer and goes up a
