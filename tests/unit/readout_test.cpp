@@ -225,8 +225,8 @@ TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
     // A help line of its own, so that the program's gaining a key moves no case.
     const std::string help =
         "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
-        "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'i' - input, 'p' - hold, "
-        "'v' - average, 'm' - peak hold";
+        "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'd' - dB scale, '[' ']' - floor, "
+        "'i' - input, 'p' - hold, 'v' - average, 'm' - peak hold";
     struct Case {
         int32_t Width;
         std::vector<std::string> Lines;
