@@ -40,8 +40,8 @@ def curve_heights(img):
     if len(ys) == 0:
         return None
     flat = np.bincount(ys).argmax()
-    heights = np.full(img.shape[1], -1)
-    for x in range(img.shape[1]):
+    heights = np.full(mask.shape[1], -1)
+    for x in range(mask.shape[1]):
         column = np.nonzero(mask[:, x])[0]
         if len(column):
             heights[x] = flat - column.min()
@@ -55,7 +55,7 @@ def dip_ratio(img):
     heights = curve_heights(img)
     if heights is None:
         return None
-    w = img.shape[1]
+    w = len(heights)
     low, high = round(log_x(LOW, w)), round(log_x(HIGH, w))
     peak_low = heights[low - 2:low + 3].max()
     peak_high = heights[high - 2:high + 3].max()
