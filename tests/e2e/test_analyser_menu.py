@@ -65,10 +65,11 @@ def test_a_right_click_opens_the_menu_at_the_pointer_and_the_display_goes_on(app
     assert app.close() == 0
 
 
-def test_shift_f10_opens_it_at_the_centre_and_a_choice_acts_as_its_key(app):
+@pytest.mark.parametrize("key", ["shift+F10", "Menu"])
+def test_the_keyboard_opens_it_at_the_centre_and_a_choice_acts_as_its_key(app, key):
     x, y, w, h = app.geometry()
     cx, cy = x + w // 2, y + h // 2
-    app.key("shift+F10")
+    app.key(key)
     wait_for_menu(app, cx, cy, "the menu at the window's centre")
     # Colours by its letter; its submenu opens on its first scheme, and blue
     # is the third.
