@@ -19,6 +19,8 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <algorithm>
+
 namespace {
 
 // The frame's text for the renderer's sink, where it wants it.
@@ -54,8 +56,7 @@ int32_t DrawTopLines(CRenderer& renderer) {
 
 // The labels and lines go in one draw call, the level scale's strips after
 // them; the pointer's readout stands over them on its backing, in two more.
-// A picture taken to keep has no readout: it belongs to where the pointer was.
-void DrawOverlayText(CRenderer& renderer, bool withReadout = true) {
+void DrawOverlayText(CRenderer& renderer, const ReadoutPlacement& readout) {
     if (!renderer.Font || App.TextLevel == TextNone) return;
     renderer.Font->BeginBatch();
     DrawAxisLabels(renderer);
@@ -64,14 +65,13 @@ void DrawOverlayText(CRenderer& renderer, bool withReadout = true) {
     DrawLevelScaleLabels(renderer, keyTop);
     if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &IFrameSink::Draw);
     DrawLevelScaleStrips(renderer, keyTop);
-    if (!withReadout) return;
-    const std::string readout = DrawPointerReadout(renderer);
-    if (!readout.empty()) NoteText(renderer, readout);
+    DrawPointerReadout(renderer, readout);
+    if (!readout.Text.empty()) NoteText(renderer, readout.Text);
 }
 
 // The scene over what the back buffer holds, presented whole (area null) or
 // only inside area.
-bool DrawAndPresent(CRenderer& renderer, const IntRect* area) {
+bool DrawAndPresent(CRenderer& renderer, const IntRect* area, const ReadoutPlacement& readout) {
     IDirect3DDevice9* device = renderer.Device.get();
     const HRESULT begun = device->BeginScene();
     if (FAILED(begun)) {
@@ -80,13 +80,14 @@ bool DrawAndPresent(CRenderer& renderer, const IntRect* area) {
     }
     renderer.Scene.DrawRows();
     renderer.Meter.Draw(renderer, area == nullptr);
-    DrawOverlayText(renderer);
+    DrawOverlayText(renderer, readout);
     device->EndScene();
 
     const RECT rect = area ? RECT{area->left, area->top, area->right, area->bottom} : RECT{};
     const RECT* part = area ? &rect : nullptr;
     const HRESULT presented = device->Present(part, part, nullptr, nullptr);
     if (SUCCEEDED(presented)) {
+        renderer.ReadoutShown = readout.Backing;
         if (renderer.Log) {
             const IntRect shown = area ? *area : App.ClientRect;
             renderer.Log->Presented(shown.Width(), shown.Height());
@@ -95,6 +96,22 @@ bool DrawAndPresent(CRenderer& renderer, const IntRect* area) {
     }
     if (LosesDevice(presented)) renderer.Lost.Mark();
     return false;
+}
+
+// The picture cache's copy covers the whole back buffer, and the text uses
+// no depth: only the rows drawn in the scene need the clear.
+bool DrawWhole(CRenderer& renderer, const ReadoutPlacement& readout) {
+    if (!renderer.Scene.CopyCachedRows())
+        renderer.Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
+    return DrawAndPresent(renderer, nullptr, readout);
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+IntRect Covering(const IntRect& a, const IntRect& b) {
+    if (b.Width() <= 0 || b.Height() <= 0) return a;
+    if (a.Width() <= 0 || a.Height() <= 0) return b;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
 }
 
 // Only a copying swap chain keeps the back buffer between presents and takes
@@ -140,7 +157,8 @@ bool TakePicture(CRenderer& renderer, PictureBits& picture) {
         return false;
     }
     renderer.Scene.DrawRows();
-    DrawOverlayText(renderer, false);
+    // A picture taken to keep has no readout: it belongs to where the pointer was.
+    DrawOverlayText(renderer, ReadoutPlacement{});
     device->EndScene();
     App.FrameNeeded = 1;
     return ReadBackBuffer(device, picture);
@@ -148,28 +166,23 @@ bool TakePicture(CRenderer& renderer, PictureBits& picture) {
 
 bool RenderFrame(CRenderer& renderer) {
     if (!DeviceReadyToDraw(renderer)) return false;
-    IDirect3DDevice9* device = renderer.Device.get();
-
-    // The picture cache's copy covers the whole back buffer, and the text uses
-    // no depth: only the rows drawn in the scene need the clear.
-    if (!renderer.Scene.CopyCachedRows())
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
-    return DrawAndPresent(renderer, nullptr);
+    return DrawWhole(renderer, PlacePointerReadout(renderer));
 }
 
-// The back buffer still holds the last frame: the live area is copied from the
-// cache again, which takes the old row 0 and the text there away, and the whole
-// scene is drawn over it; what falls outside the area is not presented, and the
-// next whole frame draws everything anew.
+// The back buffer still holds the last frame: the area is copied from the
+// cache again, which takes the old row 0, the old readout and the text there
+// away, and the whole scene is drawn over it; what falls outside the area is
+// not presented, and the next whole frame draws everything anew. One present
+// for the one rectangle around the changes, since a present may wait for the
+// screen's refresh.
 bool RenderLiveFrame(CRenderer& renderer) {
     if (!DeviceReadyToDraw(renderer)) return false;
-    // The pointer's readout names the live row's level beside the pointer.
-    const bool readoutShown = App.PointerInside && App.TextLevel != TextNone;
+    const ReadoutPlacement readout = PlacePointerReadout(renderer);
     IntRect area;
-    if (readoutShown || !PresentsRectangles(renderer) ||
-        !renderer.Scene.CopyCachedLiveArea(area, renderer.Meter.OwedArea()))
-        return RenderFrame(renderer);
-    return DrawAndPresent(renderer, &area);
+    if (!PresentsRectangles(renderer) || !renderer.Scene.LiveArea(area, renderer.Meter.OwedArea())) return DrawWhole(renderer, readout);
+    area = Covering(Covering(area, renderer.ReadoutShown), readout.Backing);
+    if (!renderer.Cache.CopyIn(area)) return DrawWhole(renderer, readout);
+    return DrawAndPresent(renderer, &area, readout);
 }
 
 void DrawAxisLabels(CRenderer& renderer) {

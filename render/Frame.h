@@ -11,12 +11,14 @@ class CRenderer;
 // Draws and presents one frame, when the device can draw. False when no frame
 // was presented (the device cannot draw, or the scene or the present failed).
 bool RenderFrame(CRenderer& renderer);
-// A frame whose only change is the live row (render/LiveRow.h) or the level
-// meter's bar (render/renderer/MeterView.h): only the rectangle the old and
-// the new row 0 and the bar cover is drawn again, from the picture cache, and
-// presented. A whole frame (RenderFrame) where that cannot be done:
+// A frame whose only changes are the live row (render/LiveRow.h), the level
+// meter's bar (render/renderer/MeterView.h) and the pointer's readout
+// (render/PointerReadout.h, which reads the live row and follows the
+// pointer): only the rectangle around the old and the new row 0, the bar and
+// the readout's old and new backing is drawn again, from the picture cache,
+// and presented. A whole frame (RenderFrame) where that cannot be done:
 // no cache, a swap effect that cannot present a rectangle (the full-screen
-// saver's), the pointer's readout shown (it reads the live row).
+// saver's), no live row standing.
 bool RenderLiveFrame(CRenderer& renderer);
 // Watches the device: while it is marked lost, asks it whether it may draw
 // again, and sends one that can be reset down the resize path. True when a frame

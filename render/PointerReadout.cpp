@@ -26,8 +26,8 @@ ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     source.FftSize = App.FftSize;
     const size_t rowLength = static_cast<size_t>(App.FftSize);
     source.NewestLevels = scene.NewestShownLevels();
-    source.TraceLevels = scene.DrawnTraceLevels();
-    source.TraceFullScales = scene.DrawnTraceFullScales();
+    source.TraceLevels = scene.TraceLevelsToDraw();
+    source.TraceFullScales = scene.TraceFullScalesToDraw();
     source.NewestFullScale = scene.NewestFullScale();
     source.Levels = {App.LevelScale, App.LevelFloor};
     source.SecondsAgo = [&scene](int32_t row) { return scene.RowSecondsAgo(row); };
@@ -54,7 +54,7 @@ bool PointerInClient(HWND window, int32_t& x, int32_t& y) {
     return true;
 }
 
-std::string DrawPointerReadout(CRenderer& renderer) {
+ReadoutPlacement PlacePointerReadout(CRenderer& renderer) {
     if (!renderer.Font || !App.PointerInside || App.TextLevel == TextNone) return {};
     int32_t x = 0, y = 0;
     if (!PointerInClient(renderer.Window, x, y)) {
@@ -64,14 +64,21 @@ std::string DrawPointerReadout(CRenderer& renderer) {
     const ReadoutSource source = CurrentReadoutSource(renderer.Scene);
     if (source.Layout.Vertices <= 0) return {};
     CTextFont& font = *renderer.Font;
-    const std::string text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(App.ClientRect, App.Dpi),
-                                        [&font](const std::string& part) { return font.TextWidth(part); });
+    ReadoutPlacement placement;
+    placement.Text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(App.ClientRect, App.Dpi),
+                                [&font](const std::string& part) { return font.TextWidth(part); });
     const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
-    const IntRect backing = PlaceReadout(x, y, font.TextWidth(text) + 2 * padding,
-                                         font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
+    placement.Backing = PlaceReadout(x, y, font.TextWidth(placement.Text) + 2 * padding,
+                                     font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
+    return placement;
+}
+
+void DrawPointerReadout(CRenderer& renderer, const ReadoutPlacement& placement) {
+    if (!renderer.Font || placement.Text.empty()) return;
+    const IntRect& backing = placement.Backing;
     if (DrawReadoutBacking(renderer.Device.get(), backing)) Note(renderer.Log.get(), &IFrameSink::Draw);
+    const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
     RECT corner{backing.left + padding, backing.top + padding, backing.left + padding, backing.top + padding};
-    font.DrawLine(text, corner, DT_NOCLIP, HelpColour);
+    renderer.Font->DrawLine(placement.Text, corner, DT_NOCLIP, HelpColour);
     Note(renderer.Log.get(), &IFrameSink::Draw);
-    return text;
 }

@@ -2,6 +2,13 @@
 // The readout next to the pointer (render/overlay/Readout.h gives its texts and place):
 // what the picture shows under it, read from the rows the last build left, so a
 // held picture is read as it is held. Main thread; Windows code only.
+//
+// A frame places the readout before its scene, so that a frame presenting only
+// what changed knows the backing's box beforehand, and draws it in the scene;
+// the renderer keeps the box the screen shows (CRenderer::ReadoutShown), so
+// that such a frame takes the old readout away as well.
+
+#include "state/values/IntRect.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +22,18 @@ class CRenderer;
 // elsewhere (Wine does so with a pointer that rests outside it from the start).
 bool PointerInClient(HWND__* window, int32_t& x, int32_t& y);
 
-// Draws the readout in the renderer's window and font while App.PointerInside
-// and the pointer is in the client now (PointerInClient, checked at every frame; a pointer found outside lowers
-// App.PointerInside): in the help text's colour on a dark backing, over
-// everything else, shortened to the client's width. Returns the text drawn
-// (empty when none).
-std::string DrawPointerReadout(CRenderer& renderer);
+// What one frame shows of the readout: its text and its backing's box in
+// client pixels; both empty when it shows none.
+struct ReadoutPlacement {
+    std::string Text;
+    IntRect Backing;
+};
+
+// Before the frame's scene: the readout for the pointer where it is now, in
+// the renderer's window and font, while App.PointerInside and the pointer is
+// in the client (PointerInClient, checked at every frame; a pointer found
+// outside lowers App.PointerInside), shortened to the client's width.
+ReadoutPlacement PlacePointerReadout(CRenderer& renderer);
+// Inside the scene, over everything else: the text in the help text's colour
+// on its dark backing. Nothing for an empty placement.
+void DrawPointerReadout(CRenderer& renderer, const ReadoutPlacement& placement);

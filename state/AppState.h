@@ -102,14 +102,12 @@ struct AppState {
     // and adds nothing. Ended by the key again, the wide-spectrum key and every
     // mode-change step (clear, mode switch, input, resize).
     int32_t PictureHeld = 0;
-    // The pointer over the client area, in client pixels (the analyser's window
-    // procedure, main thread): PointerInside from the first move over the
+    // The pointer over the client area (the analyser's window procedure, main
+    // thread): PointerInside from the first move over the
     // client until the pointer leaves it, the window is sized or moved away
     // from it, or a frame finds it outside (render/PointerReadout.h, which
     // draws the readout where the pointer is at that frame).
     int32_t PointerInside = 0;
-    int32_t PointerX = 0;
-    int32_t PointerY = 0;
     // Raised while the system has been asked to report the pointer's leaving;
     // it ends the request when it reports.
     int32_t PointerLeaveTracked = 0;

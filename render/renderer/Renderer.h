@@ -14,6 +14,7 @@
 #include "render/device/FrameLog.h"
 #include "render/device/cache/PictureCache.h"
 #include "state/handles/Owned.h"
+#include "state/values/IntRect.h"
 
 #include <windows.h>
 #include <d3d9.h>
@@ -62,6 +63,9 @@ public:
     CRowScene Scene{*this};
     // The level meter's bar over them.
     CMeterView Meter;
+    // The pointer's readout's backing as the last frame presented it (client
+    // pixels; empty when it showed none): render/PointerReadout.h.
+    IntRect ReadoutShown;
 };
 
 // A renderer for window, which finds it again through RendererOf; the caller

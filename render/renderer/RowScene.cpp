@@ -204,10 +204,13 @@ const int32_t* CRowScene::DrawnTraceLevels() const {
     return LastTrace.Valid && !LastTrace.Levels.empty() ? LastTrace.Levels.data() : nullptr;
 }
 
-const float* CRowScene::DrawnTraceFullScales() const {
-    return DrawnTraceLevels() != nullptr && LastTraceFullScales.size() == LastTrace.Levels.size()
-               ? LastTraceFullScales.data()
-               : nullptr;
+const int32_t* CRowScene::TraceLevelsToDraw() {
+    const RowSetup setup = CurrentRowSetup();
+    return setup.Vertices > 0 ? TraceLevelsNow(setup) : nullptr;
+}
+
+const float* CRowScene::TraceFullScalesToDraw() {
+    return TraceLevelsToDraw() != nullptr ? Trace.FullScales(CurrentTraceBasis()) : nullptr;
 }
 
 // While the sound changes a live frame comes every short buffer and draws the
@@ -282,7 +285,7 @@ bool CRowScene::CopyCachedRows() {
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && Renderer.Cache.CopyAll();
 }
 
-bool CRowScene::CopyCachedLiveArea(IntRect& area, const IntRect& also) {
+bool CRowScene::LiveArea(IntRect& area, const IntRect& also) {
     const RowSetup setup = CurrentRowSetup();
     const RowMode mode = RowModeOf(setup.WorkMode);
     if (setup.Vertices == 0 || mode == RowMode::Scope || !Renderer.Cache.Made() || !LastRowZero.Valid ||
@@ -301,7 +304,7 @@ bool CRowScene::CopyCachedLiveArea(IntRect& area, const IntRect& also) {
         if (trace != nullptr)
             area = Joined(area, ClientPixelsOf(SpectrumRowBounds(trace, setup.Vertices, mode), setup.ClientRect));
     if (also.Width() > 0 && also.Height() > 0) area = Joined(area, also);
-    return area.Width() > 0 && area.Height() > 0 && Renderer.Cache.CopyIn(area);
+    return area.Width() > 0 && area.Height() > 0;
 }
 
 void CRowScene::DrawRows() {
@@ -316,8 +319,6 @@ void CRowScene::DrawRows() {
     const int32_t* trace = TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
     TraceDrawnAt = TraceClock;
-    if (const float* scales = trace != nullptr ? Trace.FullScales(CurrentTraceBasis()) : nullptr)
-        LastTraceFullScales.assign(scales, scales + setup.Vertices);
     if (copied && live == nullptr && trace == nullptr) return;
     const CDrawStateScope<StripStates> strips(device);
     if (scope)

@@ -45,13 +45,13 @@ public:
     // copied over the whole back buffer. True when it was; the frame needs no
     // clear then.
     bool CopyCachedRows();
-    // For a frame whose only change is the live row: the client pixels that row 0
+    // For a frame that shows only what changed: the client pixels that row 0
     // covered in the last frame drawn or covers now, and those of `also` (the
-    // level meter's bar where it changes, or empty), and the picture cache
-    // copied over them.
-    // False when only a whole frame can show the change (no cache, the
-    // oscilloscope, no row 0 drawn in this epoch yet, no live row standing).
-    bool CopyCachedLiveArea(IntRect& area, const IntRect& also);
+    // level meter's bar where it changes, or empty), which the frame copies
+    // from the picture cache. False when only a whole frame can show the
+    // change (no cache, the oscilloscope, no row 0 drawn in this epoch yet, no
+    // live row standing).
+    bool LiveArea(IntRect& area, const IntRect& also);
     // Inside the scene, called by RenderFrame: what no copy showed, and the live row.
     void DrawRows();
 
@@ -79,9 +79,11 @@ public:
     // The peak trace (render/rows/PeakTrace.h): the levels the last frame drew
     // it at, null while none was drawn (no trace chosen, not the waterfall).
     const int32_t* DrawnTraceLevels() const;
-    // The 0 dBFS magnitude each of those levels is read against (the line its
-    // peak came from), null with them.
-    const float* DrawnTraceFullScales() const;
+    // The levels a frame drawn now draws it at, and the 0 dBFS magnitude each
+    // is read against (the line its peak came from); null while it draws none.
+    // For what is read before the frame's scene.
+    const int32_t* TraceLevelsToDraw();
+    const float* TraceFullScalesToDraw();
     // Whether a frame is owed for the trace alone: it stands in other pixels
     // than the last frame drew it, and has for longer than a live frame takes
     // to come (a peak falls with the clock alone, while no row comes). A held
@@ -159,5 +161,4 @@ private:
     // The trace as the last frame drew it, for the same rows as LastRowZero.
     DrawnRowZero LastTrace;
     double TraceDrawnAt = 0.0;   // on the trace's clock
-    std::vector<float> LastTraceFullScales;
 };

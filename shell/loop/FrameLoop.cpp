@@ -86,8 +86,9 @@ bool FrameStep() {
         return false;
     }
     const bool live = App.LiveFrameNeeded != 0;
-    // The readout moved or went: only a whole frame draws it anew or takes it away.
-    const bool whole = App.FrameNeeded != 0 || !live || App.PointerFrames.MovesOwed();
+    // A live row and the pointer's moves change only the live row's and the
+    // readout's rectangles; anything else owes a whole frame.
+    const bool whole = App.FrameNeeded != 0;
     App.FrameNeeded = 0;
     App.LiveFrameNeeded = 0;
     bool presented = true;

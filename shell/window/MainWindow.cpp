@@ -36,7 +36,7 @@ bool HandlePointerMessage(const MainWindowRole& role, HWND window, UINT message,
         if (EndsOnInput(role)) {
             if (role.PointerMoveEndsRun(window, lParam)) PostQuitMessage(0);
         } else if (role.ReadsPointer) {
-            HandlePointerMove(window, lParam);
+            HandlePointerMove(window);
         }
         return true;
     case WM_MOUSELEAVE:

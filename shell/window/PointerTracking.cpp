@@ -3,10 +3,8 @@
 #include "render/PointerReadout.h"
 #include "state/AppState.h"
 
-#include <windowsx.h>
-
-void HandlePointerMove(HWND window, LPARAM lParam) {
-    int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+void HandlePointerMove(HWND window) {
+    int32_t x = 0, y = 0;
     // The message's place is not trusted: a move the system makes up (for a
     // window that changed under the cursor, or a pointer it has not seen
     // move) may come with the pointer elsewhere.
@@ -15,8 +13,6 @@ void HandlePointerMove(HWND window, LPARAM lParam) {
         return;
     }
     App.PointerInside = 1;
-    App.PointerX = x;
-    App.PointerY = y;
     if (!App.PointerLeaveTracked) {
         TRACKMOUSEEVENT track{};
         track.cbSize = sizeof track;

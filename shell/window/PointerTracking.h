@@ -5,12 +5,12 @@
 #include <windows.h>
 
 // WM_MOUSEMOVE: with the pointer in the client now (render/PointerReadout.h
-// PointerInClient; otherwise as a leave), records its position (App.PointerX,
-// App.PointerY), asks the
-// system to report the pointer's leaving once, and, while the readout can show,
-// notes the move for the next frame (state/values/PointerFramePacing.h): moves fold
-// into the frames the display draws anyway.
-void HandlePointerMove(HWND window, LPARAM lParam);
+// PointerInClient; otherwise as a leave), notes it inside, asks the system to
+// report the pointer's leaving once, and, while the readout can show, notes the
+// move for the next frame (state/values/PointerFramePacing.h): moves fold into the
+// frames the display draws anyway, which place the readout where the pointer
+// is by then.
+void HandlePointerMove(HWND window);
 // WM_SIZE and WM_MOVE: a window that shrank or moved away from a pointer
 // that stayed where it was lets the readout go, as a leave does.
 void HandlePointerAfterSizeOrMove(HWND window);

@@ -16,8 +16,10 @@ public:
     void HistoryRow() override { ++HistoryRows; }
     bool WantsText() const override { return true; }
     void Text(const std::string& text) override { Composing.push_back(text); }
-    void Presented(int32_t, int32_t) override {
+    void Presented(int32_t width, int32_t height) override {
         ++Frames;
+        LastWidth = width;
+        LastHeight = height;
         LastTexts = std::move(Composing);
         Composing.clear();
     }
@@ -27,8 +29,10 @@ public:
     uint64_t CacheDraws = 0;
     uint64_t LiveUpdates = 0;
     uint64_t HistoryRows = 0;
-    // The texts of the last frame presented.
+    // The texts of the last frame presented, and the size of what it presented.
     std::vector<std::string> LastTexts;
+    int32_t LastWidth = 0;
+    int32_t LastHeight = 0;
 
 private:
     std::vector<std::string> Composing;

@@ -305,7 +305,7 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
         App.TextLevel = c.TextLevel;
         const Clock::time_point first = Clock::now();
         for (int i = 0; i < 20; ++i) {
-            HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
+            HandlePointerMove(nullptr);
             IdleStep(Open);
         }
         if (Clock::now() < first + CPointerFramePacing::RefreshInterval)
@@ -313,8 +313,6 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
         StepPast(first + CPointerFramePacing::RefreshInterval);
         EXPECT_EQ(CallCount("RenderFrame"), c.Frames / 2);
         EXPECT_EQ(App.PointerInside, 1);
-        EXPECT_EQ(App.PointerX, 69);
-        EXPECT_EQ(App.PointerY, 60);
         const Clock::time_point left = Clock::now();
         HandlePointerLeave();
         StepPast(left + CPointerFramePacing::RefreshInterval);
@@ -324,13 +322,13 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
     }
 }
 
-// A live frame that comes while moves wait shows them: it is drawn whole (the
-// readout moved), and no frame of their own follows.
+// A live frame that comes while moves wait shows them (the readout's old and
+// new places ride with the live row's), and no frame of their own follows.
 TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
     ResetLoopState();
     App.TextLevel = TextLabelsOnly;
     const Clock::time_point first = Clock::now();
-    for (int i = 0; i < 5; ++i) HandlePointerMove(nullptr, MAKELPARAM(50 + i, 60));
+    for (int i = 0; i < 5; ++i) HandlePointerMove(nullptr);
     App.LiveFrameNeeded = 1;
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
@@ -338,12 +336,12 @@ TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
     StepPast(first + CPointerFramePacing::LiveFrameDue);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame"}));
     // Right after a live frame, the next moves wait for the next live frame.
-    HandlePointerMove(nullptr, MAKELPARAM(70, 60));
+    HandlePointerMove(nullptr);
     App.LiveFrameNeeded = 1;
     const Clock::time_point live = Clock::now();
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "RenderFrame"}));
-    HandlePointerMove(nullptr, MAKELPARAM(71, 60));
+    HandlePointerMove(nullptr);
     EXPECT_GE(App.PointerFrames.Due(), live + CPointerFramePacing::LiveFrameDue);
 }
 
@@ -360,7 +358,7 @@ TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
     ShowWindow(window, SW_SHOWMINNOACTIVE);
     ASSERT_TRUE(IsIconic(window));
     App.LiveFrameNeeded = 1;
-    HandlePointerMove(nullptr, MAKELPARAM(50, 60));
+    HandlePointerMove(nullptr);
     for (int i = 0; i < 3; ++i) {
         App.Analysis.RaiseGeometryDirty();
         IdleStep(Open);
@@ -390,7 +388,7 @@ TEST(PointerTracking, AWindowSizedOrMovedAwayFromAStillPointerDropsTheReadout) {
         for (const bool inside : {true, false}) {
             SCOPED_TRACE(testing::Message() << (message == WM_SIZE ? "size" : "move") << (inside ? " inside" : " away"));
             ResetLoopState();
-            HandlePointerMove(window, MAKELPARAM(50, 60));
+            HandlePointerMove(window);
             ASSERT_EQ(App.PointerInside, 1);
             App.PointerFrames.Forget();
             Fakes.PointerInClient = inside;

@@ -1,9 +1,13 @@
-// Whole frames on the real device, read from the window after they were
-// presented: the black background, the help line and the input's line under
-// it, the frequency and time labels at each text level.
+// Frames on the real device, read from the window after they were presented:
+// the black background, the help line and the input's line under it, the
+// frequency and time labels at each text level; and frames that present only
+// the live row's and the pointer's readout's rectangles.
 
 #include "render/setup/DisplaySetup.h"
 #include "render/Frame.h"
+
+#include "render/PointerReadout.h"
+#include "render/renderer/Renderer.h"
 
 #include "render/renderer/Device.h"
 #include "render/renderer/Device.h"
@@ -17,8 +21,10 @@
 #include "render/overlay/Labels.h"
 #include "render/overlay/MeterLayout.h"
 #include "render/overlay/Readout.h"
+#include "render/core/FrequencyAxis.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
+#include "tests/support/AnalysisOutputFields.h"
 #include "tests/support/CountingFrameSink.h"
 #include "tests/win/app_state_test.h"
 #include "tests/win/device_test_pixels.h"
@@ -28,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -305,6 +312,112 @@ TEST_F(Frame, TheLevelMeterBarStandsAtTheRightEdge) {
         EXPECT_TRUE(shown);
         // Drawn as it is, the same reading owes no frame.
         EXPECT_FALSE(TestRenderer().Meter.Show(reading));
+    }
+}
+
+// A spectrum line of a tone at bin `at` of height `height` over a low floor.
+std::vector<float> ToneLine(int32_t at, float height) {
+    std::vector<float> line(static_cast<size_t>(App.FftSize));
+    for (size_t i = 0; i < line.size(); ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(at)) / 2.0f;
+        line[i] = 400.0f + height * std::exp(-x * x);
+    }
+    return line;
+}
+
+int32_t TransformLength() { return TransformLengthOf(App.FftSize, App.LargeSpectrum.load()); }
+// The magnitude the lines' tones are measured against.
+constexpr float FullScale = 254000.0f;
+
+// The window's picture once it is no longer `before` (a present may reach the
+// window after it returns); `before` itself at the deadline.
+Picture WindowOnceChangedFrom(const Picture& before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    Picture now;
+    do {
+        DeviceTestWindow::Pump();
+        now = ReadWindow(App.MainWindow);
+        if (now.Pixels != before.Pixels) break;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return now;
+}
+
+// Whole frames until the window shows what the last one drew (a window just
+// made shows nothing of the first ones); that picture, or an empty one at the
+// deadline.
+Picture PresentWholeUntilShown(CRenderer& renderer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        if (RenderFrame(renderer)) {
+            const Picture drawn = ReadBackBuffer(renderer.Device.get());
+            const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            do {
+                DeviceTestWindow::Pump();
+                if (ReadWindow(App.MainWindow).Pixels == drawn.Pixels) return drawn;
+            } while (std::chrono::steady_clock::now() < shown);
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+bool Inside(const IntRect& inner, const IntRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A live row comes and the pointer moves from over the help lines to beside
+// them: the frame presents only the rectangle around the live row and the
+// readout's old and new backing, and the window then shows exactly what a
+// whole frame of the same state shows: the readout gone from where it stood,
+// the help text there as it was, the readout where the pointer is now, and
+// the new live row. A frame for the moves alone does the same.
+TEST_F(Frame, LiveAndPointerFramesPresentTheirChangesAndShowWhatAWholeFrameShows) {
+    CRenderer& renderer = TestRenderer();
+    AnalysisOutputFields output = AppOutput();
+    for (int32_t block = 0; block < 6; ++block) {
+        output.SpectrumLine = ToneLine(170, 150000.0f);
+        output.SpectrumLength = TransformLength();
+        output.SpectrumFullScale = FullScale;
+        renderer.Scene.Build();
+    }
+    const auto takeLive = [&](int32_t at) {
+        const std::vector<float> line = ToneLine(at, 250000.0f);
+        ASSERT_TRUE(App.Analysis.PublishLive(line.data(), TransformLength(), FullScale));
+        ASSERT_TRUE(App.Analysis.TakeLiveDirty());
+        ASSERT_TRUE(renderer.Scene.RefreshLiveRow());
+    };
+    takeLive(300);
+    App.PointerInside = 1;
+    SetCursorPos(60, 14);
+    ASSERT_FALSE(PresentWholeUntilShown(renderer).Pixels.empty()) << "no whole frame reached the window";
+    ASSERT_GT(renderer.ReadoutShown.Width(), 0) << "no readout over the help lines";
+
+    struct Step {
+        const char* What;
+        int32_t LiveAt;   // a new live row's tone bin, or 0 for none
+        int CursorX, CursorY;
+    };
+    for (const Step& step : {Step{"a live row and the pointer moved", 420, 130, 150},
+                             Step{"the pointer moved alone", 0, 150, 160}}) {
+        SCOPED_TRACE(step.What);
+        const Picture shown = ReadWindow(App.MainWindow);
+        if (step.LiveAt > 0) takeLive(step.LiveAt);
+        SetCursorPos(step.CursorX, step.CursorY);
+        ASSERT_TRUE(RenderLiveFrame(renderer));
+        const IntRect after = renderer.ReadoutShown;
+        EXPECT_GT(after.Width(), 0);
+        EXPECT_EQ(after.left, step.CursorX + 14) << "the readout is not where the pointer is";
+        EXPECT_LT(static_cast<int64_t>(Counts->LastWidth) * Counts->LastHeight, 800 * 600)
+            << "the whole client was presented";
+        const Picture partial = WindowOnceChangedFrom(shown);
+
+        const Picture whole = PresentWholeUntilShown(renderer);
+        ASSERT_FALSE(whole.Pixels.empty()) << "no whole frame reached the window";
+        EXPECT_TRUE(Inside(after, renderer.ReadoutShown) && Inside(renderer.ReadoutShown, after));
+        ASSERT_EQ(partial.Pixels.size(), whole.Pixels.size());
+        int64_t differing = 0;
+        for (size_t i = 0; i < whole.Pixels.size(); ++i) differing += partial.Pixels[i] != whole.Pixels[i];
+        EXPECT_EQ(differing, 0) << "pixels the partial frame left other than a whole frame draws them";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "render/PointerReadout.h"
 
+#include "render/renderer/Renderer.h"
 #include "render/overlay/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
@@ -32,7 +33,12 @@ protected:
     // which is the client's place too: the test window stands at the origin.
     Picture Draw(int x, int y) {
         SetCursorPos(x, y);
-        return Drawn(0xFFFFFFFF, [this] { Text = DrawPointerReadout(TestRenderer()); });
+        return Drawn(0xFFFFFFFF, [this] {
+            CRenderer& renderer = TestRenderer();
+            const ReadoutPlacement placement = PlacePointerReadout(renderer);
+            DrawPointerReadout(renderer, placement);
+            Text = placement.Text;
+        });
     }
 
     std::string Text;
