@@ -204,7 +204,7 @@ class Analyser:
         self.shots = 0
 
     def start(self, timeout=180, *, program=harness.ANALYSER, args=(), ready=labels_shown,
-              what="the first frame", wine_debug=None, stderr=harness.subprocess.DEVNULL):
+              what="the first frame", wine_debug=None, stderr=None):
         """Starts program with args and returns once its window is up and ready holds
         for its picture: by default the first frame, which is up once the frequency
         labels are drawn."""
@@ -212,8 +212,7 @@ class Analyser:
         self.wait_ready(ready, timeout, what)
         return self
 
-    def launch(self, program=harness.ANALYSER, *args, wine_debug=None,
-               stderr=harness.subprocess.DEVNULL):
+    def launch(self, program=harness.ANALYSER, *args, wine_debug=None, stderr=None):
         """The first half of start(): the process only, for a caller that reads its
         output before the first frame is waited for."""
         self.reads_pointer = Path(program).name.lower() == "analyser.exe"
@@ -225,7 +224,7 @@ class Analyser:
         The analyser reads out what lies under the pointer; Wine takes the pointer
         to be at the screen's middle until it sees it move, so it is moved over
         the window and off it, and the readout waited out."""
-        self.window = self.env.find_window(WINDOW_TITLE, timeout=WINDOW_TIMEOUT)
+        self.window = self.env.find_window(WINDOW_TITLE, timeout=WINDOW_TIMEOUT, process=self.proc)
         if getattr(self, "reads_pointer", False):
             self.park_pointer()
             return self.wait_for(lambda img: ready(img) and not readout_shown(img), timeout,

@@ -284,14 +284,34 @@ class WinEnv:
         self.tone_loop = None
 
     # --- programs ---------------------------------------------------------
-    def start(self, program, *args, wine_debug=None, stderr=subprocess.DEVNULL):
+    def start(self, program, *args, wine_debug=None, stderr=None):
         """Starts a Windows program under Wine; returns its Popen (exit code = the program's).
-        wine_debug replaces WINEDEBUG for this program; stderr is where Wine's output goes."""
+        wine_debug replaces WINEDEBUG for this program; stderr is where Wine's output goes,
+        by default a file of its own in the environment (wine_output reads it): Wine's
+        loader and server report their fatal errors there whatever WINEDEBUG says."""
         env = self.env if wine_debug is None else dict(self.env, WINEDEBUG=wine_debug)
-        p = subprocess.Popen(["wine", str(program), *args], env=env,
-                             stdout=subprocess.DEVNULL, stderr=stderr)
+        path = None
+        if stderr is None:
+            path = self.root / f"wine-{len(self.procs)}.stderr"
+            stderr = open(path, "wb")
+        try:
+            p = subprocess.Popen(["wine", str(program), *args], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=stderr)
+        finally:
+            if path is not None:
+                stderr.close()
+        p.stderr_path = path
         self.procs.append(p)
         return p
+
+    @staticmethod
+    def wine_output(p, limit=2000):
+        """The end of what Wine wrote to p's stderr file, where start() made one."""
+        path = getattr(p, "stderr_path", None)
+        try:
+            return path.read_text(errors="replace")[-limit:] if path else ""
+        except OSError:
+            return ""
 
     def run(self, program, *args, timeout=60):
         """Runs a Windows program to its end; returns its exit code."""
@@ -323,13 +343,24 @@ class WinEnv:
         return subprocess.run(["xdotool", *map(str, args)], env=self.env,
                               capture_output=True, text=True)
 
-    def find_window(self, name, timeout=60):
-        """The X window id of the visible window whose title is exactly name."""
+    def find_window(self, name, timeout=60, process=None):
+        """The X window id of the visible window whose title is exactly name. With
+        process (the Popen of the program that shows it), a program that ends
+        first fails the wait at once, and either failure says what Wine wrote."""
         def look():
+            if process is not None and process.poll() is not None:
+                raise RuntimeError(f"the program ended (exit code {process.returncode}) before its window "
+                                   f"{name!r} came up; Wine wrote: {self.wine_output(process)!r}")
             r = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$")
             ids = r.stdout.split()
             return ids[0] if ids else None
-        return wait_until(look, timeout, message=f"window {name!r}")
+        try:
+            return wait_until(look, timeout, message=f"window {name!r}")
+        except TimeoutError as e:
+            if process is None:
+                raise
+            raise TimeoutError(f"{e}; the program is still running; Wine wrote: "
+                               f"{self.wine_output(process)!r}") from None
 
     def window_geometry(self, wid):
         """(x, y, width, height) of an X window on the screen."""
