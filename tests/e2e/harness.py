@@ -359,7 +359,8 @@ class WinEnv:
         except TimeoutError as e:
             if process is None:
                 raise
-            raise TimeoutError(f"{e}; the program is still running; Wine wrote: "
+            screen = "running" if self.xvfb and self.xvfb.poll() is None else "gone"
+            raise TimeoutError(f"{e}; the program is still running, the X server {screen}; Wine wrote: "
                                f"{self.wine_output(process)!r}") from None
 
     def window_geometry(self, wid):
