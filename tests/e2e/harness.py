@@ -202,7 +202,13 @@ class WinEnv:
         The server picks a free display itself and reports it on a pipe, so
         parallel environments never race for the same number."""
         read_end, write_end = os.pipe()
-        keep(subprocess.Popen([name, "-displayfd", str(write_end), *arguments], env=env,
+        # -noreset: an X server resets whenever its last client leaves, and a
+        # client that connects during the reset is refused ("unable to open
+        # display"; one in fifty on a loaded machine). Until Wine connects, every
+        # xdotool or xdpyinfo the tests run is such a last client, so a program
+        # starting then lost its display now and then and never showed a window.
+        # The reset also put the pointer back at the screen's middle.
+        keep(subprocess.Popen([name, "-displayfd", str(write_end), "-noreset", *arguments], env=env,
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
