@@ -313,13 +313,16 @@ class Analyser:
                           message=f"client area {width}x{height}")
 
     def close(self, timeout=60):
-        """Alt+F4, as a user closes it; returns the exit code."""
-        self.key("alt+F4")
-        try:
-            code = self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.save(self.shot(), "did-not-close")
-            raise
+        """Alt+F4, as a user closes it; returns the exit code the program ended
+        with (the desktop is held meanwhile, so that Wine does not kill a
+        program still winding down: harness.WinEnv.desktop_held)."""
+        with self.env.desktop_held():
+            self.key("alt+F4")
+            try:
+                code = self.proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.save(self.shot(), "did-not-close")
+                raise
         self.env.wait_idle()
         return code
 

@@ -9,6 +9,7 @@ id, and the prefix's own wineserver is the only one it stops.
 Run with /usr/bin/python3 (Debian's numpy and PIL live there).
 """
 
+import contextlib
 import os
 import shutil
 import signal
@@ -318,6 +319,28 @@ class WinEnv:
             return path.read_text(errors="replace")[-limit:] if path else ""
         except OSError:
             return ""
+
+    @contextlib.contextmanager
+    def desktop_held(self):
+        """The prefix's desktop held by a program of its own (desktop_keeper.exe)
+        while the block runs. Wine closes a desktop a second after the last
+        program on it has ended and then shuts the prefix's server down, which
+        kills every process still attached: a program whose Unix side (Mesa's
+        threads, the audio connection) takes longer to wind down, as it does on
+        a loaded machine, is then reported killed (-9) instead of with the exit
+        code it ended with."""
+        ready = self.root / f"desktop-keeper-{len(self.procs)}.ready"
+        keeper = self.start(BIN / "desktop_keeper.exe", "Z:" + str(ready).replace("/", "\\"))
+        try:
+            wait_until(lambda: ready.exists() or keeper.poll() is not None, 120, message="the desktop keeper")
+            if not ready.exists():
+                raise RuntimeError(f"desktop_keeper ended (exit code {keeper.returncode}) before it held the "
+                                   f"desktop; Wine wrote: {self.wine_output(keeper)!r}")
+            yield
+        finally:
+            if keeper.poll() is None:
+                keeper.terminate()
+            keeper.wait(timeout=60)
 
     def run(self, program, *args, timeout=60):
         """Runs a Windows program to its end; returns its exit code."""
