@@ -174,9 +174,11 @@ def text_lines(img, bottom=240):
     return [tuple(b) for b in bands]
 
 
-def readout_shown(img):
-    """Text in the help text's green below the overlay's lines: the pointer's readout."""
-    return int(colour_mask(img[120:], HELP_GREEN, tol=4).sum()) > 0
+def readout_shown(img, top=120):
+    """Text in the help text's green below the overlay's lines (which end above
+    y = 120 at 800 px and more; a narrower client wraps the help text to more
+    lines): the pointer's readout."""
+    return int(colour_mask(img[top:], HELP_GREEN, tol=4).sum()) > 0
 
 
 def lit_fraction(img):

@@ -177,7 +177,9 @@ def test_no_readout_while_the_pointer_rests_outside_and_none_once_the_window_shr
     app.wait_size(400, 300)
     frame_texts(app, text_log, lambda t: readout_hertz(t) is None and t[0].startswith("Keyboard"), 30,
                 "a frame of the shrunk window without the readout")
-    app.wait_for(lambda img: img.shape[1] == 400 and not readout_shown(img), 30,
+    # At 400 px the overlay's lines reach below y = 120; a readout left for the
+    # pointer outside would stand clamped in the client's lower right.
+    app.wait_for(lambda img: img.shape[1] == 400 and not readout_shown(img, top=img.shape[0] // 2), 30,
                  "no readout in the shrunk window")
     assert app.close() == 0
 
