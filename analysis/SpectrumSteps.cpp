@@ -49,7 +49,11 @@ int32_t WindowSamples(const int16_t* samples, int32_t count, float* line, int32_
 float TakeMagnitudes(const float* bins, float* line, int32_t n) {
     float max = 0.0f;
     for (int32_t k = 0; k < n; ++k) {
-        const float mag = static_cast<float>(std::hypot(double{bins[2 * k]}, double{bins[2 * k + 1]}));
+        // The squares of two floats are exact in double and their sum cannot
+        // overflow it, so the root needs none of hypot's scaling, which costs
+        // most of a 32768-point row's time.
+        const double re = bins[2 * k], im = bins[2 * k + 1];
+        const float mag = static_cast<float>(std::sqrt(re * re + im * im));
         line[k] = mag;
         if (max < mag) max = mag;
     }
