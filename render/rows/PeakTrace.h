@@ -31,6 +31,7 @@ struct TraceBasis {
     int32_t ClientWidth = 0;
     int32_t ClientHeight = 0;
     int32_t TransformLength = 0;
+    int32_t RowStep = 0;   // the history's, in samples (T)
     uint32_t Resets = 0;
     bool operator==(const TraceBasis&) const = default;
 };

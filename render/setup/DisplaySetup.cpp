@@ -62,6 +62,7 @@ TraceBasis CurrentTraceBasis() {
     basis.ClientWidth = App.ClientRect.Width();
     basis.ClientHeight = App.ClientRect.Height();
     basis.TransformLength = TransformLengthNow();
+    basis.RowStep = App.HistoryRowStep.load();
     basis.Resets = App.PeakTraceEpoch;
     return basis;
 }

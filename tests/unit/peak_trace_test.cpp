@@ -86,7 +86,9 @@ TEST(PeakTrace, AnotherBasisOrNoTraceStartsItAgainEmpty) {
     dbfs.LevelScale = DbfsLevels;
     TraceBasis floor = basis;
     floor.FloorDepth = 80;
-    for (const TraceBasis& other : {resized, reset, peakHold, wide, dbfs, floor}) {
+    TraceBasis faster = basis;
+    faster.RowStep = 1024;
+    for (const TraceBasis& other : {resized, reset, peakHold, wide, dbfs, floor, faster}) {
         CPeakTrace trace;
         PlayBurst(trace, basis, 0.5);
         EXPECT_EQ(trace.LevelsAt(other, 0.6, Fall), nullptr);
