@@ -12,7 +12,7 @@ import pytest
 
 import harness
 from analyser_helpers import (Analyser, colour_mask, labels_shown, newest_curve_mask, start_analyser,
-                              tone_at, tone_column)
+                              tone_at, tone_column, without_meter)
 from harness import wait_until
 
 GREEN = 1
@@ -55,7 +55,7 @@ def play_once(env, wav):
 def trace_top(img, column, tol=3):
     """Height in pixels above the newest curve's flat part of the yellow trace's
     highest pixel near column, or None without yellow there."""
-    mask = colour_mask(img, YELLOW, tol=8)
+    mask = colour_mask(without_meter(img), YELLOW, tol=8)
     mask[:40, :] = False
     part = mask[:, max(column - tol, 0):column + tol + 1]
     ys = np.nonzero(part.any(axis=1))[0]
@@ -68,7 +68,7 @@ def trace_top(img, column, tol=3):
 def curve_top(img, column, tol=3, scheme=GREEN):
     """Height above its flat part of the newest (solid) curve near column, or
     0 where only its flat part (or the trace over it) shows."""
-    mask = newest_curve_mask(img, scheme) | colour_mask(img, YELLOW, tol=8)
+    mask = newest_curve_mask(img, scheme) | colour_mask(without_meter(img), YELLOW, tol=8)
     mask[:40, :] = False
     rows = np.nonzero(mask)[0]
     if len(rows) == 0:
