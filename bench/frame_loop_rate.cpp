@@ -105,7 +105,7 @@ bool CMeterView::Show(const MeterReading&) { return false; }
 #endif
 void ResetDevice(CRenderer&) {}
 void ClearAnalysis() {}
-void ClearHistory() {}
+void CRowScene::ClearHistory() {}
 bool StatusLineOutdated(int64_t) { return false; }
 uint32_t StatusLineWaitMilliseconds(int64_t) { return 0xFFFFFFFFu; }
 bool TakeFoundCaptureSource() { return false; }

@@ -30,8 +30,9 @@ void NoteText(CRenderer& renderer, const std::string& text) {
 
 void DrawTopLine(CRenderer& renderer, const std::string& text, int32_t index) {
     CTextFont& font = *renderer.Font;
-    const int32_t top = OverlayLineTop(index, font.LineHeight(), App.Dpi);
-    const int32_t left = DpiScaled(OverlayLeft, App.Dpi);
+    const int32_t dpi = renderer.Display.Dpi;
+    const int32_t top = OverlayLineTop(index, font.LineHeight(), dpi);
+    const int32_t left = DpiScaled(OverlayLeft, dpi);
     RECT corner{left, top, left, top};
     font.DrawLine(text, corner, DT_NOCLIP, HelpColour);
     NoteText(renderer, text);
@@ -41,17 +42,18 @@ void DrawTopLine(CRenderer& renderer, const std::string& text, int32_t index) {
 // and hold lines, each on the next line. Returns the client row below them.
 int32_t DrawTopLines(CRenderer& renderer) {
     CTextFont& font = *renderer.Font;
+    const WindowDisplay& display = renderer.Display;
     const auto measure = [&font](const std::string& text) { return font.TextWidth(text); };
     const std::vector<std::string> help =
-        WrapHelpText(App.HelpText, App.ClientRect.right - App.ClientRect.left, measure, App.Dpi);
+        WrapHelpText(App.HelpText, display.ClientRect.Width(), measure, display.Dpi);
     auto line = static_cast<int32_t>(help.size());
     for (int32_t i = 0; i < line; ++i) DrawTopLine(renderer, help[static_cast<size_t>(i)], i);
-    NoteText(renderer, DrawStatusLine(renderer, OverlayLineTop(line++, font.LineHeight(), App.Dpi),
+    NoteText(renderer, DrawStatusLine(renderer, OverlayLineTop(line++, font.LineHeight(), display.Dpi),
                                       static_cast<int64_t>(GetTickCount64())));
     DrawTopLine(renderer, PeakLineText(renderer.Scene.ShownPeak()), line++);
     DrawTopLine(renderer, LevelLineText(renderer.Scene.ShownMeter()), line++);
     if (App.PictureHeld) DrawTopLine(renderer, HoldLineText, line++);
-    return OverlayLineTop(line, font.LineHeight(), App.Dpi);
+    return OverlayLineTop(line, font.LineHeight(), display.Dpi);
 }
 
 // The labels and lines go in one draw call, the level scale's strips after
@@ -61,7 +63,7 @@ void DrawOverlayText(CRenderer& renderer, const ReadoutPlacement& readout) {
     renderer.Font->BeginBatch();
     DrawAxisLabels(renderer);
     const int32_t keyTop =
-        App.TextLevel == TextLabelsAndHelp ? DrawTopLines(renderer) : DpiScaled(OverlayTop, App.Dpi);
+        App.TextLevel == TextLabelsAndHelp ? DrawTopLines(renderer) : DpiScaled(OverlayTop, renderer.Display.Dpi);
     DrawLevelScaleLabels(renderer, keyTop);
     if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &IFrameSink::Draw);
     DrawLevelScaleStrips(renderer, keyTop);
@@ -89,7 +91,7 @@ bool DrawAndPresent(CRenderer& renderer, const IntRect* area, const ReadoutPlace
     if (SUCCEEDED(presented)) {
         renderer.ReadoutShown = readout.Backing;
         if (renderer.Log) {
-            const IntRect shown = area ? *area : App.ClientRect;
+            const IntRect shown = area ? *area : renderer.Display.ClientRect;
             renderer.Log->Presented(shown.Width(), shown.Height());
         }
         return true;
@@ -187,7 +189,7 @@ bool RenderLiveFrame(CRenderer& renderer) {
 
 void DrawAxisLabels(CRenderer& renderer) {
     if (!renderer.Font) return;
-    for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup())) {
+    for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup(renderer.Display))) {
         RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
         renderer.Font->DrawLine(label.Text, box, label.Format, LabelColour);
     }

@@ -25,7 +25,8 @@ constexpr int32_t KeyRowsPerStrip = 24;
 bool MarksShown() { return App.LevelScale == DbfsLevels && App.TextLevel != TextNone; }
 
 LevelMarkSetup MarkSetup(CRenderer& renderer) {
-    return {App.ClientRect, App.LevelFloor, VerticesPerRow(), renderer.Font->LineHeight(), App.Dpi};
+    const WindowDisplay& display = renderer.Display;
+    return {display.ClientRect, App.LevelFloor, VerticesPerRow(display), renderer.Font->LineHeight(), display.Dpi};
 }
 
 ColourKey KeyOf(CRenderer& renderer, int32_t keyTop) {
@@ -41,7 +42,9 @@ void DrawLabels(CRenderer& renderer, const std::vector<AxisLabel>& labels) {
 }
 
 // Geometry space's y (upward from the client's bottom) of a client row.
-float GeometryY(int32_t clientRow) { return static_cast<float>(App.ClientRect.bottom - clientRow); }
+float GeometryY(const CRenderer& renderer, int32_t clientRow) {
+    return static_cast<float>(renderer.Display.ClientRect.bottom - clientRow);
+}
 
 void DrawStrip(CRenderer& renderer, const std::vector<LineVertex>& strip) {
     if (renderer.Cache.RowStream().DrawStrip(strip.data(), static_cast<int32_t>(strip.size())))
@@ -52,7 +55,7 @@ void DrawLevelLines(CRenderer& renderer) {
     const WaterfallLevelMarks marks = LayoutWaterfallLevels(MarkSetup(renderer));
     std::vector<LineVertex> line(2);
     for (const int32_t row : marks.LineRows) {
-        const float y = GeometryY(row);
+        const float y = GeometryY(renderer, row);
         line[0] = {static_cast<float>(marks.LineLeft), y, 0.0f, LevelLineColour};
         line[1] = {static_cast<float>(marks.LineRight), y, 0.0f, LevelLineColour};
         DrawStrip(renderer, line);
@@ -71,7 +74,7 @@ void DrawKeyGradient(CRenderer& renderer, const IntRect& box) {
         for (int32_t j = first; j < std::min(rows, first + KeyRowsPerStrip + 1); ++j) {
             const float t = rows > 1 ? 1.0f - static_cast<float>(j) / static_cast<float>(rows - 1) : 1.0f;
             const uint32_t colour = SpectrogramColour(static_cast<int32_t>(t * DbfsTopLevel), palette);
-            const float y = GeometryY(box.top + j);
+            const float y = GeometryY(renderer, box.top + j);
             const bool rightward = j % 2 == 0;
             strip.push_back({rightward ? left : right, y, 0.0f, colour});
             strip.push_back({rightward ? right : left, y, 0.0f, colour});

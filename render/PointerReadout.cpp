@@ -16,13 +16,13 @@
 
 namespace {
 
-ReadoutSource CurrentReadoutSource(CRowScene& scene) {
+ReadoutSource CurrentReadoutSource(const WindowDisplay& display, CRowScene& scene) {
     ReadoutSource source;
-    source.Layout = {App.ClientRect, VerticesPerRow(), App.RowCount, RowStep, App.SampleRate};
+    source.Layout = {display.ClientRect, VerticesPerRow(display), display.RowCount, RowStep, App.SampleRate};
     source.WorkMode = App.WorkMode.load();
     // Every row is shown on the current axis, whatever size or width of
     // spectrum it was made at.
-    source.Axis = CurrentFrequencyAxis();
+    source.Axis = CurrentFrequencyAxis(display);
     source.FftSize = App.FftSize;
     const size_t rowLength = static_cast<size_t>(App.FftSize);
     source.NewestLevels = scene.NewestShownLevels();
@@ -34,7 +34,7 @@ ReadoutSource CurrentReadoutSource(CRowScene& scene) {
     const std::vector<int32_t>& scope = scene.ScopeSamples();
     if (scope.size() >= rowLength) {
         source.ScopeSamples = scope.data();
-        const ScopeLayout layout = ScopeLayoutOf(App.ClientRect);
+        const ScopeLayout layout = ScopeLayoutOf(display.ClientRect);
         source.TriggerStart = TraceStart(scope.data(), App.FftSize, source.Layout.Vertices, layout.Scale);
     }
     return source;
@@ -61,15 +61,16 @@ ReadoutPlacement PlacePointerReadout(CRenderer& renderer) {
         App.PointerInside = 0;
         return {};
     }
-    const ReadoutSource source = CurrentReadoutSource(renderer.Scene);
+    const WindowDisplay& display = renderer.Display;
+    const ReadoutSource source = CurrentReadoutSource(display, renderer.Scene);
     if (source.Layout.Vertices <= 0) return {};
     CTextFont& font = *renderer.Font;
     ReadoutPlacement placement;
-    placement.Text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(App.ClientRect, App.Dpi),
+    placement.Text = FitReadout(PointerReadoutParts(source, x, y), ReadoutTextRoom(display.ClientRect, display.Dpi),
                                 [&font](const std::string& part) { return font.TextWidth(part); });
-    const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
+    const int32_t padding = DpiScaled(ReadoutPadding, display.Dpi);
     placement.Backing = PlaceReadout(x, y, font.TextWidth(placement.Text) + 2 * padding,
-                                     font.LineHeight() + 2 * padding, App.ClientRect, App.Dpi);
+                                     font.LineHeight() + 2 * padding, display.ClientRect, display.Dpi);
     return placement;
 }
 
@@ -77,7 +78,7 @@ void DrawPointerReadout(CRenderer& renderer, const ReadoutPlacement& placement) 
     if (!renderer.Font || placement.Text.empty()) return;
     const IntRect& backing = placement.Backing;
     if (DrawReadoutBacking(renderer.Device.get(), backing)) Note(renderer.Log.get(), &IFrameSink::Draw);
-    const int32_t padding = DpiScaled(ReadoutPadding, App.Dpi);
+    const int32_t padding = DpiScaled(ReadoutPadding, renderer.Display.Dpi);
     RECT corner{backing.left + padding, backing.top + padding, backing.left + padding, backing.top + padding};
     renderer.Font->DrawLine(placement.Text, corner, DT_NOCLIP, HelpColour);
     Note(renderer.Log.get(), &IFrameSink::Draw);

@@ -84,8 +84,8 @@ std::string DrawStatusLine(CRenderer& renderer, int top, int64_t nowMs) {
     CTextFont& font = *renderer.Font;
     const bool delivering = Delivering();
     const int32_t silentSeconds = CurrentSilentSeconds(delivering, nowMs);
-    const int inset = DpiScaled(Inset, App.Dpi);
-    const int width = App.ClientRect.Width() - 2 * inset;
+    const int inset = DpiScaled(Inset, renderer.Display.Dpi);
+    const int width = renderer.Display.ClientRect.Width() - 2 * inset;
     const std::string summary = SettingsSummary(App);
     const std::string fitted =
         FitStatusLine(Head, SourceShownName(App.Source), Tail(delivering, silentSeconds, summary), width,

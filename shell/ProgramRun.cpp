@@ -22,11 +22,12 @@ int32_t CProgramRun::Run(HINSTANCE instance, int showCommand) {
     PlaceWindow(App.MainWindow);
     ShowWindow(App.MainWindow, showCommand);
     UpdateWindow(App.MainWindow);
-    // The device, the geometry and the frame all read ClientRect; it is taken
-    // once here and afterwards by every device reset.
-    App.ClientRect = DeviceArea(App.MainWindow);
+    // The device, the geometry and the frame all read the renderer's client
+    // area; it is taken once here and afterwards by every device reset.
+    WindowDisplay& display = MainRenderer()->Display;
+    display.ClientRect = DeviceArea(App.MainWindow);
     // On the monitor the window was put on, before the text is made.
-    App.Dpi = WindowDpi(App.MainWindow);
+    display.Dpi = WindowDpi(App.MainWindow);
 
     if (!OpenDevice(*MainRenderer())) {
         const int32_t exitCode = EndWithoutDevice();

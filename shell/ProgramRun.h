@@ -29,7 +29,8 @@ protected:
     virtual SIZE WindowSize() const = 0;
     // Before the window is first shown.
     virtual void PlaceWindow(HWND) {}
-    // The area the device covers (App.ClientRect), read once the window is shown.
+    // The area the device covers (its renderer's Display.ClientRect), read once
+    // the window is shown.
     virtual IntRect DeviceArea(HWND window) const = 0;
     // Makes the main window's device; false when there is none.
     virtual bool OpenDevice(CRenderer& renderer) = 0;

@@ -16,8 +16,6 @@
 
 #include "state/AnalysisOutput.h"
 #include "state/values/DisplayModes.h"
-#include "state/values/Dpi.h"
-#include "state/values/IntRect.h"
 #include "state/handles/Owned.h"
 #include "state/values/PointerFramePacing.h"
 #include "state/values/SourceChoice.h"
@@ -71,7 +69,6 @@ struct AppState {
     // The dBFS scale's floor, its depth in dB (120 is -120 dBFS).
     int32_t LevelFloor = DefaultFloorDepth;
     int32_t TextLevel = TextLabelsAndHelp;
-    int32_t RowCount = 600;
     // Samples from one history row to the next (the T key and the settings on
     // the main thread; the capture thread reads it relaxed at every buffer).
     // Each row is the transform of the latest FftSize samples at its boundary.
@@ -150,20 +147,11 @@ struct AppState {
 
     // Handles (main thread).
     HWND__* MainWindow = nullptr;
-    IntRect ClientRect;
-    // The DPI of the main window's monitor (main thread): read once the window
-    // is placed and at each WM_DPICHANGED, before the device objects are made
-    // again; what the text and its margins are scaled by (state/values/Dpi.h).
-    int32_t Dpi = BaseDpi;
     // The renderers of the program's windows (render/renderer/Renderer.h), the main
     // window's first (main thread): made by the run once its windows exist, each
-    // with its device, text and picture; given back with the record, or when the
-    // run ends.
+    // with its device, text and picture, and its own client area, DPI and
+    // History of rows; given back with the record, or when the run ends.
     std::vector<Owned<CRenderer>> Renderers;
-
-    // The rows' levels (main thread), sized and zeroed only by render/rows/RowHistory.h
-    // and scrolled by the geometry's ring.
-    std::vector<int32_t> History;
 
     // Texts. Each program names its own help line (ProgramHelpText).
     const char* HelpText = ProgramHelpText;

@@ -11,6 +11,7 @@
 #include "render/core/LevelScale.h"
 #include "render/core/RowLayout.h"
 #include "state/AppState.h"
+#include "state/values/IntRect.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,6 @@
 #include "render/core/device/DeviceSizes.h"
 #include "render/device/D3DMatrix.h"
 #include "render/device/cache/PictureCache.h"
-#include "render/rows/RowHistory.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
 
@@ -15,9 +14,9 @@
 namespace {
 
 // The window's client area now; the one held when it cannot be read.
-IntRect WindowClientRect(HWND window) {
+IntRect WindowClientRect(const CRenderer& renderer) {
     RECT client{};
-    if (!GetClientRect(window, &client)) return App.ClientRect;
+    if (!GetClientRect(renderer.Window, &client)) return renderer.Display.ClientRect;
     return IntRect{client.left, client.top, client.right, client.bottom};
 }
 
@@ -38,10 +37,11 @@ Owned<HFONT__> OwnGdiFont(HFONT font) {
 // Made again only when the window's DPI has changed since; the one it replaces
 // is deleted, and the last one goes with the renderer.
 void CreateGdiFont(CRenderer& renderer) {
-    if (renderer.GdiFont && renderer.GdiFontDpi == App.Dpi) return;
-    renderer.GdiFontDpi = App.Dpi;
+    const int32_t dpi = renderer.Display.Dpi;
+    if (renderer.GdiFont && renderer.GdiFontDpi == dpi) return;
+    renderer.GdiFontDpi = dpi;
     LOGFONTA description{};
-    description.lfHeight = -DpiScaled(16, App.Dpi);
+    description.lfHeight = -DpiScaled(16, dpi);
     description.lfWeight = 400;
     lstrcpynA(description.lfFaceName, "Times New Roman", LF_FACESIZE);
     renderer.GdiFont = OwnGdiFont(CreateFontIndirectA(&description));
@@ -50,15 +50,22 @@ void CreateGdiFont(CRenderer& renderer) {
 // Client pixels with the origin at the bottom-left corner and y upward; z = 0
 // lies halfway into the depth range. An empty client area keeps the matrices
 // finite.
-void SetTransforms(IDirect3DDevice9* device) {
-    const float w = static_cast<float>(std::max(App.ClientRect.Width(), 1));
-    const float h = static_cast<float>(std::max(App.ClientRect.Height(), 1));
+void SetTransforms(IDirect3DDevice9* device, const IntRect& client) {
+    const float w = static_cast<float>(std::max(client.Width(), 1));
+    const float h = static_cast<float>(std::max(client.Height(), 1));
     const D3DMATRIX projection = ToD3D(MatrixMultiply(MatrixTranslation(-w * 0.5f, -h * 0.5f, 0.0f),
                                                       MatrixOrthoLH(w, h, -100.0f, 100.0f)));
     const D3DMATRIX identity = ToD3D(MatrixIdentity());
     device->SetTransform(D3DTS_PROJECTION, &projection);
     device->SetTransform(D3DTS_WORLD, &identity);
     device->SetTransform(D3DTS_VIEW, &identity);
+}
+
+// The window's History at its rows, zeros; its scene owes a build from what the
+// analysis output holds, which no other window's scene makes a row of.
+void SizeHistory(CRenderer& renderer) {
+    renderer.Display.History.Size(renderer.Display.RowCount, App.HistoryRowLength);
+    renderer.Scene.OweBuild();
 }
 
 }  // namespace
@@ -86,8 +93,9 @@ long InitDevice(CRenderer& renderer) {
 
     D3DDISPLAYMODE mode{};
     renderer.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
-    renderer.PresentParams = PresentParamsFor(Presentation::Windowed, Side(App.ClientRect.Width()),
-                                              Side(App.ClientRect.Height()), mode.Format);
+    const IntRect& client = renderer.Display.ClientRect;
+    renderer.PresentParams =
+        PresentParamsFor(Presentation::Windowed, Side(client.Width()), Side(client.Height()), mode.Format);
     return CreateDevice(renderer);
 }
 
@@ -106,7 +114,7 @@ long CreateDevice(CRenderer& renderer) {
 void FinishDeviceSetup(CRenderer& renderer) {
     renderer.MadeWith = renderer.PresentParams;
     App.Analysis.Size();
-    SizeHistory();
+    SizeHistory(renderer);
     CreateGdiFont(renderer);
     renderer.Lost.Clear();
     RestoreDeviceObjects(renderer);
@@ -120,16 +128,16 @@ void RestoreDeviceObjects(CRenderer& renderer) {
         CreateGdiFont(renderer);
         renderer.Font = OwnNew(CTextFont::Create(device, renderer.GdiFont.get()));
     }
-    App.RowCount = RowCountFor(App.ClientRect.Height());
+    WindowDisplay& display = renderer.Display;
+    display.RowCount = RowCountFor(display.ClientRect.Height());
 
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    SetTransforms(device);
-    renderer.Cache.Create(device, renderer.PresentParams.BackBufferFormat, App.ClientRect, VerticesPerRow(),
-                          renderer.Log.get());
+    SetTransforms(device, display.ClientRect);
+    renderer.Cache.Create(device, renderer.PresentParams.BackBufferFormat, display.ClientRect,
+                          VerticesPerRow(display), renderer.Log.get());
 
-    SizeHistory();
-    App.Analysis.RaiseGeometryDirty();
+    SizeHistory(renderer);
     App.FrameNeeded = 1;
 }
 
@@ -142,14 +150,15 @@ void ResetDevice(CRenderer& renderer) {
     if (!renderer.Device) return;
     D3DPRESENT_PARAMETERS& params = renderer.PresentParams;
     const bool windowed = params.Windowed != FALSE;
-    App.ClientRect = ResetClientRect(windowed, renderer.MadeWith.BackBufferWidth,
-                                     renderer.MadeWith.BackBufferHeight, WindowClientRect(renderer.Window));
+    IntRect& client = renderer.Display.ClientRect;
+    client = ResetClientRect(windowed, renderer.MadeWith.BackBufferWidth, renderer.MadeWith.BackBufferHeight,
+                             WindowClientRect(renderer));
 
     ReleaseDeviceObjects(renderer);
     // Full screen: the display mode's size and format it was made with.
     if (!windowed) params = renderer.MadeWith;
-    params.BackBufferWidth = Side(App.ClientRect.Width());
-    params.BackBufferHeight = Side(App.ClientRect.Height());
+    params.BackBufferWidth = Side(client.Width());
+    params.BackBufferHeight = Side(client.Height());
 
     if (FAILED(renderer.Device->Reset(&params))) {
         // Nothing may be made on a device that did not reset; the frames ask
@@ -159,13 +168,12 @@ void ResetDevice(CRenderer& renderer) {
     }
     renderer.Lost.Clear();
     RestoreDeviceObjects(renderer);
-    App.Analysis.RaiseGeometryDirty();
 }
 
 void ShutdownDevice(CRenderer& renderer) {
     ReleaseDeviceObjects(renderer);
     renderer.Device.reset();
     renderer.Direct3D.reset();
-    ReleaseHistory();
+    renderer.Display.History.Release();
     renderer.Lost.Clear();
 }

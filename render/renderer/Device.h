@@ -23,7 +23,7 @@ enum class Presentation { Windowed, FullScreen };
 D3DPRESENT_PARAMETERS PresentParamsFor(Presentation presentation, uint32_t width, uint32_t height,
                                        D3DFORMAT displayFormat);
 
-// Direct3D and a windowed device on the renderer's window at App.ClientRect's
+// Direct3D and a windowed device on the renderer's window at its Display.ClientRect's
 // size. HRESULT of a failed creation; success is Device != null.
 long InitDevice(CRenderer& renderer);
 // The device on the renderer's window from its PresentParams (filled by the

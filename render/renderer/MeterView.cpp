@@ -10,7 +10,7 @@
 
 MeterPicture CMeterView::PictureNow() const {
     if (App.TextLevel == TextNone) return {};
-    return LayoutMeter(App.ClientRect, App.Dpi, CurrentMeterFloor(), Shown);
+    return LayoutMeter(Display.ClientRect, Display.Dpi, CurrentMeterFloor(), Shown);
 }
 
 bool CMeterView::Show(const MeterReading& now) {

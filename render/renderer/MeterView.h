@@ -10,10 +10,12 @@
 #include "state/values/IntRect.h"
 
 class CRenderer;
+struct WindowDisplay;
 
 class CMeterView {
 public:
-    CMeterView() = default;
+    // At the right edge of that window's client area, at its DPI.
+    explicit CMeterView(const WindowDisplay& display) : Display(display) {}
     CMeterView(const CMeterView&) = delete;
     CMeterView& operator=(const CMeterView&) = delete;
 
@@ -34,6 +36,7 @@ public:
 private:
     MeterPicture PictureNow() const;
 
+    const WindowDisplay& Display;
     MeterReading Shown;
     MeterPicture Drawn;   // the bar as the screen shows it
 };

@@ -1,7 +1,8 @@
 #pragma once
 // One window's renderer: the Direct3D 9 device on that window and what belongs
 // to it, the present parameters it was made and reset with, its lost mark, the
-// overlay's GDI font and text renderer, the picture cache and the row scene. The window finds its renderer
+// overlay's GDI font and text renderer, the picture cache and the row scene, and
+// the window's display: its client area, DPI and History. The window finds its renderer
 // through GWLP_USERDATA (RendererOf). Main thread only: every field is written
 // and read by the main thread (the window procedure, the frame loop, the device
 // code of render/renderer/Device.h). What is made on the device goes before the device,
@@ -10,6 +11,7 @@
 
 #include "render/renderer/MeterView.h"
 #include "render/renderer/RowScene.h"
+#include "render/setup/WindowDisplay.h"
 #include "render/core/device/DeviceLoss.h"
 #include "render/device/FrameLog.h"
 #include "render/device/cache/PictureCache.h"
@@ -58,11 +60,14 @@ public:
     // render/device/FrameLog.h) counts and builds nothing.
     std::unique_ptr<IFrameSink> Log;
 
+    // The area, DPI and History the window's picture is laid out with.
+    WindowDisplay Display;
+
     // The picture cache and the rows drawn into it and onto the back buffer.
     CPictureCache Cache;
     CRowScene Scene{*this};
     // The level meter's bar over them.
-    CMeterView Meter;
+    CMeterView Meter{Display};
     // The pointer's readout's backing as the last frame presented it (client
     // pixels; empty when it showed none): render/PointerReadout.h.
     IntRect ReadoutShown;

@@ -8,7 +8,6 @@
 #include "render/device/FrameLog.h"
 #include "render/device/cache/PictureCache.h"
 #include "render/rows/LiveRow.h"
-#include "render/rows/RowHistory.h"
 #include "state/AppState.h"
 
 #include <d3d9.h>
@@ -47,6 +46,8 @@ IntRect Joined(const IntRect& a, const IntRect& b) {
 }
 
 }  // namespace
+
+std::vector<int32_t>& CRowScene::History() { return Renderer.Display.History.Levels(); }
 
 // Called after each push: a ring that starts again forgets every row's time. A
 // row built late with newer ones behind it stands for the sound of a step per
@@ -110,7 +111,7 @@ void CRowScene::PushCopiedRows(RowSetup& setup) {
         setup.TransformLength = earlier != nullptr ? earlier->Length : newestLength;
         setup.LineFullScale = earlier != nullptr ? earlier->FullScale : newestFullScale;
         const float* line = earlier != nullptr ? earlier->Line.data() : SpectrumCopy.data();
-        Renderer.Cache.AdvanceRows(Ring, setup, line, App.History);
+        Renderer.Cache.AdvanceRows(Ring, setup, line, History());
         Note(Renderer.Log.get(), &IFrameSink::HistoryRow);
         NotePushTime(restarts, setup, EarlierCount - i);
         TakeTrace();
@@ -144,12 +145,12 @@ void CRowScene::DrawScope(const RowSetup& setup) {
 // Under a live row the waterfall's newest History row takes the colours of the
 // rows behind it, as the picture cache gives it then.
 void CRowScene::DrawHistoryStraight(const RowSetup& setup, bool underLive) {
-    if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History)) return;
+    if (!RingMatches(Ring, setup) || !HistoryFits(setup, History())) return;
     const RowMode mode = RowModeOf(setup.WorkMode);
     const RowPalette palette = PaletteOf(setup);
     StraightRow.resize(static_cast<size_t>(setup.Vertices));
     for (int32_t r = setup.RowCount - 1; r >= 0; --r) {
-        const int32_t* levels = ShownLevels(Ring, setup, App.History, r);
+        const int32_t* levels = ShownLevels(Ring, setup, History(), r);
         if (mode == RowMode::Waterfall && r == 0 && underLive)
             WriteWaterfallRow(StraightRow.data(), levels, setup.Vertices, 0, palette.Scheme, false);
         else
@@ -183,14 +184,14 @@ void CRowScene::TakeTrace() {
     const int32_t* levels = NewestShownLevels();
     if (levels == nullptr || App.PictureHeld) return;
     TraceClock = Now();
-    Trace.Take(CurrentTraceBasis(), levels, NewestFullScale(), TraceClock, TraceFallPerSecond());
+    Trace.Take(CurrentTraceBasis(Renderer.Display), levels, NewestFullScale(), TraceClock, TraceFallPerSecond());
 }
 
 // Only the waterfall draws it.
 const int32_t* CRowScene::TraceLevelsNow(const RowSetup& setup) {
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall) return nullptr;
     if (!App.PictureHeld) TraceClock = Now();
-    return Trace.LevelsAt(CurrentTraceBasis(), TraceClock, TraceFallPerSecond());
+    return Trace.LevelsAt(CurrentTraceBasis(Renderer.Display), TraceClock, TraceFallPerSecond());
 }
 
 // In yellow, which no scheme's newest curve is drawn in, over the live row.
@@ -205,25 +206,25 @@ const int32_t* CRowScene::DrawnTraceLevels() const {
 }
 
 const int32_t* CRowScene::TraceLevelsToDraw() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     return setup.Vertices > 0 ? TraceLevelsNow(setup) : nullptr;
 }
 
 const float* CRowScene::TraceFullScalesToDraw() {
-    return TraceLevelsToDraw() != nullptr ? Trace.FullScales(CurrentTraceBasis()) : nullptr;
+    return TraceLevelsToDraw() != nullptr ? Trace.FullScales(CurrentTraceBasis(Renderer.Display)) : nullptr;
 }
 
 // While the sound changes a live frame comes every short buffer and draws the
 // trace as it stands; the trace's own frame for a fall step waits that long
 // for one, so that it is drawn only where no live frame would draw it.
 bool CRowScene::TraceOutdated() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || setup.Vertices == 0 || App.PictureHeld) return false;
     // Never earlier than the frame drawn last: one drawn since a step already
     // shows it, and comparing it with the trace before that step would ask for
     // frames until the wait is over.
     const double due = std::max(Now() - LiveFrameWait, TraceDrawnAt);
-    const int32_t* now = Trace.LevelsAt(CurrentTraceBasis(), due, TraceFallPerSecond());
+    const int32_t* now = Trace.LevelsAt(CurrentTraceBasis(Renderer.Display), due, TraceFallPerSecond());
     const int32_t* drawn = DrawnTraceLevels();
     if (now == nullptr || drawn == nullptr) return (now == nullptr) != (drawn == nullptr);
     return LastTrace.Levels.size() != static_cast<size_t>(setup.Vertices) ||
@@ -231,20 +232,20 @@ bool CRowScene::TraceOutdated() {
 }
 
 uint32_t CRowScene::TraceWaitMilliseconds() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
     // The next step after the one drawn last, once a live frame has had its
     // time to draw it.
     const double now = Now();
     const double due = std::max(now - LiveFrameWait, TraceDrawnAt);
-    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(), due, TraceFallPerSecond());
+    const double seconds = Trace.SecondsToNextMove(CurrentTraceBasis(Renderer.Display), due, TraceFallPerSecond());
     if (seconds < 0.0) return INFINITE;
     const double wait = due + seconds + LiveFrameWait - now;
     return static_cast<uint32_t>(std::clamp(std::ceil(wait * 1000.0), 1.0, 60000.0));
 }
 
 void CRowScene::Build() {
-    RowSetup setup = CurrentRowSetup();
+    RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (setup.Vertices == 0) return;
     CopyAnalysisOutput(setup);
     if (RowModeOf(setup.WorkMode) == RowMode::Scope) {
@@ -257,42 +258,44 @@ void CRowScene::Build() {
     PushCopiedRows(setup);
 }
 
+void CRowScene::ClearHistory() { Renderer.Display.History.Clear(); }
+
 void CRowScene::RedrawRows() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (setup.Vertices == 0 || RowModeOf(setup.WorkMode) == RowMode::Scope) return;
     const CDrawStateScope<StripStates> strips(Renderer.Device.get());
-    Renderer.Cache.Redraw(Ring, setup, App.History);
-    if (LiveLevels(Ring, setup) != nullptr) Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
+    Renderer.Cache.Redraw(Ring, setup, History());
+    if (Live.Levels(Ring, setup) != nullptr) Renderer.Cache.MuteNewestRow(Ring, setup, History());
 }
 
 bool CRowScene::RefreshLiveRow() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (setup.Vertices == 0) return false;
-    const bool changed = ::TakeLiveRow(App.Analysis, Ring, setup, App.History);
+    const bool changed = Live.Take(App.Analysis, Ring, setup, History());
     // Even a live row that looks the same may raise the trace by a little.
     TakeTrace();
     if (!changed) return false;
     {
         const CDrawStateScope<StripStates> strips(Renderer.Device.get());
-        Renderer.Cache.MuteNewestRow(Ring, setup, App.History);
+        Renderer.Cache.MuteNewestRow(Ring, setup, History());
     }
     Note(Renderer.Log.get(), &IFrameSink::LiveUpdate);
     return true;
 }
 
 bool CRowScene::CopyCachedRows() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && Renderer.Cache.CopyAll();
 }
 
 bool CRowScene::LiveArea(IntRect& area, const IntRect& also) {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     const RowMode mode = RowModeOf(setup.WorkMode);
     if (setup.Vertices == 0 || mode == RowMode::Scope || !Renderer.Cache.Made() || !LastRowZero.Valid ||
         LastRowZero.Epoch != setup.Epoch || LastRowZero.WorkMode != setup.WorkMode ||
         LastRowZero.Levels.size() != static_cast<size_t>(setup.Vertices))
         return false;
-    const int32_t* live = LiveLevels(Ring, setup);
+    const int32_t* live = Live.Levels(Ring, setup);
     if (live == nullptr) return false;
     const IntRect before = ClientPixelsOf(SpectrumRowBounds(LastRowZero.Levels.data(), setup.Vertices, mode),
                                           setup.ClientRect);
@@ -310,11 +313,11 @@ bool CRowScene::LiveArea(IntRect& area, const IntRect& also) {
 void CRowScene::DrawRows() {
     IDirect3DDevice9* device = Renderer.Device.get();
     if (!device) return;
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (setup.Vertices == 0) return;
     const bool scope = RowModeOf(setup.WorkMode) == RowMode::Scope;
     const bool copied = !scope && Renderer.Cache.Made();   // the frame copied the rows
-    const int32_t* live = scope ? nullptr : LiveLevels(Ring, setup);
+    const int32_t* live = scope ? nullptr : Live.Levels(Ring, setup);
     NoteDrawn(LastRowZero, setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
     const int32_t* trace = TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
@@ -330,29 +333,29 @@ void CRowScene::DrawRows() {
 }
 
 const int32_t* CRowScene::NewestShownLevels() {
-    const RowSetup setup = CurrentRowSetup();
-    if (!RingMatches(Ring, setup) || !HistoryFits(setup, App.History) || setup.RowCount <= 0) return nullptr;
-    if (const int32_t* live = LiveLevels(Ring, setup)) return live;
-    return ShownLevels(Ring, setup, App.History, 0);
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
+    if (!RingMatches(Ring, setup) || !HistoryFits(setup, History()) || setup.RowCount <= 0) return nullptr;
+    if (const int32_t* live = Live.Levels(Ring, setup)) return live;
+    return ShownLevels(Ring, setup, History(), 0);
 }
 
 int32_t CRowScene::NewestTransformLength() const {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0;
     const auto at = static_cast<size_t>(HistoryRowOf(Ring, 0));
     return at < Ring.Lengths.size() ? Ring.Lengths[at] : 0;
 }
 
 float CRowScene::NewestFullScale() {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (!RingMatches(Ring, setup) || setup.RowCount <= 0) return 0.0f;
     // A live row of silence has no full scale, and no level to read against one.
-    const float live = LiveFullScale(Ring, setup);
+    const float live = Live.FullScale(Ring, setup);
     return live > 0.0f ? live : RowFullScale(Ring, 0);
 }
 
 double CRowScene::RowSecondsAgo(int32_t row) const {
-    const RowSetup setup = CurrentRowSetup();
+    const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (!RingMatches(Ring, setup) || row < 0 || row >= setup.RowCount) return -1.0;
     const auto at = static_cast<size_t>(HistoryRowOf(Ring, row));
     if (at >= PushTimes.size() || PushTimes[at] < 0.0) return -1.0;

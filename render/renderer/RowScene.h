@@ -7,17 +7,20 @@
 // (render/PictureCache.h): a build pushes the new line and draws it into the
 // cache, a frame copies the cache onto the back buffer before its scene. Without a
 // cache (it could not be made) the frame's scene draws every History row straight. The oscilloscope's two strips are built into
-// plain memory and drawn by every frame directly. Whatever makes History anew or
-// zeroes it does so through render/RowHistory.h, which moves the epoch on, so the
-// next build draws every row again. All strips go through the one row stream.
+// plain memory and drawn by every frame directly. History is the renderer's
+// window's (render/setup/WindowDisplay.h): whatever makes it anew or zeroes it does so
+// through render/rows/RowHistory.h, which moves the epoch on, so the next build
+// draws every row again. All strips go through the one row stream.
 
 #include "render/core/RowGeometry.h"
+#include "render/rows/LiveRow.h"
 #include "render/rows/PeakTrace.h"
 #include "render/rows/RowRing.h"
 #include "state/AppState.h"
 #include "state/values/IntRect.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CRenderer;
@@ -28,17 +31,30 @@ public:
     CRowScene(const CRowScene&) = delete;
     CRowScene& operator=(const CRowScene&) = delete;
 
-    // When GeometryDirty was set: every history row published since the last
-    // build, oldest first, or the newest line again when none was (a clear, a
-    // restore, the end of a hold).
+    // When GeometryDirty was set, or a build was owed: every history row
+    // published since this scene's last build, oldest first, or the newest line
+    // again when none was (a clear, a restore, the end of a hold). Each scene
+    // keeps its own place in the output's rows, so every window's scene builds
+    // each row once, whatever the others have built.
     void Build();
     // While the picture is held: the rows published so far are passed over,
     // so that the build after the hold goes on from the sound of now.
     void PassOverRows();
+    // A build from what the analysis output holds now, owed to this scene alone
+    // (its device was set up or restored, and its History made anew): the
+    // other windows' scenes add no row for it. The frame loop takes it as it
+    // takes GeometryDirty.
+    void OweBuild() { BuildOwed = true; }
+    bool TakeBuildOwed() { return std::exchange(BuildOwed, false); }
+    bool BuildIsOwed() const { return BuildOwed; }
+    // Every History row zero (a clear or a mode change); the next build draws
+    // them all again.
+    void ClearHistory();
     // After the frequency axis changed: the rows drawn again from History at
     // the new axis, without a new line.
     void RedrawRows();
-    // When LiveDirty was set: the live row taken for row 0 (render/LiveRow.h).
+    // When LiveDirty was set: the live row taken for row 0 (render/rows/LiveRow.h),
+    // which every scene takes from the output for itself.
     // True when the picture changed and a frame is owed.
     bool RefreshLiveRow();
     // Before the scene: in the spectrogram and the waterfall, the picture cache
@@ -121,6 +137,8 @@ private:
         std::vector<int32_t> Levels;
     };
 
+    // The levels of the window's History (render/setup/WindowDisplay.h).
+    std::vector<int32_t>& History();
     void CopyAnalysisOutput(RowSetup& setup);
     void CopyEarlierRows(const CAnalysisRead& output, const RowSetup& setup);
     void PushCopiedRows(RowSetup& setup);
@@ -136,7 +154,9 @@ private:
     void DrawTrace(const RowSetup& setup, const int32_t* levels);
 
     CRenderer& Renderer;
+    bool BuildOwed = false;
     RowRing Ring;
+    CLiveRow Live;
     CScopeRowStore Scope;
     // What one rebuild reads of the analysis output, copied while the analysis is held off.
     std::vector<float> SpectrumCopy;

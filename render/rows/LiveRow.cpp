@@ -9,34 +9,6 @@
 
 namespace {
 
-struct TakenLiveRow {
-    bool Taken = false;
-    int64_t Serial = 0;   // the ring's newest row when it was taken
-    uint32_t Epoch = 0;
-    int32_t Length = 0;   // the transform length of its bins
-    float FullScale = 0.0f;   // its 0 dBFS magnitude
-    std::vector<float> Line;
-    std::vector<int32_t> Bins;    // its levels, as History would keep them
-    // The scale Bins were kept on; they are made once per live row, not per read
-    // (a log a bin on the dBFS scale).
-    bool BinsKept = false;
-    LevelScaleSetup BinsScale;
-    std::vector<int32_t> Shown;   // on the log axis, mapped to the vertices
-    std::vector<int32_t> Before;  // what row 0 showed before the take
-};
-TakenLiveRow Live;
-
-bool Standing(const RowRing& ring, const RowSetup& setup) {
-    return Live.Taken && RingMatches(ring, setup) && Live.Serial == ring.Newest && Live.Epoch == setup.Epoch;
-}
-
-// What row 0 shows now, the live row or History's, into Before.
-void NoteShownBeforeTake(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
-    const int32_t* shown = LiveLevels(ring, setup);
-    if (shown == nullptr) shown = ShownLevels(ring, setup, history, 0);
-    Live.Before.assign(shown, shown + setup.Vertices);
-}
-
 // The pixel row a waterfall vertex of this level lies in, above its row's base:
 // the rasteriser puts a vertex into the pixel whose centre is nearest.
 float PixelRowOf(int32_t level) { return std::floor(static_cast<float>(level) / LevelsPerPixel + 0.5f); }
@@ -54,7 +26,19 @@ bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowM
     return true;
 }
 
-bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
+bool CLiveRow::Standing(const RowRing& ring, const RowSetup& setup) const {
+    return Taken && RingMatches(ring, setup) && Serial == ring.Newest && Epoch == setup.Epoch;
+}
+
+// What row 0 shows now, the live row or History's, into Before.
+void CLiveRow::NoteShownBeforeTake(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
+    const int32_t* shown = Levels(ring, setup);
+    if (shown == nullptr) shown = ShownLevels(ring, setup, history, 0);
+    Before.assign(shown, shown + setup.Vertices);
+}
+
+bool CLiveRow::Take(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup,
+                    const std::vector<int32_t>& history) {
     if (RowModeOf(setup.WorkMode) == RowMode::Scope || setup.RowCount <= 0 || setup.Vertices <= 0 ||
         !RingMatches(ring, setup) || !HistoryFits(setup, history))
         return false;
@@ -62,34 +46,33 @@ bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, 
     {
         const CAnalysisRead read(output);
         if (!read.LiveCurrent()) return false;
-        CopyPadded(read.Live(), Live.Line, KeptBins(setup));
-        Live.Length = read.LiveLength();
-        Live.FullScale = read.LiveFullScale();
+        CopyPadded(read.Live(), Line, KeptBins(setup));
+        Length = read.LiveLength();
+        LineFullScale = read.LiveFullScale();
     }
-    Live.BinsKept = false;
-    Live.Taken = true;
-    Live.Serial = ring.Newest;
-    Live.Epoch = setup.Epoch;
-    const int32_t* now = LiveLevels(ring, setup);
+    BinsKept = false;
+    Taken = true;
+    Serial = ring.Newest;
+    Epoch = setup.Epoch;
+    const int32_t* now = Levels(ring, setup);
     return now != nullptr &&
-           !DrawsTheSame(Live.Before.data(), now, setup.Vertices, RowModeOf(setup.WorkMode), PaletteOf(setup));
+           !DrawsTheSame(Before.data(), now, setup.Vertices, RowModeOf(setup.WorkMode), PaletteOf(setup));
 }
 
-const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup) {
+const int32_t* CLiveRow::Levels(RowRing& ring, const RowSetup& setup) {
     if (!Standing(ring, setup) || setup.Vertices <= 0) return nullptr;
-    const bool kept = Live.BinsKept && Live.BinsScale.Scale == setup.Levels.Scale &&
-                      Live.BinsScale.FloorDepth == setup.Levels.FloorDepth && Live.Bins.size() == Live.Line.size();
+    const bool kept = BinsKept && BinsScale.Scale == setup.Levels.Scale &&
+                      BinsScale.FloorDepth == setup.Levels.FloorDepth && Bins.size() == Line.size();
     if (!kept) {
-        Live.Bins.resize(Live.Line.size());
-        for (size_t i = 0; i < Live.Line.size(); ++i)
-            Live.Bins[i] = KeptLevel(Live.Line[i], Live.FullScale, setup.Levels);
-        Live.BinsKept = true;
-        Live.BinsScale = setup.Levels;
+        Bins.resize(Line.size());
+        for (size_t i = 0; i < Line.size(); ++i) Bins[i] = KeptLevel(Line[i], LineFullScale, setup.Levels);
+        BinsKept = true;
+        BinsScale = setup.Levels;
     }
-    if (Live.Bins.size() < static_cast<size_t>(setup.Vertices)) return nullptr;
-    return LevelsOnAxis(ring, setup, Live.Bins.data(), Live.Length, Live.Shown);
+    if (Bins.size() < static_cast<size_t>(setup.Vertices)) return nullptr;
+    return LevelsOnAxis(ring, setup, Bins.data(), Length, Shown);
 }
 
-float LiveFullScale(const RowRing& ring, const RowSetup& setup) {
-    return Standing(ring, setup) ? Live.FullScale : 0.0f;
+float CLiveRow::FullScale(const RowRing& ring, const RowSetup& setup) const {
+    return Standing(ring, setup) ? LineFullScale : 0.0f;
 }

@@ -13,12 +13,43 @@
 #include <cstdint>
 #include <vector>
 
-// Takes the live row the capture thread published in output (after
-// LiveDirty), for the ring's newest row. True when row 0 now draws other pixels
-// than before it was taken (DrawsTheSame): a live row that looks like the row
-// on screen owes no frame. Nothing is taken in the oscilloscope, or before the
-// ring holds setup's rows.
-bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
+// The live row one scene has taken for its ring's newest row. Every window's
+// scene holds its own: each takes the same published row from the output,
+// which a take leaves there for the others (nothing is consumed but the
+// frame loop's one LiveDirty take, state/AnalysisOutput.h).
+class CLiveRow {
+public:
+    // Takes the live row the capture thread published in output (after
+    // LiveDirty), for the ring's newest row. True when row 0 now draws other
+    // pixels than before it was taken (DrawsTheSame): a live row that looks
+    // like the row on screen owes no frame. Nothing is taken in the
+    // oscilloscope, or before the ring holds setup's rows.
+    bool Take(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
+
+    // The Vertices levels row 0 shows from the live row on setup's axis, valid
+    // until the next call; null while no live row stands for the ring's newest row.
+    const int32_t* Levels(RowRing& ring, const RowSetup& setup);
+    // The 0 dBFS magnitude of the live row standing for row 0; 0 while none stands.
+    float FullScale(const RowRing& ring, const RowSetup& setup) const;
+
+private:
+    bool Standing(const RowRing& ring, const RowSetup& setup) const;
+    void NoteShownBeforeTake(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history);
+
+    bool Taken = false;
+    int64_t Serial = 0;   // the ring's newest row when it was taken
+    uint32_t Epoch = 0;
+    int32_t Length = 0;   // the transform length of its bins
+    float LineFullScale = 0.0f;   // its 0 dBFS magnitude
+    std::vector<float> Line;
+    std::vector<int32_t> Bins;    // its levels, as History would keep them
+    // The scale Bins were kept on; they are made once per live row, not per read
+    // (a log a bin on the dBFS scale).
+    bool BinsKept = false;
+    LevelScaleSetup BinsScale;
+    std::vector<int32_t> Shown;   // on the log axis, mapped to the vertices
+    std::vector<int32_t> Before;  // what row 0 showed before the take
+};
 
 // Whether row 0 drawn from levels `now` would look as drawn from `before`, both
 // of count vertices on the same axis: in the waterfall every vertex in the same
@@ -27,9 +58,3 @@ bool TakeLiveRow(CAnalysisOutput& output, RowRing& ring, const RowSetup& setup, 
 // or a colour step are the same picture; so is vertex 0, drawn at a fixed level.
 // Equal levels are passed over first, so a quiet row costs a comparison a vertex.
 bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, RowPalette palette);
-
-// The Vertices levels row 0 shows from the live row on setup's axis, valid
-// until the next call; null while no live row stands for the ring's newest row.
-const int32_t* LiveLevels(RowRing& ring, const RowSetup& setup);
-// The 0 dBFS magnitude of the live row standing for row 0; 0 while none stands.
-float LiveFullScale(const RowRing& ring, const RowSetup& setup);

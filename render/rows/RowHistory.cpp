@@ -1,32 +1,20 @@
 #include "render/rows/RowHistory.h"
 
-#include "state/AppState.h"
-
 #include <algorithm>
 #include <cstddef>
 
-namespace {
-
-uint32_t Epoch = 0;
-
-void InvalidateRows() { ++Epoch; }
-
-}  // namespace
-
-void SizeHistory() {
-    App.History.assign(static_cast<size_t>(App.RowCount) * static_cast<size_t>(App.HistoryRowLength), 0);
-    InvalidateRows();
+void CRowHistory::Size(int32_t rowCount, int32_t rowLength) {
+    Rows.assign(static_cast<size_t>(std::max(rowCount, 0)) * static_cast<size_t>(std::max(rowLength, 0)), 0);
+    ++RowsEpoch;
 }
 
-void ClearHistory() {
-    std::fill(App.History.begin(), App.History.end(), 0);
-    InvalidateRows();
+void CRowHistory::Clear() {
+    std::fill(Rows.begin(), Rows.end(), 0);
+    ++RowsEpoch;
 }
 
-void ReleaseHistory() {
-    App.History.clear();
-    App.History.shrink_to_fit();
-    InvalidateRows();
+void CRowHistory::Release() {
+    Rows.clear();
+    Rows.shrink_to_fit();
+    ++RowsEpoch;
 }
-
-uint32_t RowsEpoch() { return Epoch; }

@@ -4,7 +4,6 @@
 #include "render/core/device/DeviceSizes.h"
 #include "render/core/LevelScale.h"
 #include "render/overlay/MeterLayout.h"
-#include "render/rows/RowHistory.h"
 #include "render/rows/VertexBins.h"
 #include "state/AppState.h"
 #include "state/values/DisplayModes.h"
@@ -17,28 +16,28 @@ int32_t TransformLengthNow() { return TransformLengthOf(TransformSizeNow(), App.
 
 }  // namespace
 
-int32_t VerticesPerRow() {
-    return VerticesPerRowFor(App.ClientRect.Width(), App.FftSize);
+int32_t VerticesPerRow(const WindowDisplay& window) {
+    return VerticesPerRowFor(window.ClientRect.Width(), App.FftSize);
 }
 
-FrequencyAxis CurrentFrequencyAxis() {
-    return {App.FrequencyScale, VerticesPerRow(), TransformLengthNow(), App.SampleRate};
+FrequencyAxis CurrentFrequencyAxis(const WindowDisplay& window) {
+    return {App.FrequencyScale, VerticesPerRow(window), TransformLengthNow(), App.SampleRate};
 }
 
-LabelSetup CurrentLabelSetup() {
-    LabelSetup setup{App.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
-                     TransformSizeNow(), App.SampleRate,  RowStep,                  App.Dpi};
-    setup.RowCount = App.RowCount;
+LabelSetup CurrentLabelSetup(const WindowDisplay& window) {
+    LabelSetup setup{window.ClientRect, App.WorkMode.load(), App.LargeSpectrum.load(), App.FrequencyScale,
+                     TransformSizeNow(), App.SampleRate,  RowStep,                  window.Dpi};
+    setup.RowCount = window.RowCount;
     setup.RowStepSamples = App.HistoryRowStep.load();
     return setup;
 }
 
-RowSetup CurrentRowSetup() {
+RowSetup CurrentRowSetup(const WindowDisplay& window) {
     RowSetup setup;
     setup.WorkMode = App.WorkMode.load();
     setup.ColorMode = App.ColorMode;
-    setup.RowCount = App.RowCount;
-    setup.Vertices = VerticesPerRow();
+    setup.RowCount = window.RowCount;
+    setup.Vertices = VerticesPerRow(window);
     setup.FftSize = App.HistoryRowLength;
     setup.ScopeLength = App.FftSize;
     setup.Bins = BinsKeptFor(setup.Vertices, TransformSizeNow());
@@ -47,20 +46,20 @@ RowSetup CurrentRowSetup() {
     setup.SampleRate = App.SampleRate;
     setup.Levels = {App.LevelScale, App.LevelFloor};
     setup.RowStepSamples = App.HistoryRowStep.load();
-    setup.ClientRect = App.ClientRect;
-    setup.Epoch = RowsEpoch();
+    setup.ClientRect = window.ClientRect;
+    setup.Epoch = window.History.Epoch();
     return BoundedSetup(setup);
 }
 
-TraceBasis CurrentTraceBasis() {
+TraceBasis CurrentTraceBasis(const WindowDisplay& window) {
     TraceBasis basis;
     basis.Kind = App.PeakTrace;
     basis.LevelScale = App.LevelScale;
     basis.FloorDepth = App.LevelFloor;
     basis.FrequencyScale = App.FrequencyScale;
-    basis.Vertices = CurrentRowSetup().Vertices;
-    basis.ClientWidth = App.ClientRect.Width();
-    basis.ClientHeight = App.ClientRect.Height();
+    basis.Vertices = CurrentRowSetup(window).Vertices;
+    basis.ClientWidth = window.ClientRect.Width();
+    basis.ClientHeight = window.ClientRect.Height();
     basis.TransformLength = TransformLengthNow();
     basis.RowStep = App.HistoryRowStep.load();
     basis.Resets = App.PeakTraceEpoch;

@@ -13,11 +13,11 @@ namespace {
 
 // The samples the trace shows: from its start, over the width of its vertices
 // (each vertex stands two samples further on).
-std::string ScopeCsv(const CAnalysisRead& read) {
+std::string ScopeCsv(const CAnalysisRead& read, const WindowDisplay& display) {
     const std::vector<int32_t>& samples = read.Scope();
     const auto size = static_cast<int32_t>(samples.size());
-    const int32_t vertices = VerticesPerRow();
-    const int32_t start = TraceStart(samples.data(), size, vertices, ScopeLayoutOf(App.ClientRect).Scale);
+    const int32_t vertices = VerticesPerRow(display);
+    const int32_t start = TraceStart(samples.data(), size, vertices, ScopeLayoutOf(display.ClientRect).Scale);
     const int32_t count = std::clamp(2 * vertices, 0, std::max(0, size - start));
     return CsvText(ScopeColumns(samples.data() + start, count, App.SampleRate));
 }
@@ -32,7 +32,12 @@ HRESULT TakeMainPicture(PictureBits& picture) {
 
 std::string CurrentCsvText() {
     const CAnalysisRead read(App.Analysis);
-    if (App.WorkMode == OscilloscopeMode) return ScopeCsv(read);
+    if (App.WorkMode == OscilloscopeMode) {
+        // The trace as the main window lays it out.
+        const CRenderer* renderer = MainRenderer();
+        const WindowDisplay none;
+        return ScopeCsv(read, renderer != nullptr ? renderer->Display : none);
+    }
     const std::vector<float>& line = read.Spectrum();
     const int32_t length = std::min(read.SpectrumLength(), static_cast<int32_t>(line.size()));
     return CsvText(SpectrumColumns(line.data(), length, read.SpectrumFullScale(), App.SampleRate));

@@ -8,7 +8,6 @@
 #include "render/renderer/Renderer.h"
 #include "render/renderer/RowScene.h"
 #include "render/StatusLine.h"
-#include "render/rows/RowHistory.h"
 #include "shell/loop/ModalLoops.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -33,7 +32,7 @@ void ModeChangeStep() {
     App.PictureHeld = 0;
     App.WorkMode = mode;
     ClearAnalysis();
-    ClearHistory();
+    for (const Owned<CRenderer>& renderer : App.Renderers) renderer->Scene.ClearHistory();
     App.Analysis.RaiseGeometryDirty();
 }
 
@@ -102,10 +101,38 @@ bool FrameStep() {
     return true;
 }
 
+bool AnyBuildOwed() {
+    for (const Owned<CRenderer>& renderer : App.Renderers)
+        if (renderer->Scene.BuildIsOwed()) return true;
+    return false;
+}
+
 // Work that the next idle step would do at once: nothing to wait for.
 bool WorkPending(AboutRequests about) {
     return App.ResizePending || App.ModeChangePending || App.AxisChangePending ||
-           (about == AboutRequests::Open && App.AboutRequested) || App.Analysis.Announced();
+           (about == AboutRequests::Open && App.AboutRequested) || App.Analysis.Announced() || AnyBuildOwed();
+}
+
+// The history row, trace or rebuild the analysis announced goes to every
+// window's scene from the one take, so each scene adds each row once and none
+// takes it from another; a build owed to one scene alone (its device set up
+// again) is that scene's. Every flag is taken first: a window shown nothing
+// adds nothing for it, and a held picture passes the announced rows over. True
+// when a scene was built.
+bool BuildScenes(bool shown) {
+    const bool announced = App.Analysis.TakeGeometryDirty();
+    bool built = false;
+    for (const Owned<CRenderer>& renderer : App.Renderers) {
+        const bool owed = renderer->Scene.TakeBuildOwed();
+        if (!shown || !(announced || owed)) continue;
+        if (App.PictureHeld) {
+            if (announced) renderer->Scene.PassOverRows();
+            continue;
+        }
+        renderer->Scene.Build();
+        built = true;
+    }
+    return built;
 }
 
 // Sleeps until a message, the wake event or the end of the time given; true
@@ -171,15 +198,7 @@ void RowsStep() {
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing: its rows are passed over.
-    if (App.Analysis.TakeGeometryDirty() && shown) {
-        for (const Owned<CRenderer>& renderer : App.Renderers) {
-            if (App.PictureHeld)
-                renderer->Scene.PassOverRows();
-            else
-                renderer->Scene.Build();
-        }
-        if (!App.PictureHeld) App.FrameNeeded = 1;
-    }
+    if (BuildScenes(shown)) App.FrameNeeded = 1;
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
     if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown)

@@ -33,13 +33,15 @@ int32_t WindowDpi(HWND window) {
 }
 
 void HandleDpiChange(HWND window, WPARAM wParam, LPARAM lParam) {
+    // Before the window has a renderer the DPI is read once it has one.
+    CRenderer* renderer = RendererOf(window);
+    if (renderer == nullptr) return;
     // Both halves of wParam hold the same DPI for a square pixel.
-    App.Dpi = HIWORD(wParam) != 0 ? static_cast<int32_t>(HIWORD(wParam)) : BaseDpi;
+    renderer->Display.Dpi = HIWORD(wParam) != 0 ? static_cast<int32_t>(HIWORD(wParam)) : BaseDpi;
     // Before the device exists the change comes from the stored placement,
     // which put the window on a monitor of another DPI: that placement is in
     // physical pixels already and is kept as it was stored.
-    const CRenderer* renderer = RendererOf(window);
-    if (renderer == nullptr || renderer->Device == nullptr) return;
+    if (renderer->Device == nullptr) return;
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
     if (suggested != nullptr)
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

@@ -77,13 +77,39 @@ TEST(DeviceSizes, AResetFollowsTheWindowOnlyWhenWindowed) {
 }
 
 TEST(DeviceSizes, VerticesPerRowReadsTheClientRectangle) {
-    App.ClientRect = {0, 0, 800, 600};
-    EXPECT_EQ(VerticesPerRow(), 390);
-    App.ClientRect = {100, 0, 1100, 700};   // width from left to right
-    EXPECT_EQ(VerticesPerRow(), 490);
-    App.ClientRect = {0, 0, 12, 600};
-    EXPECT_EQ(VerticesPerRow(), 0);
-    App.ClientRect = {};
+    WindowDisplay window;
+    window.ClientRect = {0, 0, 800, 600};
+    EXPECT_EQ(VerticesPerRow(window), 390);
+    window.ClientRect = {100, 0, 1100, 700};   // width from left to right
+    EXPECT_EQ(VerticesPerRow(window), 490);
+    window.ClientRect = {0, 0, 12, 600};
+    EXPECT_EQ(VerticesPerRow(window), 0);
+}
+
+// Two windows of one program (the saver's monitors) share the settings and
+// each lays its rows out at its own size, in its own History's epoch: a clear
+// of one moves no epoch of the other's.
+TEST(DeviceSizes, EachWindowsRowsFollowItsOwnAreaAndHistory) {
+    WindowDisplay first, second;
+    first.ClientRect = {0, 0, 1024, 768};
+    first.RowCount = RowCountFor(768);
+    second.ClientRect = {0, 0, 800, 600};
+    second.RowCount = RowCountFor(600);
+    first.History.Size(first.RowCount, App.FftSize);
+    second.History.Size(second.RowCount, App.FftSize);
+    const uint32_t secondEpoch = CurrentRowSetup(second).Epoch;
+    first.History.Clear();
+    const RowSetup a = CurrentRowSetup(first);
+    const RowSetup b = CurrentRowSetup(second);
+    EXPECT_EQ(a.Vertices, VerticesPerRowFor(1024, App.FftSize));
+    EXPECT_EQ(b.Vertices, VerticesPerRowFor(800, App.FftSize));
+    EXPECT_EQ(a.RowCount, RowCountFor(768));
+    EXPECT_EQ(b.RowCount, RowCountFor(600));
+    EXPECT_EQ(a.ClientRect.right, 1024);
+    EXPECT_EQ(b.ClientRect.bottom, 600);
+    EXPECT_EQ(b.Epoch, secondEpoch);
+    EXPECT_EQ(a.WorkMode, b.WorkMode);
+    EXPECT_EQ(a.ColorMode, b.ColorMode);
 }
 
 }  // namespace

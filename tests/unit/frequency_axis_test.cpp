@@ -62,10 +62,11 @@ TEST(FrequencyAxis, DegenerateRowsGiveFiniteAnswers) {
 }
 
 TEST(FrequencyAxis, CurrentAxisFollowsTheProgram) {
-    App.ClientRect = {0, 0, 800, 600};
+    WindowDisplay window;
+    window.ClientRect = {0, 0, 800, 600};
     App.FrequencyScale = LogScale;
     App.LargeSpectrum = 1;
-    const FrequencyAxis axis = CurrentFrequencyAxis();
+    const FrequencyAxis axis = CurrentFrequencyAxis(window);
     EXPECT_EQ(axis.Scale, LogScale);
     EXPECT_EQ(axis.Vertices, 390);
     EXPECT_EQ(axis.TransformLength, 4096);

@@ -109,14 +109,12 @@ protected:
         AppOutput().SpectrumLine.assign(8192, 0.0f);
         AppOutput().LiveLine.assign(8192, 0.0f);
         AppOutput().ScopeSamples.assign(8192, 0);
-        App.History.assign(8192, 0);
     }
     void TearDown() override {
         AppOutput().SpectrumLine = {};
         AppOutput().LiveLine = {};
         AppOutput().LiveDirty = 0;
         AppOutput().ScopeSamples = {};
-        App.History = {};
         App.WorkMode = 1;
         App.LargeSpectrum = 1;
         AppOutput().GeometryBusy = 0;

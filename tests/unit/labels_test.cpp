@@ -297,10 +297,12 @@ TEST(AxisLabels, SpectrogramTimeLabelsFollowTheRowStep) {
 }
 
 TEST(AxisLabels, CurrentSetupReadsTheProgramState) {
-    App.ClientRect = {0, 0, 640, 480};
+    WindowDisplay window;
+    window.ClientRect = {0, 0, 640, 480};
+    window.Dpi = 144;
     App.WorkMode = 2;
     App.LargeSpectrum = 0;
-    const LabelSetup setup = CurrentLabelSetup();
+    const LabelSetup setup = CurrentLabelSetup(window);
     EXPECT_EQ(setup.ClientRect.right, 640);
     EXPECT_EQ(setup.ClientRect.bottom, 480);
     EXPECT_EQ(setup.WorkMode, 2);
@@ -309,12 +311,11 @@ TEST(AxisLabels, CurrentSetupReadsTheProgramState) {
     EXPECT_EQ(setup.FftSize, 8192);
     EXPECT_EQ(setup.SampleRate, 48000);
     EXPECT_EQ(setup.XStep, 2);
-    EXPECT_EQ(setup.Dpi, App.Dpi);
-    EXPECT_EQ(setup.RowCount, App.RowCount);
+    EXPECT_EQ(setup.Dpi, 144);
+    EXPECT_EQ(setup.RowCount, window.RowCount);
     EXPECT_EQ(setup.RowStepSamples, App.HistoryRowStep.load());
     App.WorkMode = 1;
     App.LargeSpectrum = 1;
-    App.ClientRect = {};
 }
 
 }  // namespace

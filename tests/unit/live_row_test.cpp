@@ -18,9 +18,7 @@ namespace {
 
 constexpr int32_t Rows = 4;
 constexpr int32_t Vertices = 390;
-// Each test's rows are of an epoch of their own, as History's are after every
-// clear: nothing taken before stands for them.
-uint32_t Epoch = 100;
+constexpr uint32_t Epoch = 100;
 
 RowSetup RowsFor(int32_t mode, int32_t scale) {
     RowSetup setup;
@@ -48,7 +46,6 @@ void PublishLiveLine(const std::vector<float>& line) { ASSERT_TRUE(App.Analysis.
 class LiveRowTest : public testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override {
-        ++Epoch;
         App.Analysis.Size();
         History.assign(size_t(Rows) * size_t(App.FftSize), 0);
         ring = RowRing{};
@@ -60,18 +57,19 @@ protected:
 
     RowRing ring;
     std::vector<int32_t> History;
+    CLiveRow live;
 };
 
 TEST_P(LiveRowTest, StandsForTheNewestRowUntilTheNextHistoryRowWithItsLevels) {
     const RowSetup setup = RowsFor(WaterfallMode, GetParam());
-    EXPECT_EQ(LiveLevels(ring, setup), nullptr) << "a live row before any was taken";
+    EXPECT_EQ(live.Levels(ring, setup), nullptr) << "a live row before any was taken";
 
     const std::vector<float> line = Line(200);
     PublishLiveLine(line);
-    ASSERT_TRUE(TakeLiveRow(App.Analysis, ring, setup, History));
-    const int32_t* live = LiveLevels(ring, setup);
-    ASSERT_NE(live, nullptr);
-    const std::vector<int32_t> shown(live, live + Vertices);
+    ASSERT_TRUE(live.Take(App.Analysis, ring, setup, History));
+    const int32_t* levels = live.Levels(ring, setup);
+    ASSERT_NE(levels, nullptr);
+    const std::vector<int32_t> shown(levels, levels + Vertices);
 
     // The same line as a history row shows the same levels.
     RowRing other = ring;
@@ -83,12 +81,12 @@ TEST_P(LiveRowTest, StandsForTheNewestRowUntilTheNextHistoryRowWithItsLevels) {
     // Taken again unchanged, it owes no frame.
     App.Analysis.PublishLive(Line(200).data(), 4096, 1.0f);
     AppOutput().LiveCurrent = 1;
-    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
-    EXPECT_NE(LiveLevels(ring, setup), nullptr);
+    EXPECT_FALSE(live.Take(App.Analysis, ring, setup, History));
+    EXPECT_NE(live.Levels(ring, setup), nullptr);
 
     // The next history row takes row 0 back.
     PushRow(ring, setup, line.data(), History);
-    EXPECT_EQ(LiveLevels(ring, setup), nullptr);
+    EXPECT_EQ(live.Levels(ring, setup), nullptr);
 }
 
 TEST_P(LiveRowTest, ALiveRowOlderThanTheNewestHistoryRowIsNotTaken) {
@@ -96,19 +94,19 @@ TEST_P(LiveRowTest, ALiveRowOlderThanTheNewestHistoryRowIsNotTaken) {
     PublishLiveLine(Line(300));
     const std::vector<float> row = Line(100);
     App.Analysis.PublishSpectrum(row.data(), 4096, BlockPeak{}, 1.0f);
-    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History));
-    EXPECT_EQ(LiveLevels(ring, setup), nullptr);
+    EXPECT_FALSE(live.Take(App.Analysis, ring, setup, History));
+    EXPECT_EQ(live.Levels(ring, setup), nullptr);
 }
 
 TEST_P(LiveRowTest, NothingIsTakenInTheOscilloscopeOrForAnotherEpoch) {
     PublishLiveLine(Line(300));
-    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, RowsFor(OscilloscopeMode, GetParam()), History));
+    EXPECT_FALSE(live.Take(App.Analysis, ring, RowsFor(OscilloscopeMode, GetParam()), History));
     RowSetup moved = RowsFor(WaterfallMode, GetParam());
     moved.Epoch = Epoch + 1;
-    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, moved, History));
+    EXPECT_FALSE(live.Take(App.Analysis, ring, moved, History));
     // Taken, then the epoch moves on (a clear): it stands no longer.
-    ASSERT_TRUE(TakeLiveRow(App.Analysis, ring, RowsFor(SpectrogramMode, GetParam()), History));
-    EXPECT_EQ(LiveLevels(ring, moved), nullptr);
+    ASSERT_TRUE(live.Take(App.Analysis, ring, RowsFor(SpectrogramMode, GetParam()), History));
+    EXPECT_EQ(live.Levels(ring, moved), nullptr);
 }
 
 // A live row that differs from the row on screen below a pixel (3 LSB of noise
@@ -120,13 +118,43 @@ TEST_P(LiveRowTest, OwesAFrameOnlyForAWholePixelOfTheWaterfallsCurve) {
     std::vector<float> line(size_t(App.FftSize), 5.0f * 1024.0f);
     line[200] = 40.0f * 1024.0f;
     PublishLiveLine(line);
-    ASSERT_TRUE(TakeLiveRow(App.Analysis, ring, setup, History));
+    ASSERT_TRUE(live.Take(App.Analysis, ring, setup, History));
     for (size_t i = 0; i < line.size(); i += 3) line[i] += 300.0f;
     PublishLiveLine(line);
-    EXPECT_FALSE(TakeLiveRow(App.Analysis, ring, setup, History)) << "the curve moved less than a pixel";
+    EXPECT_FALSE(live.Take(App.Analysis, ring, setup, History)) << "the curve moved less than a pixel";
     line[200] += 1024.0f;
     PublishLiveLine(line);
-    EXPECT_TRUE(TakeLiveRow(App.Analysis, ring, setup, History)) << "the peak rose by a pixel";
+    EXPECT_TRUE(live.Take(App.Analysis, ring, setup, History)) << "the peak rose by a pixel";
+}
+
+// Two windows' scenes (the saver's monitors, of other widths) take the same
+// published live row, each for its own ring: one's take leaves it for the
+// other, and each shows it at its own vertices.
+TEST_P(LiveRowTest, EveryWindowTakesTheSameLiveRowForItself) {
+    const RowSetup setup = RowsFor(SpectrogramMode, GetParam());
+    RowSetup narrow = setup;
+    narrow.Vertices = 290;
+    narrow.Bins = BinsKeptFor(narrow.Vertices, App.FftSize);
+    narrow = BoundedSetup(narrow);
+    RowRing otherRing;
+    std::vector<int32_t> otherHistory(History.size(), 0);
+    PushRow(otherRing, narrow, std::vector<float>(size_t(App.FftSize), 0.0f).data(), otherHistory);
+    CLiveRow other;
+
+    const std::vector<float> line = Line(120);
+    PublishLiveLine(line);
+    ASSERT_TRUE(live.Take(App.Analysis, ring, setup, History));
+    ASSERT_TRUE(other.Take(App.Analysis, otherRing, narrow, otherHistory)) << "the first take left it there";
+    const auto levels = [](const int32_t* shown, const RowSetup& at) {
+        return shown ? std::vector<int32_t>(shown, shown + at.Vertices) : std::vector<int32_t>{};
+    };
+    // What the same line shows once pushed as a history row into those rows.
+    const auto asHistoryRow = [&](RowRing rows, const RowSetup& at, std::vector<int32_t> history) {
+        PushRow(rows, at, line.data(), history);
+        return levels(ShownLevels(rows, at, history, 0), at);
+    };
+    EXPECT_EQ(levels(live.Levels(ring, setup), setup), asHistoryRow(ring, setup, History));
+    EXPECT_EQ(levels(other.Levels(otherRing, narrow), narrow), asHistoryRow(otherRing, narrow, otherHistory));
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, LiveRowTest, testing::Values(LinearScale, LogScale),

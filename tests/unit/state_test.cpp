@@ -19,7 +19,6 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     EXPECT_EQ(s.ColorMode, 0);
     EXPECT_EQ(s.TextLevel, 0);
     EXPECT_EQ(s.FrequencyScale, 0);
-    EXPECT_EQ(s.RowCount, 600);
     EXPECT_EQ(s.ModeChangePending, 0);
     EXPECT_EQ(s.ResizePending, 0);
     EXPECT_EQ(s.AboutRequested, 0);
@@ -27,11 +26,11 @@ TEST(AppState, StartsWithTheDocumentedValues) {
     for (const auto* flag : {&output.GeometryDirty, &output.LiveDirty, &output.GeometryBusy})
         EXPECT_EQ(flag->load(), 0);
     EXPECT_EQ(s.MainWindow, nullptr);
-    // A new renderer's own start values: device_test.
+    // A new renderer's own start values: device_test; its window's display's:
+    // row_history_test.
     EXPECT_TRUE(s.Renderers.empty());
     EXPECT_TRUE(output.SpectrumLine.empty());
     EXPECT_TRUE(output.ScopeSamples.empty());
-    EXPECT_TRUE(s.History.empty());
     EXPECT_STREQ(s.HelpText,
                  "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "
                  "'h' - hide text, 's' - skin change, 'a' - about, 'l' - log scale, 'd' - dB scale, "

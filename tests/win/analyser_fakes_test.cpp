@@ -6,7 +6,6 @@
 #include "render/Frame.h"
 #include "render/renderer/Renderer.h"
 #include "render/StatusLine.h"
-#include "render/rows/RowHistory.h"
 #include "settings/WindowPlacement.h"
 #include "state/AppState.h"
 #include "state/FrameLoopWake.h"
@@ -55,7 +54,6 @@ bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
 bool StatusLineOutdated(int64_t) { return false; }
 uint32_t StatusLineWaitMilliseconds(int64_t) { return Fakes.StatusLineWait; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }
-void ClearHistory() { RecordCall("ClearHistory"); }
 void RestoreWindowPlacement(HWND__*) { RecordCall("RestoreWindowPlacement"); }
 void SaveWindowPlacement(HWND__*) { RecordCall("SaveWindowPlacement"); }
 

@@ -118,6 +118,48 @@ TEST(IdleStep, AnAxisChangeRedrawsTheRowsWithoutANewLine) {
     EXPECT_EQ(CallNames(), (Calls{"RedrawRows", "BuildGeometry"}));
 }
 
+// Two windows' scenes (the saver's monitors) read the one analysis output: a
+// row announced once is built into each scene once, none taking it from the
+// other; a build owed to one scene (its device set up again) is built into that
+// scene alone and is work the loop does at once; a held picture takes every
+// flag and builds nothing.
+TEST(IdleStep, EachWindowsSceneBuildsEveryRowOnceAndOnlyItsOwnRestore) {
+    ResetLoopState();
+    HWND first = reinterpret_cast<HWND>(0x1001), second = reinterpret_cast<HWND>(0x1002);
+    App.Renderers.clear();
+    App.Renderers.push_back(OwnNew(new CRenderer(first)));
+    App.Renderers.push_back(OwnNew(new CRenderer(second)));
+    CRowScene& secondScene = App.Renderers.back()->Scene;
+    const auto builtInto = [] {
+        std::vector<HWND> windows;
+        for (const FakeCall& call : Fakes.Calls)
+            if (call.Name == "BuildGeometry") windows.push_back(call.Window);
+        Fakes.Calls.clear();
+        return windows;
+    };
+
+    App.Analysis.RaiseGeometryDirty();
+    IdleStep(Open);
+    EXPECT_EQ(builtInto(), (std::vector<HWND>{first, second}));
+    IdleStep(Open);
+    EXPECT_TRUE(builtInto().empty()) << "a row built twice";
+
+    secondScene.OweBuild();
+    EXPECT_EQ(FrameLoopWaitMilliseconds(Open, false), 0u);
+    IdleStep(Open);
+    EXPECT_EQ(builtInto(), (std::vector<HWND>{second}));
+    EXPECT_FALSE(secondScene.BuildIsOwed());
+
+    App.PictureHeld = 1;
+    App.Analysis.RaiseGeometryDirty();
+    secondScene.OweBuild();
+    IdleStep(Open);
+    EXPECT_TRUE(builtInto().empty());
+    EXPECT_FALSE(secondScene.BuildIsOwed());
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 0);
+    App.PictureHeld = 0;
+}
+
 // One block: rebuilt in one step, drawn in the next, and then nothing more is
 // drawn until something changes.
 TEST(IdleStep, ABlockGivesExactlyOneFrame) {

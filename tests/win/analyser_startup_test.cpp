@@ -108,10 +108,10 @@ TEST_F(AnalyserRunTest, EachStepFindsWhatItNeeds) {
         RECT client{};
         GetClientRect(App.MainWindow, &client);
         EXPECT_GT(client.right, 0);
-        EXPECT_EQ(App.ClientRect.left, 0);
-        EXPECT_EQ(App.ClientRect.top, 0);
-        EXPECT_EQ(App.ClientRect.right, client.right);
-        EXPECT_EQ(App.ClientRect.bottom, client.bottom);
+        EXPECT_EQ(MainRenderer()->Display.ClientRect.left, 0);
+        EXPECT_EQ(MainRenderer()->Display.ClientRect.top, 0);
+        EXPECT_EQ(MainRenderer()->Display.ClientRect.right, client.right);
+        EXPECT_EQ(MainRenderer()->Display.ClientRect.bottom, client.bottom);
     };
     // The device goes only once capture, which analyses into what it reads, is closed.
     Fakes.Hooks["ShutdownDevice"] = [] { EXPECT_EQ(CallCount("CloseCapture"), 1); };

@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleOnceTheDeviceExists) {
     RECT kept{};
     GetWindowRect(window, &kept);
     EXPECT_TRUE(EqualRect(&kept, &before)) << "the placement was changed before the device existed";
-    EXPECT_EQ(App.Dpi, 144);
+    EXPECT_EQ(TestRenderer().Display.Dpi, 144);
     EXPECT_EQ(App.ResizePending, 0);
 
     TestRenderer().Device = FakeDevice();
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleOnceTheDeviceExists) {
     RECT taken{};
     GetWindowRect(window, &taken);
     EXPECT_TRUE(EqualRect(&taken, &suggested));
-    EXPECT_EQ(App.Dpi, 120);
+    EXPECT_EQ(TestRenderer().Display.Dpi, 120);
     EXPECT_EQ(App.ResizePending, 1);
 }
 

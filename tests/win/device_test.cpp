@@ -40,8 +40,8 @@ bool AllZero(const std::vector<int32_t>& values) {
 void ExpectRowObjects(bool made) {
     EXPECT_EQ(TestRenderer().Cache.Made(), made);
     EXPECT_EQ(TestRenderer().Cache.RowStream().Made(), made);
-    const uint64_t pixels = static_cast<uint64_t>(App.ClientRect.right - App.ClientRect.left) *
-                            static_cast<uint64_t>(App.ClientRect.bottom - App.ClientRect.top);
+    const IntRect& client = TestRenderer().Display.ClientRect;
+    const uint64_t pixels = static_cast<uint64_t>(client.Width()) * static_cast<uint64_t>(client.Height());
     EXPECT_EQ(PictureCacheProbe::Cost(TestRenderer().Cache).Bytes, made ? pixels * 6 : 0);
 }
 
@@ -51,12 +51,15 @@ void ExpectRestoredAt(const IntRect& client) {
     const int32_t width = client.right - client.left;
     const int32_t rows = RowCountFor(height);
     const int32_t vertices = VerticesPerRowFor(width, App.FftSize);
-    EXPECT_EQ(App.RowCount, rows);
-    EXPECT_EQ(VerticesPerRow(), vertices);
+    EXPECT_EQ(TestRenderer().Display.RowCount, rows);
+    EXPECT_EQ(VerticesPerRow(TestRenderer().Display), vertices);
     ExpectRowObjects(vertices >= MinVerticesPerRow);   // too narrow for a line: none at all
-    EXPECT_EQ(App.History.size(), static_cast<size_t>(rows) * App.HistoryRowLength);
-    EXPECT_TRUE(AllZero(App.History));
-    EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
+    EXPECT_EQ(TestRenderer().Display.History.Levels().size(), static_cast<size_t>(rows) * App.HistoryRowLength);
+    EXPECT_TRUE(AllZero(TestRenderer().Display.History.Levels()));
+    // The rows are built again for this window alone: no other window's scene
+    // adds a row for its restore.
+    EXPECT_TRUE(TestRenderer().Scene.BuildIsOwed());
+    EXPECT_EQ(AppOutput().GeometryDirty.load(), 0);
     EXPECT_EQ(TestRenderer().PresentParams.BackBufferWidth, static_cast<UINT>(width));
     EXPECT_EQ(TestRenderer().PresentParams.BackBufferHeight, static_cast<UINT>(height));
     EXPECT_FALSE(TestRenderer().Lost.Marked());
@@ -108,8 +111,8 @@ TEST_F(Device, InitDeviceAtEightHundredBySixHundred) {
     EXPECT_NE(TestRenderer().Direct3D, nullptr);
     EXPECT_NE(TestRenderer().Font, nullptr);
     EXPECT_NE(TestRenderer().GdiFont, nullptr);
-    EXPECT_EQ(App.RowCount, 540);
-    EXPECT_EQ(VerticesPerRow(), 390);
+    EXPECT_EQ(TestRenderer().Display.RowCount, 540);
+    EXPECT_EQ(VerticesPerRow(TestRenderer().Display), 390);
     ExpectRestoredAt(window.Client());
     ASSERT_EQ(AppOutput().SpectrumLine.size(), size_t(LargestTransformSize)) << "room for the largest transform";
     ASSERT_EQ(AppOutput().ScopeSamples.size(), 8192u);
@@ -163,14 +166,14 @@ TEST_F(Device, ResetFollowsTheNewClientSize) {
     for (const Case& c : {Case{1000, 700, 630, 490}, Case{640, 300, 270, 310}, Case{800, 600, 540, 390}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         window.Resize(c.width, c.height);
-        std::fill(App.History.begin(), App.History.end(), 7);
-        AppOutput().GeometryDirty = 0;
+        std::fill(TestRenderer().Display.History.Levels().begin(), TestRenderer().Display.History.Levels().end(), 7);
+        TestRenderer().Scene.TakeBuildOwed();
         ResetDevice(TestRenderer());
         ASSERT_NE(TestRenderer().Device, nullptr);
-        EXPECT_EQ(App.ClientRect.right, c.width);
-        EXPECT_EQ(App.ClientRect.bottom, c.height);
-        EXPECT_EQ(App.RowCount, c.rows);
-        EXPECT_EQ(VerticesPerRow(), c.vertices);
+        EXPECT_EQ(TestRenderer().Display.ClientRect.right, c.width);
+        EXPECT_EQ(TestRenderer().Display.ClientRect.bottom, c.height);
+        EXPECT_EQ(TestRenderer().Display.RowCount, c.rows);
+        EXPECT_EQ(VerticesPerRow(TestRenderer().Display), c.vertices);
         ExpectRestoredAt(window.Client());
         EXPECT_NE(TestRenderer().Font, nullptr);
     }
@@ -182,7 +185,7 @@ TEST_F(Device, TallClientsStayWithinTheRowTable) {
     // Larger than the 1280 x 1024 virtual screen: a popup window may still be.
     ASSERT_EQ(client.bottom, 2300) << "the window manager limited the height";
     Start(window);
-    EXPECT_EQ(App.RowCount, MaxRowCount);
+    EXPECT_EQ(TestRenderer().Display.RowCount, MaxRowCount);
     ExpectRestoredAt(client);
     RenderFrame(TestRenderer());
     TestRenderer().Scene.Build();
@@ -190,7 +193,7 @@ TEST_F(Device, TallClientsStayWithinTheRowTable) {
 
     window.Resize(400, 2276);   // fills the table exactly
     ResetDevice(TestRenderer());
-    EXPECT_EQ(App.RowCount, 2048);
+    EXPECT_EQ(TestRenderer().Display.RowCount, 2048);
     ExpectRestoredAt(window.Client());
 }
 
@@ -208,8 +211,8 @@ TEST_F(Device, NarrowClientsMakeNoRowObjects) {
         SCOPED_TRACE(c.width);
         window.Resize(c.width, 600);
         ResetDevice(TestRenderer());
-        ASSERT_EQ(App.ClientRect.right, c.width);
-        EXPECT_EQ(VerticesPerRow(), c.vertices);
+        ASSERT_EQ(TestRenderer().Display.ClientRect.right, c.width);
+        EXPECT_EQ(VerticesPerRow(TestRenderer().Display), c.vertices);
         EXPECT_EQ(TestRenderer().Cache.Made(), c.buffers);
         ExpectRestoredAt(window.Client());
         // Frames and rebuilds in every mode go on without buffers.
@@ -239,7 +242,7 @@ TEST_F(Device, ShutdownReleasesEverything) {
     EXPECT_EQ(TestRenderer().Font, nullptr);
     EXPECT_FALSE(TestRenderer().Cache.Made());
     EXPECT_FALSE(TestRenderer().Cache.RowStream().Made());
-    EXPECT_TRUE(App.History.empty());
+    EXPECT_TRUE(TestRenderer().Display.History.Levels().empty());
     // A second shutdown and frames without a device do nothing.
     ShutdownDevice(TestRenderer());
     RenderFrame(TestRenderer());
@@ -295,8 +298,8 @@ TEST_F(Device, AFailedResetKeepsTheDeviceLostUntilAResetSucceeds) {
     for (int i = 0; i < 3 && TestRenderer().Lost.Marked(); ++i) idlePass();
     EXPECT_FALSE(TestRenderer().Lost.Marked());
     EXPECT_EQ(TestRenderer().Device->TestCooperativeLevel(), D3D_OK);
-    EXPECT_EQ(App.RowCount, 630);
-    EXPECT_EQ(VerticesPerRow(), 490);
+    EXPECT_EQ(TestRenderer().Display.RowCount, 630);
+    EXPECT_EQ(VerticesPerRow(TestRenderer().Display), 490);
     EXPECT_NE(TestRenderer().Font, nullptr);
     ExpectRestoredAt(window.Client());
 }
@@ -327,7 +330,7 @@ TEST_F(Device, FinishDeviceSetupCompletesADeviceMadeElsewhere) {
     EXPECT_EQ(AppOutput().ScopeSamples.size(), 8192u);
     EXPECT_NE(TestRenderer().Font, nullptr);
     ExpectRestoredAt(window.Client());
-    EXPECT_EQ(App.RowCount, 432);
+    EXPECT_EQ(TestRenderer().Display.RowCount, 432);
 }
 
 // A deleted GDI object has no description to give.
@@ -362,7 +365,7 @@ TEST_F(Device, TheGdiFontFollowsTheDpiAndGoesWithTheRecord) {
     DeviceTestWindow window(800, 600);
     Start(window);
     HFONT at96 = TestRenderer().GdiFont.get();
-    App.Dpi = 144;
+    TestRenderer().Display.Dpi = 144;
     ResetDevice(TestRenderer());
     HFONT at144 = TestRenderer().GdiFont.get();
     ASSERT_NE(at144, nullptr);

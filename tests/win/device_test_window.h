@@ -50,10 +50,11 @@ public:
     // its renderer: the one it has, or a new one with no device yet.
     void MakeMainWindow() const {
         App.MainWindow = Handle;
-        App.ClientRect = Client();
-        if (RendererOf(Handle) != nullptr) return;
-        App.Renderers.clear();
-        App.Renderers.push_back(MakeRenderer(Handle));
+        if (RendererOf(Handle) == nullptr) {
+            App.Renderers.clear();
+            App.Renderers.push_back(MakeRenderer(Handle));
+        }
+        TestRenderer().Display.ClientRect = Client();
     }
 
     static void Pump() {

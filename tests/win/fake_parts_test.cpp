@@ -58,9 +58,10 @@ void ShutdownDevice(CRenderer& renderer) {
 
 bool PointerInClient(HWND__*, int32_t&, int32_t&) { return Fakes.PointerInClient; }
 std::unique_ptr<IFrameSink> FrameLogFromEnvironment() { return nullptr; }
-void CRowScene::Build() { RecordCall("BuildGeometry"); }
+void CRowScene::Build() { RecordCall("BuildGeometry", Renderer.Window); }
 void CRowScene::PassOverRows() {}
 void CRowScene::RedrawRows() { RecordCall("RedrawRows"); }
+void CRowScene::ClearHistory() { RecordCall("ClearHistory"); }
 bool CRowScene::RefreshLiveRow() { return false; }
 bool CRowScene::TraceOutdated() { return false; }
 uint32_t CRowScene::TraceWaitMilliseconds() { return 0xFFFFFFFFu; }

@@ -24,7 +24,7 @@
 struct FakeCall {
     std::string Name;
     int CursorLevel = 0;   // ShowCursor's display count when the call was made
-    HWND Window = nullptr; // the preview's parent or the About box's owner
+    HWND Window = nullptr; // the preview's parent, the About box's owner, or the built scene's window
 };
 
 struct FakeParts {

@@ -95,8 +95,8 @@ protected:
         TestRenderer().Log = std::move(sink);
         InitDevice(TestRenderer());
         ASSERT_NE(TestRenderer().Device, nullptr);
-        ASSERT_EQ(App.ClientRect.right, 800);
-        ASSERT_EQ(App.ClientRect.bottom, 600);
+        ASSERT_EQ(TestRenderer().Display.ClientRect.right, 800);
+        ASSERT_EQ(TestRenderer().Display.ClientRect.bottom, 600);
     }
     void TearDown() override {
         ShutdownDevice(TestRenderer());
@@ -236,7 +236,7 @@ TEST_F(Frame, TheFrameLogCountsEachFrameAndItsDraws) {
     const size_t rows = parts.size();
     ASSERT_GE(rows, 1u);
     ASSERT_LE(rows, 4u);
-    const size_t labels = LayoutAxisLabels(CurrentLabelSetup()).size();
+    const size_t labels = LayoutAxisLabels(CurrentLabelSetup(TestRenderer().Display)).size();
     ASSERT_GT(labels, 0u);
     struct Case {
         int32_t TextLevel;

@@ -51,7 +51,7 @@ protected:
         RECT client{};
         GetClientRect(Window, &client);
         App.MainWindow = Window;
-        App.ClientRect = {client.left, client.top, client.right, client.bottom};
+        TestRenderer().Display.ClientRect = {client.left, client.top, client.right, client.bottom};
         App.WorkMode = 0;
         App.ColorMode = 0;
         InitDevice(TestRenderer());
@@ -88,12 +88,12 @@ protected:
 };
 
 TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
-    const int32_t n = VerticesPerRow();
-    ASSERT_EQ(App.RowCount, 180);
+    const int32_t n = VerticesPerRow(TestRenderer().Display);
+    ASSERT_EQ(TestRenderer().Display.RowCount, 180);
     ASSERT_EQ(n, 150);
     for (int32_t mode : {0, 1}) {
         App.WorkMode = mode;
-        ClearHistory();
+        TestRenderer().Display.History.Clear();
         std::vector<std::vector<int32_t>> blocks;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             Block(seed);
@@ -104,8 +104,8 @@ TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
         }
         // Row r holds block 200 - r; the oldest twenty have dropped off.
         const RowRing& ring = RowSceneProbe::Ring(TestRenderer().Scene);
-        for (int32_t row = 0; row < App.RowCount; ++row) {
-            const int32_t* levels = RowLevels(ring, App.History, row);
+        for (int32_t row = 0; row < TestRenderer().Display.RowCount; ++row) {
+            const int32_t* levels = RowLevels(ring, TestRenderer().Display.History.Levels(), row);
             ASSERT_TRUE(std::equal(levels, levels + n, blocks[blocks.size() - 1 - row].begin())) << "row " << row;
         }
     }
@@ -116,10 +116,10 @@ TEST_F(DeviceFixture, HistoryAndScopeRowsHoldWhatTheCoreComputes) {
         RowSetup setup;
         setup.WorkMode = 2;
         setup.ColorMode = scheme;
-        setup.RowCount = App.RowCount;
+        setup.RowCount = TestRenderer().Display.RowCount;
         setup.Vertices = n;
         setup.FftSize = App.FftSize;
-        setup.ClientRect = App.ClientRect;
+        setup.ClientRect = TestRenderer().Display.ClientRect;
         MemoryRowStore expected(2, n);
         BuildScopeRows(setup, AppOutput().ScopeSamples.data(), expected, 0, 1);
         const std::vector<LineVertex>& got = RowSceneProbe::ScopeRows(TestRenderer().Scene);

@@ -213,8 +213,8 @@ protected:
     void Start(int width, int height) {
         Window = std::make_unique<DeviceTestWindow>(width, height);
         Window->MakeMainWindow();
-        ASSERT_EQ(App.ClientRect.right, width);
-        ASSERT_EQ(App.ClientRect.bottom, height);
+        ASSERT_EQ(TestRenderer().Display.ClientRect.right, width);
+        ASSERT_EQ(TestRenderer().Display.ClientRect.bottom, height);
         InitDevice(TestRenderer());
         ASSERT_NE(TestRenderer().Device, nullptr);
         ASSERT_TRUE(TestRenderer().Cache.Made());
@@ -224,11 +224,11 @@ protected:
 
     void RestartReference() {
         RowSetup setup;
-        setup.RowCount = App.RowCount;
-        setup.Vertices = VerticesPerRow();
+        setup.RowCount = TestRenderer().Display.RowCount;
+        setup.Vertices = VerticesPerRow(TestRenderer().Display);
         setup.FftSize = App.FftSize;
         setup.Bins = BinsKeptFor(setup.Vertices, setup.FftSize);
-        setup.ClientRect = App.ClientRect;
+        setup.ClientRect = TestRenderer().Display.ClientRect;
         Straight.Restart(setup);
         Straight.MakeBuffer();
     }
@@ -237,7 +237,7 @@ protected:
     void ModeChange(int32_t mode) {
         App.WorkMode = mode;
         ClearAnalysis();
-        ClearHistory();
+        TestRenderer().Display.History.Clear();
         Straight.Clear();
         Build();
     }
@@ -257,7 +257,8 @@ protected:
     // The resize path of the frame loop: reset, then the mode-change step.
     void ResetAt(int width, int height) {
         Straight.ReleaseBuffer();
-        if (width != App.ClientRect.right || height != App.ClientRect.bottom) Window->Resize(width, height);
+        const IntRect& client = TestRenderer().Display.ClientRect;
+        if (width != client.right || height != client.bottom) Window->Resize(width, height);
         ResetDevice(TestRenderer());
         ASSERT_FALSE(TestRenderer().Lost.Marked());
         ASSERT_TRUE(TestRenderer().Cache.Made());
@@ -312,7 +313,7 @@ protected:
     // Every event the cache follows, at the current size. Each mode runs long
     // enough for its oldest row to drop off several times.
     void EveryEvent(int32_t every) {
-        const int32_t rows = App.RowCount;
+        const int32_t rows = TestRenderer().Display.RowCount;
         ModeChange(WaterfallMode);
         Run(rows * 3 + 17, every, "waterfall");
         App.ColorMode = GreenScheme;   // S: shows with the next block
@@ -367,7 +368,7 @@ TEST_F(PictureCache, FewRowsEveryBlock) {
     EveryEvent(1);
     ResetAt(800, 200);   // a device reset
     Check("after a reset");
-    Run(App.RowCount + 30, 1, "after a reset");
+    Run(TestRenderer().Display.RowCount + 30, 1, "after a reset");
     ResetAt(833, 251);   // a resize, odd sizes
     Check("after a resize");
     EveryEvent(1);
@@ -387,9 +388,9 @@ TEST_F(PictureCache, WindowSizes) {
 TEST_F(PictureCache, FullHd) {
     Start(1920, 1080);
     ModeChange(WaterfallMode);
-    Run(App.RowCount * 2 + 11, 157, "waterfall 1920x1080");
+    Run(TestRenderer().Display.RowCount * 2 + 11, 157, "waterfall 1920x1080");
     ModeChange(SpectrogramMode);
-    Run(App.RowCount + 50, 199, "spectrogram 1920x1080");
+    Run(TestRenderer().Display.RowCount + 50, 199, "spectrogram 1920x1080");
     ModeChange(OscilloscopeMode);
     Run(3, 1, "oscilloscope 1920x1080");
     Report("1920x1080");
@@ -414,7 +415,7 @@ TEST_F(PictureCache, ABlockDrawsOnlyTheRowsThatChange) {
         App.FrequencyScale = mode >= 10 ? LogScale : LinearScale;
         mode %= 10;
         ModeChange(mode);
-        Run(App.RowCount + 5, 1000, "warm-up");
+        Run(TestRenderer().Display.RowCount + 5, 1000, "warm-up");
         const PictureCacheCounts before = PictureCacheProbe::Cost(TestRenderer().Cache);
         Run(50, 1000, "steps");
         const PictureCacheCounts after = PictureCacheProbe::Cost(TestRenderer().Cache);
@@ -433,7 +434,7 @@ TEST_F(PictureCache, ABlockDrawsOnlyTheRowsThatChange) {
 TEST_F(PictureCache, AnAxisChangeIsOneRebuildOfTheSameRows) {
     Start(800, 600);
     ModeChange(WaterfallMode);
-    Run(App.RowCount + 5, 1000, "warm-up");
+    Run(TestRenderer().Display.RowCount + 5, 1000, "warm-up");
     const int64_t newest = RowSceneProbe::Ring(TestRenderer().Scene).Newest;
     const PictureCacheCounts before = PictureCacheProbe::Cost(TestRenderer().Cache);
     SwitchAxis(LogScale);

@@ -8,6 +8,7 @@
 #include "render/overlay/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
+#include "tests/win/test_renderer.h"
 #include "tests/win/text_device_fixture.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
 TEST_F(PointerReadout, StandsOnADarkBackingBelowAndRightOfThePointer) {
     for (const int32_t dpi : {96, 192}) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
-        App.Dpi = dpi;
+        TestRenderer().Display.Dpi = dpi;
         const Picture picture = Draw(200, 100);
         ASSERT_FALSE(Text.empty());
         const int padding = DpiScaled(ReadoutPadding, dpi);
@@ -91,7 +92,7 @@ TEST_F(PointerReadout, NoneWithThePointerOutsideTheClient) {
 // inside the client.
 TEST_F(PointerReadout, ANarrowClientShortensItToTheFrequency) {
     MoveWindow(App.MainWindow, 0, 0, 120, 80, FALSE);
-    App.ClientRect = IntRect{0, 0, 120, 80};
+    TestRenderer().Display.ClientRect = IntRect{0, 0, 120, 80};
     App.FrequencyScale = LogScale;
     const Picture picture = Draw(60, 40);
     ASSERT_FALSE(Text.empty());

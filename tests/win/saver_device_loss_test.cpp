@@ -162,7 +162,7 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
     ASSERT_NE(App.MainWindow, nullptr);
     ShowWindow(App.MainWindow, SW_SHOWNORMAL);
     UpdateWindow(App.MainWindow);
-    App.ClientRect = IntRect{0, 0, width, height};
+    TestRenderer().Display.ClientRect = IntRect{0, 0, width, height};
     InitSaverDevice(TestRenderer());
     ASSERT_NE(TestRenderer().Device, nullptr);
     ASSERT_NE(TestRenderer().Font, nullptr);
@@ -216,13 +216,13 @@ void LoseTheFocusAndGetItBack(bool framedAtReset) {
     // It came back through the reset that the frames asked for, at the size of
     // the screen, and draws over the whole screen, whatever the window's client area.
     EXPECT_GE(ResetRequests, 1);
-    EXPECT_EQ(App.ClientRect.right - App.ClientRect.left, width);
-    EXPECT_EQ(App.ClientRect.bottom - App.ClientRect.top, height);
+    EXPECT_EQ(TestRenderer().Display.ClientRect.right - TestRenderer().Display.ClientRect.left, width);
+    EXPECT_EQ(TestRenderer().Display.ClientRect.bottom - TestRenderer().Display.ClientRect.top, height);
     EXPECT_FALSE(used.Windowed);
     EXPECT_EQ(used.BackBufferWidth, UINT(width));
     EXPECT_EQ(used.BackBufferHeight, UINT(height));
-    EXPECT_EQ(App.RowCount, RowCountFor(height));
-    EXPECT_EQ(VerticesPerRow(), (width - 20) / 2);
+    EXPECT_EQ(TestRenderer().Display.RowCount, RowCountFor(height));
+    EXPECT_EQ(VerticesPerRow(TestRenderer().Display), (width - 20) / 2);
     EXPECT_TRUE(TestRenderer().Cache.Made());
     EXPECT_NE(TestRenderer().Font, nullptr);
     EXPECT_EQ(TestRenderer().Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -239,7 +239,7 @@ protected:
         ShutdownDevice(TestRenderer());
         if (App.MainWindow) DestroyWindow(App.MainWindow);
         App.MainWindow = nullptr;
-        App.ClientRect = {};
+        TestRenderer().Display.ClientRect = {};
         UnregisterMainClass(Instance());
     }
 };

@@ -65,7 +65,7 @@ protected:
         ASSERT_NE(App.MainWindow, nullptr);
         ShowWindow(App.MainWindow, SW_SHOWNORMAL);
         UpdateWindow(App.MainWindow);
-        App.ClientRect = IntRect{0, 0, width, height};
+        TestRenderer().Display.ClientRect = IntRect{0, 0, width, height};
     }
     void TearDown() override {
         ShutdownDevice(TestRenderer());
@@ -101,15 +101,15 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
     EXPECT_EQ(used.PresentationInterval, UINT(D3DPRESENT_INTERVAL_IMMEDIATE));
 
     // The rest of the set-up is the analyser's, at the screen's size.
-    EXPECT_EQ(App.RowCount, RowCountFor(height));
-    EXPECT_EQ(VerticesPerRow(), VerticesPerRowFor(width, App.FftSize));
+    EXPECT_EQ(TestRenderer().Display.RowCount, RowCountFor(height));
+    EXPECT_EQ(VerticesPerRow(TestRenderer().Display), VerticesPerRowFor(width, App.FftSize));
     EXPECT_TRUE(TestRenderer().Cache.Made());
     EXPECT_TRUE(TestRenderer().Cache.RowStream().Made());
     EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(App.FftSize));
     EXPECT_EQ(AppOutput().ScopeSamples.size(), size_t(App.FftSize));
-    EXPECT_EQ(App.History.size(), size_t(App.RowCount) * size_t(App.FftSize));
+    EXPECT_EQ(TestRenderer().Display.History.Levels().size(), size_t(TestRenderer().Display.RowCount) * size_t(App.FftSize));
     EXPECT_NE(TestRenderer().GdiFont, nullptr);
-    EXPECT_EQ(AppOutput().GeometryDirty.load(), 1);
+    EXPECT_TRUE(TestRenderer().Scene.BuildIsOwed());
 
     // A frame can be presented to the screen.
     EXPECT_EQ(TestRenderer().Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);

@@ -3,6 +3,7 @@
 #include "shell/window/MainWindow.h"
 #include "state/AppState.h"
 #include "tests/win/saver_fakes_test.h"
+#include "tests/win/test_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -140,10 +141,10 @@ TEST_F(SaverEntry, FullScreenRunStartsAndEndsInOrderWithTheCursorHidden) {
         EXPECT_EQ(outer.right, width);
         EXPECT_EQ(outer.bottom, height);
         // Set whole, not read from the window, whose frame takes some of it.
-        EXPECT_EQ(App.ClientRect.left, 0);
-        EXPECT_EQ(App.ClientRect.top, 0);
-        EXPECT_EQ(App.ClientRect.right, width);
-        EXPECT_EQ(App.ClientRect.bottom, height);
+        EXPECT_EQ(TestRenderer().Display.ClientRect.left, 0);
+        EXPECT_EQ(TestRenderer().Display.ClientRect.top, 0);
+        EXPECT_EQ(TestRenderer().Display.ClientRect.right, width);
+        EXPECT_EQ(TestRenderer().Display.ClientRect.bottom, height);
     };
     const int before = CursorLevel();
     std::string line = "/s";
