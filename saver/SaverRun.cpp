@@ -44,8 +44,8 @@ private:
 
     int32_t EndWithoutDevice() override { return 0; }
 
-    // The display takes the primary monitor; nothing of the desktop may show on
-    // the others either.
+    // The main window's device takes the primary monitor; every other monitor
+    // shows the display too, through a renderer of its own.
     void DeviceOpened(HINSTANCE instance) override { CoverOtherMonitors(instance); }
 
     void LoopStarting() override { ShowCursor(FALSE); }

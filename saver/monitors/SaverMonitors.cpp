@@ -1,8 +1,14 @@
 #include "saver/monitors/SaverMonitors.h"
 
+#include "render/renderer/Device.h"
+#include "render/renderer/Renderer.h"
 #include "saver/monitors/SaverWindow.h"
+#include "shell/window/MainWindow.h"
 #include "shell/window/WindowClass.h"
+#include "shell/window/WindowDpi.h"
 #include "state/AppState.h"
+
+#include <utility>
 
 namespace {
 
@@ -14,8 +20,8 @@ BOOL CALLBACK AddOtherMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
     return TRUE;
 }
 
-bool RegisterBlankClass(HINSTANCE instance) {
-    const WNDCLASSEXA windowClass = BlackWindowClass(instance, BlankClassName, SaverBlankProc);
+bool RegisterMonitorClass(HINSTANCE instance) {
+    const WNDCLASSEXA windowClass = BlackWindowClass(instance, MonitorClassName, SaverMonitorProc);
     return RegisterClassExA(&windowClass) != 0;
 }
 
@@ -34,22 +40,41 @@ std::vector<RECT> OtherMonitorAreas() {
     return areas;
 }
 
-HWND CreateBlankWindow(HINSTANCE instance, const RECT& area) {
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, BlankClassName, "", WS_POPUP, area.left,
+HWND CreateMonitorWindow(HINSTANCE instance, const RECT& area) {
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MonitorClassName, "", WS_POPUP, area.left,
                                   area.top, area.right - area.left, area.bottom - area.top, nullptr, nullptr,
                                   instance, nullptr);
     if (window != nullptr) ShowWindow(window, SW_SHOWNOACTIVATE);
     return window;
 }
 
-void CoverOtherMonitors(HINSTANCE instance) {
-    const std::vector<RECT> areas = OtherMonitorAreas();
-    if (areas.empty() || !RegisterBlankClass(instance)) return;
-    for (const RECT& area : areas) CreateBlankWindow(instance, area);
+bool AddMonitorRenderer(HWND window) {
+    RECT client{};
+    if (!GetClientRect(window, &client)) return false;
+    Owned<CRenderer> renderer = MakeRenderer(window);
+    renderer->Display.ClientRect = IntRect{client.left, client.top, client.right, client.bottom};
+    // Before the text is made: each monitor's text is at its own DPI.
+    renderer->Display.Dpi = WindowDpi(window);
+    // A renderer without a device would hold every other window's frames back
+    // (the frame loop waits for all of them); the window stays black instead.
+    InitDevice(*renderer);
+    if (renderer->Device == nullptr) return false;
+    App.Renderers.push_back(std::move(renderer));
+    return true;
 }
 
-LRESULT CALLBACK SaverBlankProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void CoverOtherMonitors(HINSTANCE instance) {
+    const std::vector<RECT> areas = OtherMonitorAreas();
+    if (areas.empty() || !RegisterMonitorClass(instance)) return;
+    for (const RECT& area : areas)
+        if (HWND window = CreateMonitorWindow(instance, area)) AddMonitorRenderer(window);
+}
+
+LRESULT CALLBACK SaverMonitorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_PAINT:
+        HandlePaintMessage(window);
+        return 0;
     case WM_MOUSEMOVE:
         return SaverWindowProc(App.MainWindow, message, wParam, InMainWindow(window, lParam));
     case WM_KEYDOWN:

@@ -442,29 +442,31 @@ class WinEnv:
 
 # --- two monitors ------------------------------------------------------------
 
-MONITOR = (1024, 768)   # each of the two monitors of a TwoMonitorEnv
+MONITOR = (1024, 768)   # each of the two monitors of a TwoMonitorEnv, unless it is given others
 
 
 class TwoMonitorEnv(WinEnv):
-    """A WinEnv whose screen is two monitors side by side, (0,0)-(1024,768) the
-    primary and (1024,0)-(2048,768): Xvfb cannot place two screens apart, so a
+    """A WinEnv whose screen is two monitors side by side, the primary of size
+    `first` at (0,0) and the other of size `second` to its right, their tops
+    level (both MONITOR unless given): Xvfb cannot place two screens apart, so a
     Xephyr with two screens under Xinerama runs inside the Xvfb, and Wine is told
     not to use XRandR there (in this environment's own prefix), which makes it
-    see two monitors. DISPLAY is the Xephyr's; screenshots cover both monitors."""
+    see two monitors. DISPLAY is the Xephyr's; screenshots cover both monitors
+    (below a shorter one, the root's pixels belong to no monitor)."""
 
-    def __init__(self, template, **kwargs):
-        w, h = MONITOR
-        super().__init__(template, screen=(2 * w, h), **kwargs)
+    def __init__(self, template, first=MONITOR, second=MONITOR, **kwargs):
+        self.monitors = (tuple(first), tuple(second))
+        super().__init__(template, screen=(first[0] + second[0], max(first[1], second[1])), **kwargs)
         self.xephyr = None
 
     def _start_screen(self):
         super()._start_screen()   # the Xvfb that holds the Xephyr's two windows
-        size = "{}x{}".format(*MONITOR)
+        first, second = ("{}x{}".format(*m) for m in self.monitors)
 
         def keep(server):
             self.xephyr = server
             self.procs.append(server)
         # It runs on the Xvfb's display: DISPLAY moves to its own only once it is up.
-        self._start_x_server("Xephyr", ["+xinerama", "-screen", size, "-screen", size, "-nolisten", "tcp"],
+        self._start_x_server("Xephyr", ["+xinerama", "-screen", first, "-screen", second, "-nolisten", "tcp"],
                              keep, env=self.env)
         self.reg_add("UseXRandR", "N", kind="REG_SZ", key=r"HKCU\Software\Wine\X11 Driver")

@@ -1,6 +1,8 @@
-"""The screen saver's full-screen run on a desktop of two monitors side by side:
-the live display on the primary monitor, the other one black over whatever was
-on it, and a pointer move there ends the run as on the display."""
+"""The screen saver's full-screen run on a desktop of two monitors side by side,
+the second smaller than the primary: the live display on each monitor, laid
+out at that monitor's own size, nothing of the desktop showing on either, the
+display keys acting on both, and a pointer move on the second ends the run as
+on the primary."""
 
 import subprocess
 
@@ -9,27 +11,28 @@ import pytest
 from PIL import Image
 
 import harness
-from analyser_helpers import Analyser, tone_at, tone_column
+from analyser_helpers import Analyser, log_x, newest_curve_mask, tone_at, tone_column
 
 GREEN = 1
 WIDE_1K = tone_column(1000, wide=True)
-WIDTH, HEIGHT = harness.MONITOR
+FIRST = harness.MONITOR
+SECOND = (800, 600)
 # Another program's window on the second monitor, and where the pointer rests
 # there, beside that window.
-OTHER_WINDOW = (WIDTH + 200, 150, 400, 300)   # x, y, width, height
-REST = (WIDTH + 800, 600)
+OTHER_WINDOW = (FIRST[0] + 200, 150, 400, 300)   # x, y, width, height
+REST = (FIRST[0] + 700, 550)
 YELLOW = (255, 255, 0)
 
 
 @pytest.fixture
 def two_monitors(template_prefix):
-    with harness.TwoMonitorEnv(template_prefix) as env:
+    with harness.TwoMonitorEnv(template_prefix, second=SECOND) as env:
         yield env
 
 
 def monitors(img):
     """The screenshot cut into the primary monitor's part and the second one's."""
-    return img[:, :WIDTH], img[:, WIDTH:]
+    return img[:FIRST[1], :FIRST[0]], img[:SECOND[1], FIRST[0]:FIRST[0] + SECOND[0]]
 
 
 def yellow_pixels(img):
@@ -37,8 +40,18 @@ def yellow_pixels(img):
     return int(np.all(diff <= 8, axis=2).sum())
 
 
-def lit_pixels(img):
-    return int((img.astype(int).sum(axis=2) > 30).sum())
+def curve_right_end(img):
+    """The rightmost column of the newest curve, or -1 when none shows."""
+    xs = np.nonzero(newest_curve_mask(img, GREEN))[1]
+    return int(xs.max()) if len(xs) else -1
+
+
+def laid_out_at(img, width):
+    """The newest curve ends where the last vertex of a row of that width lies:
+    (width - 20) / 2 vertices two pixels apart from x = 10. A picture laid out
+    at another monitor's width ends elsewhere, or at the cut's edge."""
+    last = 10 + 2 * ((width - 20) // 2 - 1)
+    return abs(curve_right_end(img) - last) <= 3
 
 
 def open_other_window(env):
@@ -53,7 +66,7 @@ def open_other_window(env):
                        60, message="the other program's window on the second monitor")
 
 
-def test_the_run_covers_both_monitors_and_a_move_on_the_second_ends_it(two_monitors, request):
+def test_each_monitor_shows_the_tone_at_its_own_size_and_a_move_on_the_second_ends_the_run(two_monitors, request):
     env = two_monitors
     open_other_window(env)
     env.xdotool("mousemove", *REST)
@@ -61,18 +74,29 @@ def test_the_run_covers_both_monitors_and_a_move_on_the_second_ends_it(two_monit
     saver = Analyser(env, "saver-" + request.node.name).launch(harness.SAVER, "/s")
     env.find_window("Varnelscope", timeout=180)
 
-    def both_covered():
-        if saver.proc.poll() is not None:
-            raise AssertionError(f"the saver ended with {saver.proc.returncode}")
-        first, second = monitors(env.screenshot())
-        return tone_at(first, GREEN, WIDE_1K) and lit_pixels(second) == 0
+    def both_show(columns):
+        def shown():
+            if saver.proc.poll() is not None:
+                raise AssertionError(f"the saver ended with {saver.proc.returncode}")
+            parts = monitors(env.screenshot())
+            return all(tone_at(part, GREEN, column) and laid_out_at(part, size[0]) and yellow_pixels(part) == 0
+                       for part, size, column in zip(parts, (FIRST, SECOND), columns))
+        return shown
 
-    try:
-        harness.wait_until(both_covered, 120, interval=0.3,
-                           message="the tone on the first monitor and the second all black")
-    except TimeoutError:
-        saver.save(env.screenshot(), "not-covered")
-        raise
+    def wait_both(columns, what):
+        try:
+            harness.wait_until(both_show(columns), 120, interval=0.3, message=what)
+        except TimeoutError:
+            saver.save(env.screenshot(), "not-shown")
+            raise
+
+    # The linear axis puts the tone at the same column at every width.
+    wait_both((WIDE_1K, WIDE_1K), "the tone on both monitors, each picture at its monitor's width")
+    # The log axis spreads 20 Hz - 20 kHz over each monitor's own width: the
+    # tone moves to a column of its own on each.
+    env.key("l")
+    wait_both([round(log_x(1000, size[0])) for size in (FIRST, SECOND)],
+              "the tone on the log axis of each monitor's width")
 
     # A move of a few pixels on the second monitor ends the run.
     env.xdotool("mousemove", REST[0] + 5, REST[1])

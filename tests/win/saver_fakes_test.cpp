@@ -1,5 +1,6 @@
 #include "tests/win/saver_fakes_test.h"
 
+#include "render/renderer/Device.h"
 #include "render/renderer/Renderer.h"
 #include "saver/monitors/SaverDevice.h"
 #include "saver/core/SaverPointer.h"
@@ -24,6 +25,13 @@ void ResetSaverState() {
 PointerRest PointerRestOf(HWND window) {
     const auto* rest = static_cast<const PointerRest*>(GetPropA(window, PointerRestProperty));
     return rest != nullptr ? *rest : PointerRest{};
+}
+
+// The other monitors' windowed devices.
+long InitDevice(CRenderer& renderer) {
+    RecordCall("InitDevice", renderer.Window);
+    if (Fakes.DeviceCreates) renderer.Device = FakeDevice();
+    return renderer.Device ? 0 : E_FAIL;
 }
 
 void InitSaverDevice(CRenderer& renderer) {

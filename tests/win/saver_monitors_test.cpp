@@ -1,9 +1,11 @@
-// The black windows over the monitors besides the primary one: input on them
-// ends the run as on the main window, the display keys go on working there,
-// and a screen with one monitor gets none of them.
+// The windows over the monitors besides the primary one: each gets a renderer
+// of its own at its size and DPI, a paint asks for a frame, input on them ends
+// the run as on the main window, the display keys go on working there, and a
+// screen with one monitor gets none of them.
 
 #include "saver/monitors/SaverMonitors.h"
 
+#include "render/renderer/Renderer.h"
 #include "saver/core/SaverPointer.h"
 #include "saver/SaverRun.h"
 #include "saver/monitors/SaverWindow.h"
@@ -23,25 +25,25 @@ HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
 // A main window at (0, 0) and one black window over the screen area
 // (300, 200)-(500, 350), which the main window's client area overlaps: the same
 // screen point can be reported by either of them.
-class BlankWindow : public testing::Test {
+class MonitorWindow : public testing::Test {
 protected:
     void SetUp() override {
         ResetSaverState();
         ASSERT_NO_FATAL_FAILURE(OpenMainWindow(SaverWindowProc, 640, 480, main));
         App.MainWindow = main;
-        WNDCLASSEXA blankClass{};
-        blankClass.cbSize = sizeof(blankClass);
-        blankClass.lpfnWndProc = SaverBlankProc;
-        blankClass.hInstance = Instance();
-        blankClass.lpszClassName = BlankClassName;
-        ASSERT_TRUE(RegisterClassExA(&blankClass));
-        blank = CreateBlankWindow(Instance(), RECT{300, 200, 500, 350});
+        WNDCLASSEXA monitorClass{};
+        monitorClass.cbSize = sizeof(monitorClass);
+        monitorClass.lpfnWndProc = SaverMonitorProc;
+        monitorClass.hInstance = Instance();
+        monitorClass.lpszClassName = MonitorClassName;
+        ASSERT_TRUE(RegisterClassExA(&monitorClass));
+        blank = CreateMonitorWindow(Instance(), RECT{300, 200, 500, 350});
         ASSERT_NE(blank, nullptr);
     }
     void TearDown() override {
         DestroyWindow(blank);
         DestroyWindow(main);
-        UnregisterClassA(BlankClassName, Instance());
+        UnregisterClassA(MonitorClassName, Instance());
         UnregisterMainClass(Instance());
         ResetSaverState();
     }
@@ -64,7 +66,7 @@ protected:
     HWND blank = nullptr;
 };
 
-TEST_F(BlankWindow, IsABlackTopmostBorderlessWindowOverItsAreaThatLeavesTheFocusAlone) {
+TEST_F(MonitorWindow, IsABlackTopmostBorderlessWindowOverItsAreaThatLeavesTheFocusAlone) {
     SetForegroundWindow(main);
     RECT outer{};
     GetWindowRect(blank, &outer);
@@ -78,10 +80,10 @@ TEST_F(BlankWindow, IsABlackTopmostBorderlessWindowOverItsAreaThatLeavesTheFocus
     EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
     EXPECT_TRUE(GetWindowLongA(blank, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(SendMessageA(blank, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(blank), 0), MA_NOACTIVATE);
-    EXPECT_EQ(GetForegroundWindow(), main) << "the blank window took the focus";
+    EXPECT_EQ(GetForegroundWindow(), main) << "the monitor's window took the focus";
 }
 
-TEST_F(BlankWindow, ClicksAKeyOrACloseEndTheRunAndTheDisplayKeysDoNot) {
+TEST_F(MonitorWindow, ClicksAKeyOrACloseEndTheRunAndTheDisplayKeysDoNot) {
     struct Case {
         const char* what;
         UINT message;
@@ -112,7 +114,7 @@ TEST_F(BlankWindow, ClicksAKeyOrACloseEndTheRunAndTheDisplayKeysDoNot) {
     EXPECT_EQ(App.ColorMode, 1);
 }
 
-TEST_F(BlankWindow, APointerMoveCountsInScreenPlacesWhicheverWindowReportsIt) {
+TEST_F(MonitorWindow, APointerMoveCountsInScreenPlacesWhicheverWindowReportsIt) {
     // The first move, on the blank window, only records where the pointer is.
     EXPECT_FALSE(Quits(blank, WM_MOUSEMOVE, 0, At(blank, 350, 250)));
     POINT recorded{350, 250};
@@ -132,6 +134,39 @@ TEST_F(BlankWindow, APointerMoveCountsInScreenPlacesWhicheverWindowReportsIt) {
     EXPECT_TRUE(Quits(blank, WM_MOUSEMOVE, 0, At(blank, 400, 300)));
 }
 
+// Each monitor's window draws through a renderer of its own, at the window's
+// whole client area, made after the main window's; a paint there asks for a
+// frame, as on the main window.
+TEST_F(MonitorWindow, GetsARendererOfItsOwnAtItsSizeAndAPaintAsksForAFrame) {
+    App.Renderers.push_back(MakeRenderer(main));
+    ASSERT_TRUE(AddMonitorRenderer(blank));
+    ASSERT_EQ(App.Renderers.size(), 2u);
+    const CRenderer* renderer = RendererOf(blank);
+    ASSERT_EQ(renderer, App.Renderers.back().get());
+    EXPECT_NE(renderer, RendererOf(main));
+    EXPECT_EQ(WindowOfLastCall("InitDevice"), blank);
+    EXPECT_EQ(renderer->Display.ClientRect.Width(), 200);
+    EXPECT_EQ(renderer->Display.ClientRect.Height(), 150);
+    EXPECT_GE(renderer->Display.Dpi, BaseDpi);
+
+    App.FrameNeeded = 0;
+    InvalidateRect(blank, nullptr, FALSE);
+    UpdateWindow(blank);
+    EXPECT_EQ(App.FrameNeeded, 1);
+    RECT stale{};
+    EXPECT_FALSE(GetUpdateRect(blank, &stale, FALSE)) << "the paint was not validated";
+}
+
+// A monitor whose device cannot be made keeps its window black and adds no
+// renderer, which would hold every other window's frames back.
+TEST_F(MonitorWindow, WithoutADeviceAddsNoRenderer) {
+    Fakes.DeviceCreates = false;
+    EXPECT_FALSE(AddMonitorRenderer(blank));
+    EXPECT_TRUE(App.Renderers.empty());
+    EXPECT_EQ(RendererOf(blank), nullptr);
+    EXPECT_TRUE(IsWindowVisible(blank));
+}
+
 // The test screen is one monitor: nothing is covered, and the run's windows
 // are the main window's alone, as before there were several monitors.
 TEST(OneMonitor, TheRunMakesNoOtherWindow) {
@@ -139,7 +174,7 @@ TEST(OneMonitor, TheRunMakesNoOtherWindow) {
     EXPECT_TRUE(OtherMonitorAreas().empty());
     ResetSaverState();
     bool blankSeen = true;
-    Fakes.Hooks["RunFrameLoop"] = [&blankSeen] { blankSeen = FindWindowA(BlankClassName, nullptr) != nullptr; };
+    Fakes.Hooks["RunFrameLoop"] = [&blankSeen] { blankSeen = FindWindowA(MonitorClassName, nullptr) != nullptr; };
     std::string line = "/s";
     EXPECT_EQ(RunSaver(Instance(), line.data(), SW_SHOWNORMAL), 0);
     EXPECT_FALSE(blankSeen);
