@@ -138,9 +138,9 @@ TEST_F(MonitorWindow, APointerMoveCountsInScreenPlacesWhicheverWindowReportsIt) 
 // whole client area, made after the main window's; a paint there asks for a
 // frame, as on the main window.
 TEST_F(MonitorWindow, GetsARendererOfItsOwnAtItsSizeAndAPaintAsksForAFrame) {
-    App.Renderers.push_back(MakeRenderer(main));
+    const size_t before = App.Renderers.size();
     ASSERT_TRUE(AddMonitorRenderer(blank));
-    ASSERT_EQ(App.Renderers.size(), 2u);
+    ASSERT_EQ(App.Renderers.size(), before + 1);
     const CRenderer* renderer = RendererOf(blank);
     ASSERT_EQ(renderer, App.Renderers.back().get());
     EXPECT_NE(renderer, RendererOf(main));
@@ -161,8 +161,9 @@ TEST_F(MonitorWindow, GetsARendererOfItsOwnAtItsSizeAndAPaintAsksForAFrame) {
 // renderer, which would hold every other window's frames back.
 TEST_F(MonitorWindow, WithoutADeviceAddsNoRenderer) {
     Fakes.DeviceCreates = false;
+    const size_t before = App.Renderers.size();
     EXPECT_FALSE(AddMonitorRenderer(blank));
-    EXPECT_TRUE(App.Renderers.empty());
+    EXPECT_EQ(App.Renderers.size(), before);
     EXPECT_EQ(RendererOf(blank), nullptr);
     EXPECT_TRUE(IsWindowVisible(blank));
 }
