@@ -11,7 +11,7 @@ import pytest
 from PIL import Image
 
 import harness
-from analyser_helpers import Analyser, log_x, newest_curve_mask, tone_at, tone_column
+from analyser_helpers import Analyser, log_x, solid_row, tone_at, tone_column
 
 GREEN = 1
 WIDE_1K = tone_column(1000, wide=True)
@@ -40,18 +40,12 @@ def yellow_pixels(img):
     return int(np.all(diff <= 8, axis=2).sum())
 
 
-def curve_right_end(img):
-    """The rightmost column of the newest curve, or -1 when none shows."""
-    xs = np.nonzero(newest_curve_mask(img, GREEN))[1]
-    return int(xs.max()) if len(xs) else -1
-
-
-def laid_out_at(img, width):
-    """The newest curve ends where the last vertex of a row of that width lies:
-    (width - 20) / 2 vertices two pixels apart from x = 10. A picture laid out
-    at another monitor's width ends elsewhere, or at the cut's edge."""
-    last = 10 + 2 * ((width - 20) // 2 - 1)
-    return abs(curve_right_end(img) - last) <= 3
+def laid_out_at(img, size):
+    """The newest row's flat part lies 20 pixels above the bottom of a picture of
+    that height: one laid out at another monitor's height lies elsewhere, or
+    beyond the monitor's edge. The width shows in the log axis's columns."""
+    row = solid_row(img, GREEN)
+    return row is not None and abs(row - (size[1] - 20)) <= 3
 
 
 def open_other_window(env):
@@ -79,7 +73,7 @@ def test_each_monitor_shows_the_tone_at_its_own_size_and_a_move_on_the_second_en
             if saver.proc.poll() is not None:
                 raise AssertionError(f"the saver ended with {saver.proc.returncode}")
             parts = monitors(env.screenshot())
-            return all(tone_at(part, GREEN, column) and laid_out_at(part, size[0]) and yellow_pixels(part) == 0
+            return all(tone_at(part, GREEN, column) and laid_out_at(part, size) and yellow_pixels(part) == 0
                        for part, size, column in zip(parts, (FIRST, SECOND), columns))
         return shown
 
@@ -91,7 +85,7 @@ def test_each_monitor_shows_the_tone_at_its_own_size_and_a_move_on_the_second_en
             raise
 
     # The linear axis puts the tone at the same column at every width.
-    wait_both((WIDE_1K, WIDE_1K), "the tone on both monitors, each picture at its monitor's width")
+    wait_both((WIDE_1K, WIDE_1K), "the tone on both monitors, each picture at its monitor's height")
     # The log axis spreads 20 Hz - 20 kHz over each monitor's own width: the
     # tone moves to a column of its own on each.
     env.key("l")
