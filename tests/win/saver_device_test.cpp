@@ -105,9 +105,11 @@ TEST_F(SaverDevice, TakesTheWholeScreenAndFinishesTheSetUp) {
     EXPECT_EQ(VerticesPerRow(TestRenderer().Display), VerticesPerRowFor(width, App.FftSize));
     EXPECT_TRUE(TestRenderer().Cache.Made());
     EXPECT_TRUE(TestRenderer().Cache.RowStream().Made());
-    EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(App.FftSize));
+    // Room for the largest transform's line, and History rows of its bins.
+    EXPECT_EQ(AppOutput().SpectrumLine.size(), size_t(LargestTransformSize));
     EXPECT_EQ(AppOutput().ScopeSamples.size(), size_t(App.FftSize));
-    EXPECT_EQ(TestRenderer().Display.History.Levels().size(), size_t(TestRenderer().Display.RowCount) * size_t(App.FftSize));
+    const WindowDisplay& display = TestRenderer().Display;
+    EXPECT_EQ(display.History.Levels().size(), size_t(display.RowCount) * size_t(App.HistoryRowLength));
     EXPECT_NE(TestRenderer().GdiFont, nullptr);
     EXPECT_TRUE(TestRenderer().Scene.BuildIsOwed());
 
