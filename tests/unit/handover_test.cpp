@@ -3,7 +3,8 @@
 // row and a live row in turn, as the capture thread does;
 // the test's own thread plays the main thread: it rebuilds on GeometryDirty,
 // clears the arrays and switches the display mode and the wide spectrum. Every
-// line the main side reads must be the whole result of one block, or zeros.
+// line the main side reads must be the whole result of one block, or zeros;
+// and every level meter reading it takes one that was published whole.
 
 #include "analysis/BlockAnalysis.h"
 #include "state/AppState.h"
@@ -176,4 +177,43 @@ TEST_F(Handover, EveryLineReadIsOneWholeBlock) {
                 std::chrono::duration<double>(Clock::now() - start).count());
     EXPECT_EQ(reader.mixed, 0) << "first mixed read: " << reader.firstMix;
     EXPECT_TRUE(reader.Enough()) << "too little progress before the deadline";
+}
+
+// The level meter's readings cross the same way: every reading the main side
+// takes, the bar's and the level line's, is one the capture side published,
+// never parts of two.
+TEST_F(Handover, EveryMeterReadingTakenIsOnePublished) {
+    // Readings whose parts agree: a sine of that peak, clipped at the rails.
+    const auto reading = [](int32_t peak) {
+        return MeterReading{double(peak) * double(peak) / 2.0, peak, peak >= 32767};
+    };
+    const auto whole = [&](const MeterReading& r) { return r == reading(r.Peak); };
+    std::atomic<bool> stop{false};
+    std::thread capture([&] {
+        for (int32_t i = 0; !stop.load(std::memory_order_relaxed); ++i)
+            App.Analysis.PublishMeter(reading(32000 + i % 769), i % 8 == 7);
+    });
+    long taken = 0, rows = 0, mixed = 0;
+    const auto start = Clock::now();
+    const auto minimum = start + std::chrono::seconds(1);
+    const auto deadline = start + std::chrono::seconds(60);
+    while (!((Clock::now() >= minimum && taken >= 1000 && rows >= 1000) || Clock::now() >= deadline)) {
+        MeterReading now;
+        if (App.Analysis.TakeMeter(now)) {
+            ++taken;
+            if (!whole(now)) ++mixed;
+        }
+        const MeterReading atRow = CAnalysisRead(App.Analysis).MeterAtRow();
+        if (atRow.Peak != 0) {
+            ++rows;
+            if (!whole(atRow)) ++mixed;
+        }
+        std::this_thread::yield();
+    }
+    stop = true;
+    capture.join();
+    std::printf("meter readings taken %ld, row readings read %ld\n", taken, rows);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GE(taken, 1000) << "too little progress before the deadline";
+    EXPECT_GE(rows, 1000) << "too little progress before the deadline";
 }
