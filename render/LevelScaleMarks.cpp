@@ -18,9 +18,9 @@
 
 namespace {
 
-// Pixel rows of the key's gradient per strip: each strip stays far below
-// the row stream's room, which follows the client's width.
-constexpr int32_t KeyRowsPerStrip = 24;
+// Pixel rows of the key's gradient per strip: each strip stays below the row
+// stream's room, which follows the client's width.
+constexpr int32_t KeyRowsPerStrip = 60;
 
 bool MarksShown() { return App.LevelScale == DbfsLevels && App.TextLevel != TextNone; }
 
@@ -51,15 +51,20 @@ void DrawStrip(CRenderer& renderer, const std::vector<LineVertex>& strip) {
         Note(renderer.Log.get(), &IFrameSink::Draw);
 }
 
+// Every line in one strip, a draw a frame rather than one a line: each line
+// out to the right and back over itself, then down the left edge to the next,
+// which draws the scale's axis there too.
 void DrawLevelLines(CRenderer& renderer) {
     const WaterfallLevelMarks marks = LayoutWaterfallLevels(MarkSetup(renderer));
-    std::vector<LineVertex> line(2);
+    const auto left = static_cast<float>(marks.LineLeft), right = static_cast<float>(marks.LineRight);
+    std::vector<LineVertex> strip;
     for (const int32_t row : marks.LineRows) {
         const float y = GeometryY(renderer, row);
-        line[0] = {static_cast<float>(marks.LineLeft), y, 0.0f, LevelLineColour};
-        line[1] = {static_cast<float>(marks.LineRight), y, 0.0f, LevelLineColour};
-        DrawStrip(renderer, line);
+        strip.push_back({left, y, 0.0f, LevelLineColour});
+        strip.push_back({right, y, 0.0f, LevelLineColour});
+        strip.push_back({left, y, 0.0f, LevelLineColour});
     }
+    if (strip.size() >= 2) DrawStrip(renderer, strip);
 }
 
 // The gradient as strips running back and forth across the key, one pass per
