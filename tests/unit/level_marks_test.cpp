@@ -54,7 +54,9 @@ TEST(LevelMarks, WaterfallLabelsStandOnTheirLevelsEveryStepTheTextLeavesRoomFor)
             EXPECT_EQ(marks.LineRows[i], CurveRow(dbfs, c.FloorDepth)) << dbfs;
             // Each label stands on its line, clear of the one below.
             EXPECT_EQ(marks.Labels[i].Box.bottom, marks.LineRows[i]);
-            if (i > 0) EXPECT_GE(marks.Labels[i].Box.top, marks.Labels[i - 1].Box.bottom);
+            if (i > 0) {
+                EXPECT_GE(marks.Labels[i].Box.top, marks.Labels[i - 1].Box.bottom);
+            }
         }
         EXPECT_EQ(marks.LineLeft, 10);
         EXPECT_EQ(marks.LineRight, 10 + 2 * 389);

@@ -350,8 +350,9 @@ TEST(IdleStep, PointerMovesFoldIntoOneFrameAndNoneWithoutText) {
             HandlePointerMove(nullptr);
             IdleStep(Open);
         }
-        if (Clock::now() < first + CPointerFramePacing::RefreshInterval)
+        if (Clock::now() < first + CPointerFramePacing::RefreshInterval) {
             EXPECT_EQ(CallCount("RenderFrame"), 0) << "a frame before the moves' frame was due";
+        }
         StepPast(first + CPointerFramePacing::RefreshInterval);
         EXPECT_EQ(CallCount("RenderFrame"), c.Frames / 2);
         EXPECT_EQ(App.PointerInside, 1);
