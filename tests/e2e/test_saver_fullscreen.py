@@ -4,11 +4,10 @@ input that ends it, and the settings it shares with the analyser."""
 
 import re
 
-import numpy as np
 import pytest
 
 import harness
-from analyser_helpers import (HELP_GREEN, Analyser, colour_mask, curve_peak, help_shown,
+from analyser_helpers import (Analyser, curve_peak, help_shown,
                               labels_shown, lit_rows, spectrogram_tone, start_analyser, tone_at, tone_column)
 from resume_helpers import kill_and_bring_back_audio
 
@@ -74,13 +73,6 @@ def near(tone_found, column, channel, tol=4):
     return abs(tone_found[0] - column) <= tol and tone_found[1] == channel
 
 
-def help_right_end(img):
-    """The rightmost column of the help line's green at the top left."""
-    mask = colour_mask(img[4:34], HELP_GREEN, tol=4)
-    columns = np.nonzero(mask.any(axis=0))[0]
-    return int(columns.max()) if len(columns) else None
-
-
 @pytest.mark.parametrize("line", [["/s"], ["/S"], ["/p", "123", "/s"]])
 def test_run_covers_the_screen_with_the_spectrum_and_the_savers_help_line(tone, request, line):
     saver = start_saver(tone, request, *line)
@@ -96,23 +88,38 @@ def test_run_covers_the_screen_with_the_spectrum_and_the_savers_help_line(tone, 
     assert ended_with(saver) == 0
 
 
+def help_lines_drawn(log):
+    """The help text's lines of the newest frame the program has presented, as it
+    drew them (its text log: one line a frame, the frame's texts after tabs)."""
+    frames = log.read_text().splitlines() if log.exists() else []
+    for frame in reversed(frames):
+        texts = frame.split("\t")[1:]
+        if texts and texts[0].startswith("Keyboard controls:"):
+            return texts[:next(i for i, t in enumerate(texts) if t.startswith("Input ("))]
+    return []
+
+
 def test_help_line_names_no_about_key(tone, request):
+    """Both help texts are long enough to wrap at the screen's width, so the text
+    the screen shows is read from what each program drew while its help line showed."""
+    log = tone.root / "text.log"
+    tone.env["VARNELSCOPE_TEXT_LOG"] = "Z:" + str(log)
     saver = start_saver(tone, request, "/s")
-    saver_end = help_right_end(saver.wait_for(help_shown, 30, "the help line"))
+    saver.wait_for(help_shown, 30, "the help line")
+    harness.wait_until(lambda: help_lines_drawn(log), 30, message="the saver's help lines in its text log")
+    saver_help = " ".join(help_lines_drawn(log))
     saver.key("Escape")
     assert ended_with(saver) == 0
 
-    # Wide enough for the whole of the analyser's longer line (the saver's has the screen).
+    log.unlink()
     analyser = start_analyser(tone, request)
-    # Wide enough for the analyser's whole help text on one line, as the saver's is.
-    analyser.resize(1200, 600)
-    analyser.wait_size(1200, 600)
-    analyser_end = help_right_end(analyser.wait_for(lambda img: img.shape[1] == 1200 and help_shown(img), 30,
-                                                    "the analyser's help line"))
+    analyser.wait_for(help_shown, 30, "the analyser's help line")
+    harness.wait_until(lambda: help_lines_drawn(log), 30, message="the analyser's help lines in its text log")
+    analyser_help = " ".join(help_lines_drawn(log))
     analyser.close()
-    # ", 'a' - about" is some 80 px of the analyser's line; same font, same place.
-    assert saver_end is not None and analyser_end is not None
-    assert analyser_end - saver_end >= 40, (saver_end, analyser_end)
+    # The saver has neither the About box nor a hold; everything else is the same.
+    assert "'i' - input" in saver_help and "'a' - about" not in saver_help and "'p' - hold" not in saver_help, saver_help
+    assert "'a' - about" in analyser_help and "'p' - hold" in analyser_help, analyser_help
 
 
 def test_a_still_pointer_keeps_it_running_and_a_one_pixel_move_ends_it(tone, request):
