@@ -469,6 +469,8 @@ TEST(Scope, TheTraceEndsAmongTheNewestSamples) {
         }
         const int32_t start = TraceStart(samples.data(), c.sampleCount, c.count, 32668);
         EXPECT_EQ(start, c.start) << c.what;
-        if (c.sampleCount >= 2 * c.count) EXPECT_LE(start + 2 * (c.count - 1), c.sampleCount - 1) << c.what;
+        if (c.sampleCount >= 2 * c.count) {
+            EXPECT_LE(start + 2 * (c.count - 1), c.sampleCount - 1) << c.what;
+        }
     }
 }

@@ -143,7 +143,9 @@ TEST(AxisLabels, LinearLabelsGoOnAcrossAWideClient) {
         EXPECT_EQ(labels.back().Text, c.lastText);
         for (size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(labels[k].Box.left, -20 + 170 * static_cast<int32_t>(k));
         // The last one stands on a vertex of the row: its centre at or left of the last vertex.
-        if (c.count > 6) EXPECT_LE(CentreOf(labels.back().Box), 10 + 2 * ((c.width - 20) / 2 - 1));
+        if (c.count > 6) {
+            EXPECT_LE(CentreOf(labels.back().Box), 10 + 2 * ((c.width - 20) / 2 - 1));
+        }
     }
     const auto narrow = LayoutAxisLabels(SetupOf(1900, 300, 0, 0));
     EXPECT_EQ(narrow.back().Text, "5500");

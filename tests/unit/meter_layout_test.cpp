@@ -105,7 +105,9 @@ TEST(MeterLayout, WhatAChangeOwesAndWhereItLies) {
         const IntRect area = MeterChangedArea(drawn, c.Now);
         EXPECT_EQ(area.top, c.Top) << c.Name;
         EXPECT_EQ(area.bottom, c.Bottom) << c.Name;
-        if (c.Top != c.Bottom) EXPECT_EQ(area.right, std::max(drawn.Track.right, c.Now.Track.right)) << c.Name;
+        if (c.Top != c.Bottom) {
+            EXPECT_EQ(area.right, std::max(drawn.Track.right, c.Now.Track.right)) << c.Name;
+        }
     }
 }
 

@@ -149,8 +149,8 @@ int32_t SevenEach(const std::string& text) { return 7 * int32_t(text.size()); }
 // Wider than the room, the readout loses the peak trace's level first, then its
 // level, then its note, then the row's age; the place stays even where it alone is too wide.
 TEST(ReadoutFit, DropsThePeakThenTheLevelThenTheNoteThenTheAge) {
-    const ReadoutParts spectrogram{"1852 Hz", "A#6 -12 cents", "0.0 dB", "0.2 s ago"};
-    const ReadoutParts scope{"7.25 ms", "", "+48 %", ""};
+    const ReadoutParts spectrogram{"1852 Hz", "A#6 -12 cents", "0.0 dB", "0.2 s ago", ""};
+    const ReadoutParts scope{"7.25 ms", "", "+48 %", "", ""};
     const ReadoutParts withPeak{"1000 Hz", "B5 +21 cents", "-9.5 dB", "", "peak -3.5 dB"};
     struct Case {
         const ReadoutParts* Parts;
@@ -253,8 +253,9 @@ TEST(HelpLayout, WrapsAtKeyBoundariesToTheClientWidth) {
         for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
         EXPECT_EQ(joined, help) << "width " << c.Width << ": every key once, in order";
         for (const std::string& line : lines)
-            if (line.find(',') != line.rfind(',') || line.find("controls") == std::string::npos)
+            if (line.find(',') != line.rfind(',') || line.find("controls") == std::string::npos) {
                 EXPECT_LE(SevenEach(line), c.Width - 20) << "width " << c.Width << ": " << line;
+            }
     }
 }
 

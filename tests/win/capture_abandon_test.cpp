@@ -65,8 +65,9 @@ protected:
         OpenCapture();
         ASSERT_TRUE(WaitForFake([] { return Fake.Blocks.size() >= 3; }));
         Block();
-        if (GetParam().When == HeldWhen::Requeuing)
+        if (GetParam().When == HeldWhen::Requeuing) {
             ASSERT_TRUE(WaitForFake([] { return Fake.Blocked; })) << "no buffer was put back";
+        }
     }
 
     static int32_t Adds() {
@@ -88,21 +89,26 @@ TEST_P(CaptureAbandon, AHeldCallDoesNotHoldUpTheCloseAndIsFollowedByNothing) {
     // Read before the close begins, on the clock the stop measures its limit by.
     const FakeTicks closeStarted = GetTickCount64();
     auto closing = std::async(std::launch::async, CloseCapture);
-    if (when == HeldWhen::Closing)
+    if (when == HeldWhen::Closing) {
         ASSERT_TRUE(WaitForFake([] { return Fake.Blocked; })) << "the close never reached the driver";
+    }
     ASSERT_EQ(closing.wait_for(60s), std::future_status::ready) << "CloseCapture waited for the held call";
     const FakeTicks closeTook = GetTickCount64() - closeStarted;
     EXPECT_FALSE(closing.get()) << "the close did not say that it gave up";
     {
         std::lock_guard<std::mutex> lock(Fake.Lock);
         EXPECT_FALSE(Fake.BlockReturned) << "the call returned before the close gave up on it";
-        if (when == HeldWhen::Listing) EXPECT_EQ(Fake.Opens, 0) << "a device was opened while listing";
+        if (when == HeldWhen::Listing) {
+            EXPECT_EQ(Fake.Opens, 0) << "a device was opened while listing";
+        }
     }
     // A call held before the close began has used part of the limit already.
-    if (when == HeldWhen::Closing)
+    if (when == HeldWhen::Closing) {
         EXPECT_GE(closeTook, static_cast<FakeTicks>(CaptureStopLimitMs)) << "gave up before the limit";
-    if (when != HeldWhen::Listing)
+    }
+    if (when != HeldWhen::Listing) {
         EXPECT_EQ(CommittedBuffers(), WaveInBufferCount) << "a buffer the driver still owns was freed";
+    }
     EXPECT_EQ(AppOutput().SpectrumLine.size(), 4u) << "the analysis output was cleared under a live thread";
 
     // The call returns at last: the abandoned thread makes no further call and
@@ -115,12 +121,18 @@ TEST_P(CaptureAbandon, AHeldCallDoesNotHoldUpTheCloseAndIsFollowedByNothing) {
         callsAtReturn = Fake.Calls;
         Fake.Delivering = false;
     }
-    if (when == HeldWhen::Listing) EXPECT_EQ(callsAtReturn, 0) << "the abandoned thread went on to a device";
+    if (when == HeldWhen::Listing) {
+        EXPECT_EQ(callsAtReturn, 0) << "the abandoned thread went on to a device";
+    }
     // Nothing can announce that the thread has made its last call, so the
     // check is that none comes while it has ample time to make one.
     EXPECT_FALSE(WaitForFake([&] { return Fake.Calls != callsAtReturn; }, 1s)) << "the device was touched again";
-    if (when != HeldWhen::Listing) EXPECT_EQ(CommittedBuffers(), WaveInBufferCount);
-    if (when == HeldWhen::Requeuing) EXPECT_EQ(Adds(), addsWhenHeld) << "the buffer was queued after the stop gave up";
+    if (when != HeldWhen::Listing) {
+        EXPECT_EQ(CommittedBuffers(), WaveInBufferCount);
+    }
+    if (when == HeldWhen::Requeuing) {
+        EXPECT_EQ(Adds(), addsWhenHeld) << "the buffer was queued after the stop gave up";
+    }
 
     // Capture stays closed for the rest of the process.
     OpenCapture();

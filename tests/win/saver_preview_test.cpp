@@ -325,7 +325,9 @@ protected:
 
     // The picture the last run's window held, if a step saw one, is deleted.
     void ExpectCleanedUp() const {
-        if (shown != nullptr) EXPECT_EQ(GetObjectType(shown), 0u) << "the picture was not deleted";
+        if (shown != nullptr) {
+            EXPECT_EQ(GetObjectType(shown), 0u) << "the picture was not deleted";
+        }
         WNDCLASSEXA info{};
         info.cbSize = sizeof(info);
         EXPECT_FALSE(GetClassInfoExA(Instance(), PreviewClassName, &info))
