@@ -1,7 +1,7 @@
 #include "analysis/BlockAnalysis.h"
 
-#include "analysis/Dbfs.h"
-#include "analysis/PeakFrequency.h"
+#include "analysis/spectrum/Dbfs.h"
+#include "analysis/spectrum/PeakFrequency.h"
 #include "state/AppState.h"
 
 #include <algorithm>

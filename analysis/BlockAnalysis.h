@@ -2,8 +2,8 @@
 // The per-block analysis (capture thread) and the clearing of what it shows
 // (main thread).
 
-#include "analysis/SpectrumAverage.h"
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumAverage.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "analysis/fft/Fft.h"
 #include "analysis/fft/FftTables.h"
 #include "state/AnalysisOutput.h"
@@ -28,7 +28,7 @@ public:
     // of CurrentTransformSize points (half that with the wide spectrum) over a
     // window of that many samples, ScopeSamples (FftSize samples) in the
     // oscilloscope, in every mode the frequency of the block's strongest
-    // peak (analysis/PeakFrequency.h), and raises GeometryDirty: one history
+    // peak (analysis/spectrum/PeakFrequency.h), and raises GeometryDirty: one history
     // row. The result is computed privately and published in one step; a block
     // that meets a read of the output waits for it to end, and is kept. A block
     // is also dropped (nothing written, no GeometryDirty) when the array it
@@ -63,7 +63,7 @@ private:
     struct LineFacts {
         int32_t Length = 0;          // the transform length
         BlockPeak Peak;
-        float FullScale = 0.0f;      // the magnitude that reads 0 dBFS (analysis/Dbfs.h)
+        float FullScale = 0.0f;      // the magnitude that reads 0 dBFS (analysis/spectrum/Dbfs.h)
     };
 
     float* WorkLine(int32_t size);

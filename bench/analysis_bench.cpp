@@ -5,7 +5,7 @@
 #include "analysis/BlockAnalysis.h"
 #include "analysis/fft/Fft.h"
 #include "analysis/fft/FftTables.h"
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 

@@ -9,10 +9,10 @@
 #include "render/core/device/DeviceLoss.h"
 #include "render/device/BackBufferRead.h"
 #include "render/device/FrameLog.h"
-#include "render/overlay/HelpLayout.h"
+#include "render/overlay/lines/HelpLayout.h"
 #include "render/overlay/Labels.h"
 #include "render/overlay/OverlayStyle.h"
-#include "render/overlay/Readout.h"
+#include "render/overlay/lines/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
 

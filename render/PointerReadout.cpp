@@ -8,7 +8,7 @@
 #include "render/device/FrameLog.h"
 #include "render/device/ReadoutBacking.h"
 #include "render/overlay/OverlayStyle.h"
-#include "render/overlay/Readout.h"
+#include "render/overlay/lines/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
 

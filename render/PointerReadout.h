@@ -1,5 +1,5 @@
 #pragma once
-// The readout next to the pointer (render/overlay/Readout.h gives its texts and place):
+// The readout next to the pointer (render/overlay/lines/Readout.h gives its texts and place):
 // what the picture shows under it, read from the rows the last build left, so a
 // held picture is read as it is held. Main thread; Windows code only.
 //

@@ -2,7 +2,7 @@
 
 #include "render/renderer/Renderer.h"
 #include "render/overlay/OverlayStyle.h"
-#include "render/overlay/SettingsSummary.h"
+#include "render/overlay/lines/SettingsSummary.h"
 #include "render/text/TextFont.h"
 #include "settings/Utf16Text.h"
 #include "state/AppState.h"

@@ -24,7 +24,7 @@ int64_t MsToNextSilentSecond(int64_t latestBufferMs, int64_t nowMs);
 // "Input ('i'): " and the source, with " - waiting for the device" while it
 // does not deliver, or " - no sound for 3 s" while it delivers but nothing has
 // come for silentSeconds, then " · " and the settings' summary when there is
-// one (render/overlay/SettingsSummary.h). A device's name is UTF-8, as the
+// one (render/overlay/lines/SettingsSummary.h). A device's name is UTF-8, as the
 // choice keeps it.
 std::string StatusLineText(const SourceChoice& source, bool delivering, int32_t silentSeconds = 0,
                            const std::string& summary = {});

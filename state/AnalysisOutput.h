@@ -68,7 +68,7 @@
 // below the quiet limit of the gain normalisation), an empty one, or none yet.
 inline constexpr float NoPeak = -1.0f;
 
-// A block's strongest peak (analysis/PeakFrequency.h): its frequency, or
+// A block's strongest peak (analysis/spectrum/PeakFrequency.h): its frequency, or
 // NoPeak, and the tone's level there in dBFS (meaningless with NoPeak).
 struct BlockPeak {
     float Hertz = NoPeak;
@@ -117,7 +117,7 @@ public:
     // Capture thread: a row of line (FftSize values, or as many as the transform
     // has points where it has more) into SpectrumLine, whose magnitudes come
     // from a transform of transformLength bins, the magnitude that reads
-    // 0 dBFS in it (analysis/Dbfs.h) and the block's peak.
+    // 0 dBFS in it (analysis/spectrum/Dbfs.h) and the block's peak.
     void PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak, float fullScale);
     // Capture thread: a row of line into LiveLine, the live row over the
     // latest samples, from a transform of transformLength bins, with its

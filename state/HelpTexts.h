@@ -1,7 +1,7 @@
 #pragma once
 // The help text of each program. Each program's entry names its own as
 // ProgramHelpText (declared in state/AppState.h). The keys are separated by
-// ", ": the text wraps only there (render/overlay/HelpLayout.h).
+// ", ": the text wraps only there (render/overlay/lines/HelpLayout.h).
 
 inline constexpr char AnalyserHelpText[] =
     "Keyboard controls: 'space' - switch mode, 'c' - clear, 'w' - wide spectrum, "

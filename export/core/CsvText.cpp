@@ -1,6 +1,6 @@
 #include "export/core/CsvText.h"
 
-#include "analysis/Dbfs.h"
+#include "analysis/spectrum/Dbfs.h"
 
 #include <algorithm>
 #include <charconv>

@@ -19,7 +19,7 @@ std::string CsvText(const std::vector<CsvColumn>& columns);
 
 // frequency_hz (3 decimals) and level_dbfs (2) for the bins of a line of
 // transformLength magnitudes from 0 Hz up to half the sample rate, the levels
-// against the line's full-scale magnitude (analysis/Dbfs.h).
+// against the line's full-scale magnitude (analysis/spectrum/Dbfs.h).
 std::vector<CsvColumn> SpectrumColumns(const float* line, int32_t transformLength, float fullScale,
                                        int32_t sampleRate);
 

@@ -1,6 +1,6 @@
 #include "render/core/LevelScale.h"
 
-#include "analysis/Dbfs.h"
+#include "analysis/spectrum/Dbfs.h"
 #include "render/core/RowGeometry.h"
 
 #include <cmath>

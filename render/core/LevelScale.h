@@ -29,7 +29,7 @@ inline constexpr float DbfsTopLevel = 254000.0f;
 float DbfsFraction(float dbfs, int32_t floorDepth);
 
 // The level History keeps for a magnitude of a line whose 0 dBFS magnitude is
-// fullScale (analysis/Dbfs.h), on the scale set up.
+// fullScale (analysis/spectrum/Dbfs.h), on the scale set up.
 int32_t KeptLevel(float magnitude, float fullScale, const LevelScaleSetup& scale);
 
 // The fraction of the scale's top a kept level stands at, 0 ... 1: on the

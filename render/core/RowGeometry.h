@@ -126,7 +126,7 @@ struct RowSetup {
     int32_t Bins = 0;
     int32_t FrequencyScale = 0;       // LinearScale or LogScale
     int32_t TransformLength = 8192;   // of the new line's bins
-    float LineFullScale = 0.0f;       // the new line's 0 dBFS magnitude (analysis/Dbfs.h)
+    float LineFullScale = 0.0f;       // the new line's 0 dBFS magnitude (analysis/spectrum/Dbfs.h)
     LevelScaleSetup Levels;           // how its magnitudes are kept
     int32_t SampleRate = 48000;
     // Samples from one history row to the next (HistoryRowStep).

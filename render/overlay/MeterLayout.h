@@ -8,7 +8,7 @@
 // stand beside the curve's. It is as wide as a reader's eye wants it (scaled
 // with the DPI); its height, like the rows', is not.
 
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "render/core/RowLayout.h"
 #include "state/AnalysisOutput.h"
 #include "state/values/Dpi.h"

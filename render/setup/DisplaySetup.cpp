@@ -1,6 +1,6 @@
 #include "render/setup/DisplaySetup.h"
 
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "render/core/device/DeviceSizes.h"
 #include "render/core/LevelScale.h"
 #include "render/overlay/MeterLayout.h"

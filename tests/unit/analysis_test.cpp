@@ -2,7 +2,7 @@
 #include "analysis/BlockAnalysisTesting.h"
 #include "analysis/fft/Fft.h"
 #include "analysis/fft/FftTesting.h"
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
 

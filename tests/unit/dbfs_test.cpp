@@ -3,7 +3,7 @@
 // did to the line, on the full window and on W's half-window.
 
 #include "analysis/BlockAnalysis.h"
-#include "analysis/Dbfs.h"
+#include "analysis/spectrum/Dbfs.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
 

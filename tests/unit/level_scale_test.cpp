@@ -2,7 +2,7 @@
 // 0 dBFS, how that becomes the waterfall's height and the rows' colours, and
 // the heat scheme's lightness.
 
-#include "analysis/Dbfs.h"
+#include "analysis/spectrum/Dbfs.h"
 #include "render/core/HeatScheme.h"
 #include "render/core/LevelScale.h"
 #include "render/core/RowGeometry.h"

@@ -3,7 +3,7 @@
 
 #include "analysis/meter/LevelMeter.h"
 #include "render/overlay/MeterLayout.h"
-#include "render/overlay/Readout.h"
+#include "render/overlay/lines/Readout.h"
 #include "render/setup/DisplaySetup.h"
 #include "state/AppState.h"
 

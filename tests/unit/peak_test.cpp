@@ -2,8 +2,8 @@
 // transform and gain, and the note names it is read with.
 
 #include "analysis/BlockAnalysis.h"
-#include "analysis/PeakFrequency.h"
-#include "render/overlay/NoteNames.h"
+#include "analysis/spectrum/PeakFrequency.h"
+#include "render/overlay/lines/NoteNames.h"
 #include "state/AppState.h"
 
 #include <gtest/gtest.h>

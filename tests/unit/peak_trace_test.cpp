@@ -5,7 +5,7 @@
 
 #include "render/rows/PeakTrace.h"
 
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "render/core/LevelScale.h"
 #include "render/setup/DisplaySetup.h"
 #include "state/AppState.h"

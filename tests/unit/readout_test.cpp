@@ -1,9 +1,9 @@
 // The overlay's readouts and lines: the pointer's readout in each mode, the peak
 // line, where the readout goes, and the help text wrapped to the client width.
 
-#include "render/overlay/HelpLayout.h"
-#include "render/overlay/Readout.h"
-#include "render/overlay/SettingsSummary.h"
+#include "render/overlay/lines/HelpLayout.h"
+#include "render/overlay/lines/Readout.h"
+#include "render/overlay/lines/SettingsSummary.h"
 #include "state/AppState.h"
 #include "state/HelpTexts.h"
 

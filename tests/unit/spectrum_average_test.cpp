@@ -3,7 +3,7 @@
 // clear, and the one thing both the live rows and the history rows show.
 
 #include "analysis/SampleStream.h"
-#include "analysis/SpectrumAverage.h"
+#include "analysis/spectrum/SpectrumAverage.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
 

@@ -3,7 +3,7 @@
 // transform as at the default size.
 
 #include "analysis/BlockAnalysis.h"
-#include "analysis/Dbfs.h"
+#include "analysis/spectrum/Dbfs.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
 

@@ -5,7 +5,7 @@
 #include "render/PointerReadout.h"
 
 #include "render/renderer/Renderer.h"
-#include "render/overlay/Readout.h"
+#include "render/overlay/lines/Readout.h"
 #include "render/text/TextFont.h"
 #include "state/AppState.h"
 #include "tests/win/test_renderer.h"

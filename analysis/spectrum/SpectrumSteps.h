@@ -36,5 +36,5 @@ float TakeMagnitudes(const float* bins, float* line, int32_t n);
 // Brings a line whose tallest bin exceeds SpectrumCeiling down to it, then
 // scales a block that is louder than QuietPeakLimit by peak / FullScalePeak.
 // Returns the gain it applied, the product of the two factors (1 for none), so
-// that a level can be read with the gain undone (analysis/Dbfs.h).
+// that a level can be read with the gain undone (analysis/spectrum/Dbfs.h).
 double NormaliseGain(float* line, int32_t n, float max, int32_t peak);

@@ -1,4 +1,4 @@
-#include "render/overlay/NoteNames.h"
+#include "render/overlay/lines/NoteNames.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "analysis/SpectrumAverage.h"
+#include "analysis/spectrum/SpectrumAverage.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "render/overlay/SettingsSummary.h"
+#include "render/overlay/lines/SettingsSummary.h"
 
 #include "state/AppState.h"
 #include "state/values/DisplayModes.h"

@@ -1,4 +1,4 @@
-#include "analysis/Dbfs.h"
+#include "analysis/spectrum/Dbfs.h"
 
 #include <algorithm>
 #include <cmath>

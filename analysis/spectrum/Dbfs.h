@@ -9,7 +9,7 @@
 // full scale: ½ × 32768 × Σw × the gain applied), so a reader undoes the gain
 // with one division and no second transform.
 
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 // line "Level: -18.3 dBFS  peak -12.0 dBFS", with "  clipped" after it while a
 // clip is held. A readout wider than the client is shortened (FitReadout).
 
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 #include "render/core/FrequencyAxis.h"
 #include "render/core/LevelScale.h"
 #include "render/core/RowLayout.h"

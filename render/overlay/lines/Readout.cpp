@@ -1,8 +1,8 @@
-#include "render/overlay/Readout.h"
+#include "render/overlay/lines/Readout.h"
 
 #include "analysis/meter/LevelMeter.h"
 #include "render/core/RowGeometry.h"
-#include "render/overlay/NoteNames.h"
+#include "render/overlay/lines/NoteNames.h"
 #include "state/AppState.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "render/overlay/HelpLayout.h"
+#include "render/overlay/lines/HelpLayout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "analysis/PeakFrequency.h"
+#include "analysis/spectrum/PeakFrequency.h"
 
-#include "analysis/SpectrumSteps.h"
+#include "analysis/spectrum/SpectrumSteps.h"
 
 #include <cmath>
 
