@@ -17,6 +17,15 @@ float* CBlockAnalysis::WorkLine(int32_t size) {
     return Line.get();
 }
 
+// The work line for a transform of size points, as long as the row it is
+// published into: a transform shorter than a row leaves silence above it.
+float* CBlockAnalysis::PublishedLine(int32_t size) {
+    const int32_t entries = std::max(size, Output.LineEntries(size));
+    float* line = WorkLine(entries);
+    if (line != nullptr) std::fill(line + size, line + entries, 0.0f);
+    return line;
+}
+
 // The strongest peak in the bins of a transform of all size entries of a
 // window over `received` samples, with its level in dBFS.
 BlockPeak CBlockAnalysis::PeakOf(const float* bins, int32_t size, int32_t received) const {
@@ -89,7 +98,7 @@ void CBlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
         return;
     }
     const int32_t size = CurrentTransformSize();
-    float* line = WorkLine(size);
+    float* line = PublishedLine(size);
     LineFacts facts;
     if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size)) return;
     Output.PublishSpectrum(line, facts.Length, facts.Peak, facts.FullScale);
@@ -103,7 +112,7 @@ bool CBlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
     if (App.WorkMode.load(std::memory_order_relaxed) == OscilloscopeMode)
         return Output.PublishLiveScope(samples, count, ScopePeak(samples, count));
     const int32_t size = CurrentTransformSize();
-    float* line = WorkLine(size);
+    float* line = PublishedLine(size);
     LineFacts facts;
     if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size)) return false;
     return Output.PublishLive(line, facts.Length, facts.FullScale);

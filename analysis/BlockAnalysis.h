@@ -67,6 +67,7 @@ private:
     };
 
     float* WorkLine(int32_t size);
+    float* PublishedLine(int32_t size);
     BlockPeak PeakOfWholeBlock(const float* line, int32_t size, int32_t received, int32_t samplePeak);
     BlockPeak PeakOf(const float* bins, int32_t size, int32_t received) const;
     bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts, int32_t size);

@@ -108,6 +108,9 @@ public:
     // Capture thread: true while the main thread reads the output; a live row
     // that would begin then is skipped.
     bool ReadInProgress() const;
+    // The values a spectrum line of a transform of transformLength points takes
+    // (never fewer than a row's): a publisher's line holds at least as many.
+    int32_t LineEntries(int32_t transformLength) const;
     // Capture thread: the row's size of samples, zero beyond count, into
     // ScopeSamples, and the block's peak into Peak.
     void PublishScope(const int16_t* samples, int32_t count, const BlockPeak& peak);
@@ -165,8 +168,6 @@ private:
 
     const int32_t RowSize;
     const int32_t LineSize;
-    // The values a spectrum line of a transform of transformLength points takes.
-    int32_t LineEntries(int32_t transformLength) const;
     std::mutex AnalysisLock;
     std::vector<float> SpectrumLine;
     // The transform length SpectrumLine's magnitudes come from (the wide
