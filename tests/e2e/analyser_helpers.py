@@ -174,11 +174,29 @@ def text_lines(img, bottom=240):
     return [tuple(b) for b in bands]
 
 
+def overlay_bottom(img):
+    """The row below the overlay's top lines (help, status, peak and level): the
+    run of rows with the help text's green that starts near the top, where no
+    gap between two rows is wider than the space between two lines. A window
+    with its caption in the picture, or a help text wrapped to more lines,
+    takes them further down."""
+    rows = np.nonzero(colour_mask(img, HELP_GREEN, tol=4).any(axis=1))[0]
+    if len(rows) == 0 or rows[0] > 60:
+        return 0
+    end = int(rows[0])
+    for row in rows[1:]:
+        if row - end > 8:
+            break
+        end = int(row)
+    return end + 1
+
+
 def readout_shown(img, top=120):
     """Text in the help text's green below the overlay's lines (which end above
-    y = 120 at 800 px and more; a narrower client wraps the help text to more
-    lines): the pointer's readout."""
-    return int(colour_mask(img[top:], HELP_GREEN, tol=4).sum()) > 0
+    y = 120 at 800 px and more, unless the caption or a narrower client takes
+    them lower): the pointer's readout."""
+    start = max(top, overlay_bottom(img))
+    return int(colour_mask(img[start:], HELP_GREEN, tol=4).sum()) > 0
 
 
 def lit_fraction(img):
