@@ -12,7 +12,7 @@ import numpy as np
 
 from analyser_helpers import (labels_shown, newest_curve_mask, red_pixels, start_analyser, tone_at)
 from test_analyser_readout import frame_texts, pointer_at, text_log  # noqa: F401 (text_log is a fixture)
-from test_saver_fullscreen import ended_with, start_saver, still_running
+from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
 
 GREEN, HEAT = 1, 3
 # (bin of the narrow spectrum's 8192-point transform, level in dBFS); the tone
@@ -176,7 +176,4 @@ def test_the_level_keys_keep_the_saver_running_and_are_stored(winenv, request):
     saver.key("bracketleft", "bracketleft", "bracketright")
     saver.wait_for(lambda img: at_levels(img, GREEN, 130), 60, "the tones over a floor at -130 dBFS")
     assert still_running(saver)
-    saver.key("Escape")
-    assert ended_with(saver) == 0
-    winenv.wait_idle()
-    assert (winenv.reg_dword("LevelScale"), winenv.reg_dword("LevelFloor")) == (1, 130)
+    assert escaped_and_stored(saver, winenv, "LevelScale", "LevelFloor") == (1, 130)

@@ -9,7 +9,7 @@ import numpy as np
 
 from analyser_helpers import (log_x, newest_curve_mask, red_pixels, start_analyser, tone_at,
                               tone_column)
-from test_saver_fullscreen import ended_with, start_saver, still_running
+from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
 
 GREEN = 1
 TONES = (50, 1000, 15000)
@@ -132,10 +132,7 @@ def test_the_saver_draws_the_log_axis_and_l_keeps_it_running(winenv, request):
     saver.key("l")
     saver.wait_for(log_peaks, 60, "the three tones on the saver's log axis")
     assert still_running(saver)
-    saver.key("Escape")
-    assert ended_with(saver) == 0
-    winenv.wait_idle()
-    assert winenv.reg_dword("FrequencyScale") == 1
+    assert escaped_and_stored(saver, winenv, "FrequencyScale") == (1,)
 
 
 def test_a_damaged_stored_axis_starts_linear(winenv, request):

@@ -8,7 +8,7 @@ import wave
 import numpy as np
 
 from analyser_helpers import start_analyser, tone_column
-from test_saver_fullscreen import ended_with, start_saver, still_running
+from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
 
 GREEN = 1
 BURST_HZ = 2000
@@ -103,10 +103,7 @@ def test_the_saver_keeps_the_stored_step_and_t_leaves_it_running(winenv, request
     saver.key("t")
     saver.wait_for(spaced(46.9, 8, 0.5), 90, "bursts 46.9 rows apart after T")
     assert still_running(saver)
-    saver.key("Escape")
-    assert ended_with(saver) == 0
-    winenv.wait_idle()
-    assert winenv.reg_dword("RowStep") == 1024
+    assert escaped_and_stored(saver, winenv, "RowStep") == (1024,)
 
 
 def test_a_damaged_stored_step_reads_as_the_default(winenv, request):

@@ -62,6 +62,15 @@ def ended_with(saver, timeout=30):
         raise
 
 
+def escaped_and_stored(saver, env, *names):
+    """Escape ends the run of itself with exit code 0; then, once the prefix has
+    written its registry out, the REG_DWORD values the run stored under names."""
+    saver.key("Escape")
+    assert ended_with(saver) == 0
+    env.wait_idle()
+    return tuple(env.reg_dword(name) for name in names)
+
+
 def newest_tone(img):
     """(column, channel) of the brightest point of the newest spectrogram rows,
     those just above the label strip: older rows may still hold lines of the
@@ -170,11 +179,7 @@ def test_display_keys_keep_it_running_and_their_choices_carry_over_to_the_analys
     saver.key("alt+x")   # a system key: default processing only
     assert still_running(saver)
 
-    saver.key("Escape")
-    assert ended_with(saver) == 0
-    tone.wait_idle()
-    assert (tone.reg_dword("WorkMode"), tone.reg_dword("LargeSpectrum"),
-            tone.reg_dword("ColorMode")) == (0, 0, 2)
+    assert escaped_and_stored(saver, tone, "WorkMode", "LargeSpectrum", "ColorMode") == (0, 0, 2)
 
     # The analyser starts where the saver left off: spectrogram, narrow, blue.
     analyser = start_analyser(tone, request)

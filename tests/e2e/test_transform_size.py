@@ -14,7 +14,7 @@ import wave
 import numpy as np
 
 from analyser_helpers import log_x, newest_curve_mask, start_analyser
-from test_saver_fullscreen import ended_with, start_saver, still_running
+from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
 
 GREEN = 1
 LOW, HIGH = 50, 54
@@ -117,10 +117,7 @@ def test_the_saver_keeps_the_stored_size_and_f_leaves_it_running(winenv, request
     saver.key("f")
     saver.wait_for(one_hump, 60, "one hump at 4096 points after F")
     assert still_running(saver)
-    saver.key("Escape")
-    assert ended_with(saver) == 0
-    winenv.wait_idle()
-    assert winenv.reg_dword("TransformSize") == 4096
+    assert escaped_and_stored(saver, winenv, "TransformSize") == (4096,)
 
 
 def test_a_damaged_stored_size_reads_as_the_default(winenv, request):
