@@ -28,7 +28,6 @@ import subprocess
 import sys
 import threading
 import time
-import wave
 from pathlib import Path
 
 import numpy as np
@@ -80,11 +79,7 @@ def make_music(path, seconds=30, rate=48000):
         notes.append(note)
     signal = np.concatenate(notes)
     pcm = (0.25 * 32767 * signal / np.abs(signal).max()).astype("<i2")
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(pcm.tobytes())
+    harness.write_wave(path, pcm, rate)
 
 
 class PointerMover:

@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import wave
 from pathlib import Path
 
 import numpy as np
@@ -92,6 +93,17 @@ class TemplatePrefix:
             subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(self.path)),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def write_wave(path, samples, rate=48000):
+    """A mono 16-bit wave of samples (cast to int16 as numpy casts) at rate;
+    returns its path."""
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(np.asarray(samples).astype("<i2").tobytes())
+    return path
 
 
 def make_tone(path, hz=1000, seconds=30, volume=0.5):

@@ -6,10 +6,10 @@ played into the analyser; the text from the program's text log
 (render/device/FrameLog.h), the bar from screenshots."""
 
 import re
-import wave
 
 import numpy as np
 
+import harness
 from analyser_helpers import start_analyser
 from test_analyser_readout import frame_texts, text_log  # noqa: F401 (text_log is a fixture)
 
@@ -22,14 +22,6 @@ PEAK = re.compile(r"^Peak: (\d+\.\d) Hz  .*  (\S+) dBFS$")
 # The bar's lit colour when clipped (render/overlay/MeterLayout.h).
 CLIPPED = (0xFF, 0x30, 0x30)
 METER_WIDTH = 12
-
-
-def write_wav(path, samples):
-    with wave.open(str(path), "wb") as f:
-        f.setnchannels(1)
-        f.setsampwidth(2)
-        f.setframerate(RATE)
-        f.writeframes(np.asarray(samples, dtype="<i2").tobytes())
 
 
 def level_of(texts):
@@ -57,7 +49,7 @@ def test_a_tone_at_minus_6_dbfs_reads_minus_6_in_the_peak_and_level_lines(winenv
     t = np.arange(176 * BLOCK)
     amplitude = 32768 * 10 ** (-6 / 20)
     wav = winenv.root / "minus6.wav"
-    write_wav(wav, np.round(amplitude * np.sin(2 * np.pi * BIN_CENTRE_HZ * t / RATE + 0.4)))
+    harness.write_wave(wav, np.round(amplitude * np.sin(2 * np.pi * BIN_CENTRE_HZ * t / RATE + 0.4)))
     winenv.start_tone(wav=wav)
     app = start_analyser(winenv, request)
     texts = frame_texts(app, text_log, lambda t: level_of(t) is not None and level_of(t)[0] == "-6.0", 60,
@@ -76,7 +68,7 @@ def test_a_full_scale_square_wave_says_clipped_and_the_bar_turns_red(winenv, tex
     # 1 kHz, from rail to rail, in whole periods.
     t = np.arange(58 * 24576)
     wav = winenv.root / "square.wav"
-    write_wav(wav, np.where((t // 24) % 2 == 0, 32767, -32768))
+    harness.write_wave(wav, np.where((t // 24) % 2 == 0, 32767, -32768))
     winenv.start_tone(wav=wav)
     app = start_analyser(winenv, request)
     texts = frame_texts(app, text_log, lambda t: level_of(t) is not None and level_of(t)[2], 60,

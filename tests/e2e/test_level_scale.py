@@ -6,10 +6,10 @@ level, in the heat scheme up to yellow and white, beside its colour key; the
 choices are stored, kept over a restart, and work in the saver."""
 
 import re
-import wave
 
 import numpy as np
 
+import harness
 from analyser_helpers import (labels_shown, newest_curve_mask, red_pixels, start_analyser, tone_at)
 from test_analyser_readout import frame_texts, pointer_at, text_log  # noqa: F401 (text_log is a fixture)
 from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
@@ -35,12 +35,7 @@ def write_tones(path, seconds=30):
     of amplitude 32768 is 0 dBFS)."""
     t = np.arange(48000 * seconds) / 48000.0
     signal = sum(32767 * 10 ** (dbfs / 20) * np.sin(2 * np.pi * bin_ * 48000 / 8192 * t) for bin_, dbfs in TONES)
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(48000)
-        out.writeframes(np.round(signal).astype("<i2").tobytes())
-    return path
+    return harness.write_wave(path, np.round(signal))
 
 
 def play_tones(env):

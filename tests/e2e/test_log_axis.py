@@ -3,10 +3,10 @@ axis from 20 Hz to 20 kHz puts them, the history on screen is drawn again at the
 new axis, the choice is stored and shared with the saver, a damaged stored value
 starts linear, and the linear axis labels a wide window across its whole width."""
 
-import wave
 
 import numpy as np
 
+import harness
 from analyser_helpers import (log_x, newest_curve_mask, red_pixels, start_analyser, tone_at,
                               tone_column)
 from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
@@ -21,12 +21,7 @@ def write_tones(path, tones=TONES, seconds=30, volume=0.3):
     """A mono 48 kHz wave of the tones together, each at volume of full scale."""
     t = np.arange(48000 * seconds) / 48000.0
     signal = sum(np.sin(2 * np.pi * hz * t) for hz in tones) * volume * 32767
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(48000)
-        out.writeframes(signal.astype("<i2").tobytes())
-    return path
+    return harness.write_wave(path, signal)
 
 
 def play_tones(env):

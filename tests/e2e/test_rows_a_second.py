@@ -3,10 +3,10 @@ in the spectrogram, 5.86 of them by default and 46.9 after T three times, with n
 row lost at either step; the step is stored and kept, in the analyser and in the
 saver, whose run T leaves going."""
 
-import wave
 
 import numpy as np
 
+import harness
 from analyser_helpers import start_analyser, tone_column
 from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
 
@@ -22,12 +22,7 @@ def write_bursts(path, seconds=150, hz=BURST_HZ, burst=0.060, volume=0.5):
     while a test reads the picture (a restart would move the bursts' phase)."""
     t = np.arange(48000 * seconds) / 48000.0
     signal = np.where((t % 1.0) < burst, np.sin(2 * np.pi * hz * t), 0.0) * volume * 32767
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(48000)
-        out.writeframes(signal.astype("<i2").tobytes())
-    return path
+    return harness.write_wave(path, signal)
 
 
 def burst_starts(img, channel=GREEN):

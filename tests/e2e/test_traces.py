@@ -5,7 +5,6 @@ still where the live one jumps; both choices are stored and come back, in the
 analyser and in the screen saver, where their keys keep the run going."""
 
 import re
-import wave
 
 import numpy as np
 import pytest
@@ -21,21 +20,12 @@ RATE = 48000
 BURST_COLUMN = tone_column(3000, wide=True)
 
 
-def write_wav(path, samples):
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(np.asarray(samples, dtype="<i2").tobytes())
-    return path
-
-
 def burst_wav(path, seconds_before=1.0, burst=0.3, after=6.0):
     """Silence, a 3 kHz burst at half of full scale, silence."""
     t = np.arange(int(burst * RATE)) / RATE
     tone = np.round(16384 * np.sin(2 * np.pi * 3000 * t))
-    return write_wav(path, np.concatenate([np.zeros(int(seconds_before * RATE)), tone,
-                                           np.zeros(int(after * RATE))]))
+    return harness.write_wave(path, np.concatenate([np.zeros(int(seconds_before * RATE)), tone,
+                                                    np.zeros(int(after * RATE))]))
 
 
 def gated_wav(path, hz=1000, amplitude=100, seconds=30):
@@ -44,7 +34,7 @@ def gated_wav(path, hz=1000, amplitude=100, seconds=30):
     the curve's height is the tone's magnitude itself."""
     t = np.arange(int(seconds * RATE)) / RATE
     gate = (np.floor(t / 0.1) % 2 == 0)
-    return write_wav(path, np.round(amplitude * np.sin(2 * np.pi * hz * t)) * gate)
+    return harness.write_wave(path, np.round(amplitude * np.sin(2 * np.pi * hz * t)) * gate)
 
 
 def play_once(env, wav):

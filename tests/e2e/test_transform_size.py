@@ -9,10 +9,10 @@ window's response is 5.5 dB down: the dip the bins can show is 5.5 dB at most. T
 test asks for 4.4 dB (a magnitude of 0.6), and for no dip deeper than 1.9 dB (0.8)
 at 8192 points."""
 
-import wave
 
 import numpy as np
 
+import harness
 from analyser_helpers import log_x, newest_curve_mask, start_analyser
 from test_saver_fullscreen import escaped_and_stored, start_saver, still_running
 
@@ -24,12 +24,7 @@ def write_pair(path, seconds=60, volume=0.3):
     """A mono 48 kHz wave of LOW and HIGH Hz together."""
     t = np.arange(48000 * seconds) / 48000.0
     signal = (np.sin(2 * np.pi * LOW * t) + np.sin(2 * np.pi * HIGH * t)) * volume * 32767
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(48000)
-        out.writeframes(signal.astype("<i2").tobytes())
-    return path
+    return harness.write_wave(path, signal)
 
 
 def curve_heights(img):
