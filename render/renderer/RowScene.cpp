@@ -19,6 +19,11 @@
 
 namespace {
 
+// The live row and the trace go over the frame with no depth test; the rest
+// is the strips' own state, already set around them.
+constexpr RenderSetting NoDepthTest[] = {{D3DRS_ZENABLE, D3DZB_FALSE}};
+constexpr DrawStates OnTopStates{NoDepthTest, {}, {}, 0, false, false};
+
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -163,12 +168,8 @@ void CRowScene::DrawHistoryStraight(const RowSetup& setup, bool underLive) {
 // StraightRow's first count vertices over what the frame has drawn or copied;
 // no depth test, since the copied picture left none.
 void CRowScene::DrawStraightRowOnTop(int32_t count) {
-    IDirect3DDevice9* device = Renderer.Device.get();
-    DWORD depth = D3DZB_TRUE;
-    device->GetRenderState(D3DRS_ZENABLE, &depth);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    const CDrawStateScope<OnTopStates> onTop(Renderer.Device.get());
     if (Renderer.Cache.RowStream().DrawStrip(StraightRow.data(), count)) Note(Renderer.Log.get(), &IFrameSink::Draw);
-    device->SetRenderState(D3DRS_ZENABLE, depth);
 }
 
 // The live row where row 0 lies, in row 0's colours.
