@@ -1,5 +1,7 @@
 #include "export/FileCommit.h"
 
+#include "state/handles/UniqueHandle.h"
+
 #include <cstdint>
 
 namespace {
@@ -52,8 +54,10 @@ HRESULT WriteFilesWhole(const std::vector<FileToWrite>& files) {
 }
 
 HRESULT WriteTextFile(const std::wstring& path, const std::string& text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastError();
+    HANDLE opened = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return LastError();
+    const CUniqueHandle<HANDLE, &CloseHandle> owned(opened);
+    HANDLE file = owned.get();
     HRESULT result = S_OK;
     size_t at = 0;
     while (at < text.size() && SUCCEEDED(result)) {
@@ -64,6 +68,5 @@ HRESULT WriteTextFile(const std::wstring& path, const std::string& text) {
     }
     // A full disk may show only when the data is flushed.
     if (SUCCEEDED(result) && !FlushFileBuffers(file)) result = LastError();
-    CloseHandle(file);
     return result;
 }
