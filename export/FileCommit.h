@@ -20,9 +20,10 @@ struct FileToWrite {
 std::wstring TemporaryPath(const std::wstring& path);
 
 // S_OK once every file is in place; else the first failure's result, with
-// none of the files nor their temporary names left behind. A file that was
-// already there under a name is replaced only when all succeed, except that
-// a rename failing after an earlier one went through removes that one too.
+// none of the new files nor their temporary names left behind. Files already
+// there under the names are moved aside to NAME.old (or NAME.old-N) before
+// the new ones are renamed in, put back if any step fails, and removed only
+// once all the new files are in place.
 HRESULT WriteFilesWhole(const std::vector<FileToWrite>& files);
 
 // Writes text to path, made or replaced.

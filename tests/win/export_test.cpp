@@ -1,6 +1,7 @@
 #include "export/FileCommit.h"
 #include "export/core/CsvText.h"
 #include "export/core/DibBytes.h"
+#include "state/handles/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -123,5 +124,77 @@ TEST_F(FileCommitFolder, ASecondNameThatCannotBeTakenLeavesNothingButWhatHeldIt)
     EXPECT_TRUE(FAILED(WriteFilesWhole({{Folder + L"\\a.png", WriteHello}, {Folder + L"\\a.csv", WriteHello}})));
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"a.csv"}));
 }
+
+
+// Reads a whole file; empty when it cannot be opened.
+std::string FileBytes(const std::wstring& path) {
+    HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return {};
+    const CUniqueHandle<HANDLE, &CloseHandle> file(opened);
+    std::string bytes(1 << 16, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
+    bytes.resize(read);
+    return bytes;
+}
+
+// What a save finds under the names, what may stop it, and what it leaves.
+struct ReplaceCase {
+    const char* Name;
+    bool OldFiles;
+    // The second old file stays open in another handle that shares no delete
+    // access, as a program reading it would hold it: it cannot be renamed.
+    bool SecondHeld;
+    HRESULT (*WriteSecond)(const std::wstring& path);
+    bool Succeeds;
+};
+
+class FileReplace : public FileCommitFolder, public testing::WithParamInterface<ReplaceCase> {};
+
+// Bytes no text writer would make, so a file that was rewritten shows.
+const std::string OldPng("old png\0\xff\r\n", 11);
+const std::string OldCsv("old csv\0\x01\n", 10);
+
+TEST_P(FileReplace, AllNewFilesOrAllOldOnesAndNothingElse) {
+    const ReplaceCase& check = GetParam();
+    const std::wstring png = Folder + L"\\a.png", csv = Folder + L"\\a.csv";
+    if (check.OldFiles) {
+        ASSERT_EQ(WriteTextFile(png, OldPng), S_OK);
+        ASSERT_EQ(WriteTextFile(csv, OldCsv), S_OK);
+    }
+    CUniqueHandle<HANDLE, &CloseHandle> held;
+    if (check.SecondHeld) {
+        HANDLE opened = CreateFileW(csv.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+        held.reset(opened);
+    }
+    const HRESULT result = WriteFilesWhole({{png, WriteHello}, {csv, check.WriteSecond}});
+    held.reset();
+
+    EXPECT_EQ(SUCCEEDED(result), check.Succeeds) << std::hex << result;
+    std::vector<std::wstring> names = Names();
+    std::sort(names.begin(), names.end());
+    if (check.Succeeds) {
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"a.csv", L"a.png"}));
+        EXPECT_EQ(FileBytes(png), "hello");
+        EXPECT_EQ(FileBytes(csv), "hello");
+    } else if (check.OldFiles) {
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"a.csv", L"a.png"}));
+        EXPECT_EQ(FileBytes(png), OldPng);
+        EXPECT_EQ(FileBytes(csv), OldCsv);
+    } else {
+        EXPECT_TRUE(names.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileReplace,
+    testing::Values(ReplaceCase{"NoOldFiles", false, false, WriteHello, true},
+                    ReplaceCase{"OldFilesReplaced", true, false, WriteHello, true},
+                    ReplaceCase{"SecondOldFileHeldOpen", true, true, WriteHello, false},
+                    ReplaceCase{"SecondWriterFailsOverOldFiles", true, false, WriteHalfThenFail, false}),
+    [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
