@@ -56,14 +56,15 @@ int32_t DrawTopLines(CRenderer& renderer) {
     return OverlayLineTop(line, font.LineHeight(), display.Dpi);
 }
 
-// The labels and lines go in one draw call, the level scale's strips after
-// them; the pointer's readout stands over them on its backing, in two more.
+// The lines and labels go in one draw call, the lines first because the time
+// labels keep below them, and the level scale's strips after them; the
+// pointer's readout stands over them on its backing, in two more.
 void DrawOverlayText(CRenderer& renderer, const ReadoutPlacement& readout) {
     if (!renderer.Font || App.TextLevel == TextNone) return;
     renderer.Font->BeginBatch();
-    DrawAxisLabels(renderer);
-    const int32_t keyTop =
-        App.TextLevel == TextLabelsAndHelp ? DrawTopLines(renderer) : DpiScaled(OverlayTop, renderer.Display.Dpi);
+    const bool lines = App.TextLevel == TextLabelsAndHelp;
+    const int32_t keyTop = lines ? DrawTopLines(renderer) : DpiScaled(OverlayTop, renderer.Display.Dpi);
+    DrawAxisLabels(renderer, lines ? keyTop : 0);
     DrawLevelScaleLabels(renderer, keyTop);
     if (renderer.Font->EndBatch()) Note(renderer.Log.get(), &IFrameSink::Draw);
     DrawLevelScaleStrips(renderer, keyTop);
@@ -187,9 +188,11 @@ bool RenderLiveFrame(CRenderer& renderer) {
     return DrawAndPresent(renderer, &area, readout);
 }
 
-void DrawAxisLabels(CRenderer& renderer) {
+void DrawAxisLabels(CRenderer& renderer, int32_t textBottom) {
     if (!renderer.Font) return;
-    for (const AxisLabel& label : LayoutAxisLabels(CurrentLabelSetup(renderer.Display))) {
+    LabelSetup setup = CurrentLabelSetup(renderer.Display);
+    setup.TextBottom = textBottom;
+    for (const AxisLabel& label : LayoutAxisLabels(setup)) {
         RECT box{label.Box.left, label.Box.top, label.Box.right, label.Box.bottom};
         renderer.Font->DrawLine(label.Text, box, label.Format, LabelColour);
     }

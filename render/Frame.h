@@ -24,7 +24,9 @@ bool RenderLiveFrame(CRenderer& renderer);
 // again, and sends one that can be reset down the resize path. True when a frame
 // can be drawn now. Runs on every idle step, whether or not a frame is due.
 bool DeviceReadyToDraw(CRenderer& renderer);
-void DrawAxisLabels(CRenderer& renderer);
+// textBottom: the client row below the overlay's top lines, 0 where they are
+// not drawn; the spectrogram's time labels keep below it.
+void DrawAxisLabels(CRenderer& renderer, int32_t textBottom = 0);
 // The picture as the display draws it, without the pointer's readout, read
 // back from the back buffer at the client's size; the frame after it draws the
 // screen's picture again. False when the device cannot draw or be read.

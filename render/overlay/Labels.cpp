@@ -135,7 +135,7 @@ std::vector<AxisLabel> HistoryTimeLabels(const LabelSetup& setup) {
     const int32_t seconds = SecondsPerTimeLabel(setup);
     const int32_t half = DpiScaled(8, setup.Dpi);
     const int32_t width = DpiScaled(60, setup.Dpi);
-    const int32_t highest = setup.ClientRect.top + DpiScaled(TextBlockHeight, setup.Dpi);
+    const int32_t highest = std::max(setup.ClientRect.top + DpiScaled(TextBlockHeight, setup.Dpi), setup.TextBottom);
     // Text space: row r lies RowBottom + r pixels above the bottom edge.
     const int32_t rowZero = setup.ClientRect.bottom - RowBottom;
     for (int32_t k = 0;; ++k) {

@@ -34,6 +34,9 @@ struct LabelSetup {
     // The spectrogram's rows: how many, and the samples from one to the next.
     int32_t RowCount = 0;
     int32_t RowStepSamples = 8192;
+    // The client row below the help, status, peak and level lines where they are
+    // drawn (0 where they are not): the time labels keep below it.
+    int32_t TextBottom = 0;
 };
 
 // The seconds from one spectrogram time label to the next: of 1, 2, 5, 10,
@@ -47,6 +50,6 @@ int32_t SecondsPerTimeLabel(const LabelSetup& setup);
 // frequencies, the 2s and then the 5s left out where neighbours would overlap.
 // The spectrogram also gets time labels at its left edge: "0 s" at row 0 and
 // "-20 s", "-40 s" ... (SecondsPerTimeLabel) at the rows that many seconds
-// older, as far as the rows go and no higher than the help and status lines
-// stand.
+// older, as far as the rows go and no higher than the text lines stand (at
+// least 100 pixels at 96 DPI, and below TextBottom).
 std::vector<AxisLabel> LayoutAxisLabels(const LabelSetup& setup);

@@ -265,9 +265,11 @@ TEST(AxisLabels, SpectrogramTimeLabelsFollowTheRowStep) {
         int32_t RowCount;
         int32_t Seconds;
         std::vector<std::string> Texts;
+        int32_t TextBottom = 0;   // where the overlay's lines end, when they reach below 100
     };
     const Case cases[] = {
         {8192, 560, 20, {"0 s", "-20 s", "-40 s", "-60 s", "-80 s"}},
+        {8192, 560, 20, {"0 s", "-20 s", "-40 s", "-60 s"}, 140},
         {4096, 560, 10, {"0 s", "-10 s", "-20 s", "-30 s", "-40 s"}},
         {2048, 560, 5, {"0 s", "-5 s", "-10 s", "-15 s", "-20 s"}},
         {1024, 560, 2, {"0 s", "-2 s", "-4 s", "-6 s", "-8 s", "-10 s"}},
@@ -277,6 +279,7 @@ TEST(AxisLabels, SpectrogramTimeLabelsFollowTheRowStep) {
         LabelSetup setup = SetupOf(800, 600, SpectrogramMode, 1);
         setup.RowStepSamples = c.Step;
         setup.RowCount = c.RowCount;
+        setup.TextBottom = c.TextBottom;
         EXPECT_EQ(SecondsPerTimeLabel(setup), c.Seconds) << c.Step;
         std::vector<std::string> times;
         for (const AxisLabel& label : LayoutAxisLabels(setup)) {
@@ -286,7 +289,7 @@ TEST(AxisLabels, SpectrogramTimeLabelsFollowTheRowStep) {
             const double row = seconds * 48000.0 / c.Step;
             EXPECT_NEAR((label.Box.top + label.Box.bottom) / 2.0, 600 - 20 - row, 0.5) << label.Text;
             EXPECT_LT(label.Box.right, 80) << "at the left edge: " << label.Text;
-            EXPECT_GE(label.Box.top, 100) << "below the text lines: " << label.Text;
+            EXPECT_GE(label.Box.top, std::max(100, c.TextBottom)) << "below the text lines: " << label.Text;
         }
         EXPECT_EQ(times, c.Texts) << c.Step;
     }
