@@ -143,7 +143,11 @@ std::vector<AxisLabel> HistoryTimeLabels(const LabelSetup& setup) {
         const int32_t y = rowZero - row;
         if (row >= setup.RowCount || y - half < highest) break;
         const std::string text = k == 0 ? "0 s" : "-" + std::to_string(k * seconds) + " s";
-        labels.push_back({text, {setup.ClientRect.left + 2, y - half, setup.ClientRect.left + 2 + width, y + half},
+        // Row 0 borders the frequency labels' strip; its label stands on the row
+        // rather than across it, where it would cover the "0" below.
+        const int32_t middle = k == 0 ? y - half : y;
+        labels.push_back({text,
+                          {setup.ClientRect.left + 2, middle - half, setup.ClientRect.left + 2 + width, middle + half},
                           LabelLeft});
     }
     return labels;

@@ -282,12 +282,23 @@ TEST(AxisLabels, SpectrogramTimeLabelsFollowTheRowStep) {
         setup.TextBottom = c.TextBottom;
         EXPECT_EQ(SecondsPerTimeLabel(setup), c.Seconds) << c.Step;
         std::vector<std::string> times;
-        for (const AxisLabel& label : LayoutAxisLabels(setup)) {
+        const std::vector<AxisLabel> labels = LayoutAxisLabels(setup);
+        for (const AxisLabel& label : labels) {
             if (label.Text.back() != 's') continue;
+            for (const AxisLabel& other : labels) {
+                // A frequency label's box is open downward (its bottom above its top).
+                const int32_t otherBottom = other.Box.bottom > other.Box.top ? other.Box.bottom : 1 << 30;
+                const bool apart = other.Text.back() == 's' || other.Box.top >= label.Box.bottom ||
+                                   otherBottom <= label.Box.top || other.Box.left >= label.Box.right ||
+                                   other.Box.right <= label.Box.left;
+                EXPECT_TRUE(apart) << label.Text << " covers the frequency label " << other.Text;
+            }
             times.push_back(label.Text);
             const int32_t seconds = label.Text == "0 s" ? 0 : -std::stoi(label.Text);
             const double row = seconds * 48000.0 / c.Step;
-            EXPECT_NEAR((label.Box.top + label.Box.bottom) / 2.0, 600 - 20 - row, 0.5) << label.Text;
+            // "0 s" stands on row 0, above the frequency labels' strip.
+            if (seconds == 0) EXPECT_EQ(label.Box.bottom, 600 - 20) << label.Text;
+            else EXPECT_NEAR((label.Box.top + label.Box.bottom) / 2.0, 600 - 20 - row, 0.5) << label.Text;
             EXPECT_LT(label.Box.right, 80) << "at the left edge: " << label.Text;
             EXPECT_GE(label.Box.top, std::max(100, c.TextBottom)) << "below the text lines: " << label.Text;
         }
