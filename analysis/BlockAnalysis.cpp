@@ -7,15 +7,21 @@
 #include <algorithm>
 #include <new>
 
-// A work line of at least size floats, or null when it cannot be had. It is
-// made anew only when a larger transform size is chosen, never per block.
-float* CBlockAnalysis::WorkLine(int32_t size) {
-    if (Line != nullptr && LineLength >= size) return Line.get();
-    LineLength = 0;
-    Line.reset(new (std::nothrow) float[static_cast<size_t>(size)]);
-    if (Line != nullptr) LineLength = size;
-    return Line.get();
+namespace {
+
+// A line of at least size floats, or null when it cannot be had. It is made
+// anew only when a larger transform size is chosen, never per block.
+float* LineOfAtLeast(std::unique_ptr<float[]>& line, int32_t& length, int32_t size) {
+    if (line != nullptr && length >= size) return line.get();
+    length = 0;
+    line.reset(new (std::nothrow) float[static_cast<size_t>(size)]);
+    if (line != nullptr) length = size;
+    return line.get();
 }
+
+}  // namespace
+
+float* CBlockAnalysis::WorkLine(int32_t size) { return LineOfAtLeast(Line, LineLength, size); }
 
 // The work line for a transform of size points, as long as the row it is
 // published into: a transform shorter than a row leaves silence above it.
@@ -24,6 +30,21 @@ float* CBlockAnalysis::PublishedLine(int32_t size) {
     float* line = WorkLine(entries);
     if (line != nullptr) std::fill(line + size, line + entries, 0.0f);
     return line;
+}
+
+float* CBlockAnalysis::OwnWorkLine(int32_t size) { return LineOfAtLeast(OwnLine, OwnLineLength, size); }
+
+// The n magnitudes of line as they are before the average folds them in,
+// padded with silence as the published line is. The gain is not applied to
+// them: their 0 dBFS magnitude is the window's alone.
+void CBlockAnalysis::KeepOwnLine(const float* line, int32_t n, int32_t size, int32_t received, LineFacts& facts) {
+    const int32_t entries = std::max(size, Output.LineEntries(size));
+    float* own = OwnWorkLine(entries);
+    if (own == nullptr) return;
+    std::copy(line, line + n, own);
+    std::fill(own + n, own + entries, 0.0f);
+    facts.Own = own;
+    facts.OwnFullScale = FullScaleMagnitude(WindowSum(Window, received, n), 1.0);
 }
 
 // The strongest peak in the bins of a transform of all size entries of a
@@ -47,7 +68,7 @@ BlockPeak CBlockAnalysis::PeakOfWholeBlock(const float* line, int32_t size, int3
 // written, briefly and under the lock, once the result is complete. Returns
 // false when memory for the work could not be had; the block is then dropped.
 bool CBlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts,
-                                    int32_t size) {
+                                    int32_t size, bool keepOwn) {
     const int32_t peak = WindowSamples(samples, count, line, size, Window);
     const int32_t n = App.LargeSpectrum.load(std::memory_order_relaxed) ? size / 2 : size;
     // Before the magnitudes overwrite the windowed samples.
@@ -56,7 +77,11 @@ bool CBlockAnalysis::AnalyseSpectrum(const int16_t* samples, int32_t count, floa
     Fft.Transform(line, static_cast<uint32_t>(n), static_cast<uint32_t>(n), +1, Transform);
     if (Fft.Buffer == nullptr) return false;
     if (n == size) facts.Peak = peak > QuietPeakLimit ? PeakOf(Fft.Buffer, n, received) : BlockPeak{};
-    const float max = AverageLine(line, n, TakeMagnitudes(Fft.Buffer, line, n));
+    const float taken = TakeMagnitudes(Fft.Buffer, line, n);
+    // Read once, so a row's own spectrum goes with it exactly when it is averaged.
+    const bool averaging = App.Average.load(std::memory_order_relaxed) != AverageOff;
+    if (keepOwn && averaging) KeepOwnLine(line, n, size, received, facts);
+    const float max = AverageLine(line, n, taken, averaging);
     facts.Length = n;
     const double gain = AutoGain ? NormaliseGain(line, n, max, peak) : 1.0;
     facts.FullScale = FullScaleMagnitude(WindowSum(Window, received, n), gain);
@@ -79,8 +104,7 @@ BlockPeak CBlockAnalysis::ScopePeak(const int16_t* samples, int32_t count) {
 // treats the average as it treats any line, so its 0 dBFS magnitude holds for
 // it. Off, or after a clear, the next line starts it again. Returns the
 // line's largest magnitude (max as it was, while off).
-float CBlockAnalysis::AverageLine(float* line, int32_t length, float max) {
-    const bool on = App.Average.load(std::memory_order_relaxed) != AverageOff;
+float CBlockAnalysis::AverageLine(float* line, int32_t length, float max, bool on) {
     const uint32_t clears = Output.ClearCount();
     if (!on || clears != AverageClears) Average.Restart();
     AverageClears = clears;
@@ -100,8 +124,8 @@ void CBlockAnalysis::AnalyseBlock(const int16_t* samples, int32_t count) {
     const int32_t size = CurrentTransformSize();
     float* line = PublishedLine(size);
     LineFacts facts;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size)) return;
-    Output.PublishSpectrum(line, facts.Length, facts.Peak, facts.FullScale);
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size, true)) return;
+    Output.PublishSpectrum(line, facts.Length, facts.Peak, facts.FullScale, facts.Own, facts.OwnFullScale);
 }
 
 bool CBlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
@@ -114,7 +138,8 @@ bool CBlockAnalysis::AnalyseLive(const int16_t* samples, int32_t count) {
     const int32_t size = CurrentTransformSize();
     float* line = PublishedLine(size);
     LineFacts facts;
-    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size)) return false;
+    // The live row goes without its own spectrum: a save keeps the history row's.
+    if (line == nullptr || !AnalyseSpectrum(samples, count, line, facts, size, false)) return false;
     return Output.PublishLive(line, facts.Length, facts.FullScale);
 }
 

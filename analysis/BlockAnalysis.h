@@ -29,7 +29,8 @@ public:
     // window of that many samples, ScopeSamples (FftSize samples) in the
     // oscilloscope, in every mode the frequency of the block's strongest
     // peak (analysis/spectrum/PeakFrequency.h), and raises GeometryDirty: one history
-    // row. The result is computed privately and published in one step; a block
+    // row. While the averaged curve is on, the row is the average and its own
+    // spectrum goes with it (UnaveragedLine). The result is computed privately and published in one step; a block
     // that meets a read of the output waits for it to end, and is kept. A block
     // is also dropped (nothing written, no GeometryDirty) when the array it
     // would fill holds fewer entries than the row has, or when memory for its
@@ -64,15 +65,22 @@ private:
         int32_t Length = 0;          // the transform length
         BlockPeak Peak;
         float FullScale = 0.0f;      // the magnitude that reads 0 dBFS (analysis/spectrum/Dbfs.h)
+        // The line's own magnitudes while it is an average (null otherwise),
+        // without the gain, and their 0 dBFS magnitude.
+        const float* Own = nullptr;
+        float OwnFullScale = 0.0f;
     };
 
     float* WorkLine(int32_t size);
     float* PublishedLine(int32_t size);
+    float* OwnWorkLine(int32_t size);
+    void KeepOwnLine(const float* line, int32_t n, int32_t size, int32_t received, LineFacts& facts);
     BlockPeak PeakOfWholeBlock(const float* line, int32_t size, int32_t received, int32_t samplePeak);
     BlockPeak PeakOf(const float* bins, int32_t size, int32_t received) const;
-    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts, int32_t size);
+    bool AnalyseSpectrum(const int16_t* samples, int32_t count, float* line, LineFacts& facts, int32_t size,
+                         bool keepOwn);
     BlockPeak ScopePeak(const int16_t* samples, int32_t count);
-    float AverageLine(float* line, int32_t length, float max);
+    float AverageLine(float* line, int32_t length, float max, bool on);
 
     CAnalysisOutput& Output;
     WindowTable Window;
@@ -83,6 +91,10 @@ private:
     CFft WholeFft;
     std::unique_ptr<float[]> Line;
     int32_t LineLength = 0;
+    // A history row's own magnitudes while the average takes their place in
+    // it, as long as the published line; made anew only for a longer one.
+    std::unique_ptr<float[]> OwnLine;
+    int32_t OwnLineLength = 0;
     // The gain normalisation; only tests turn it off, to see the raw magnitudes.
     bool AutoGain = true;
     // The averaged curve (App.Average), the samples since the line it took

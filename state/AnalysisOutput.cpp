@@ -43,10 +43,16 @@ bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, co
 }
 
 void CAnalysisOutput::PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak,
-                                     float fullScale) {
+                                     float fullScale, const float* unaveraged, float unaveragedFullScale) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     const int32_t entries = LineEntries(transformLength);
     if (!Holds(SpectrumLine.size(), entries)) return;
+    // A row whose own spectrum has no room goes without it, as an unaveraged row.
+    Averaged = unaveraged != nullptr && Holds(UnaveragedLine.size(), entries) ? 1 : 0;
+    if (Averaged != 0) {
+        std::copy(unaveraged, unaveraged + entries, UnaveragedLine.data());
+        UnaveragedFullScale = unaveragedFullScale;
+    }
     // The newest row keeps its place among the earlier ones: its buffer
     // changes hands, nothing is allocated.
     PublishedRow& earlier = EarlierRows[SlotOf(SpectrumSerial)];
@@ -91,6 +97,8 @@ bool CAnalysisOutput::PublishMeter(const MeterReading& now, bool rowFollows) {
 void CAnalysisOutput::Size() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     SpectrumLine.assign(static_cast<size_t>(LineSize), 0.0f);
+    UnaveragedLine.assign(static_cast<size_t>(LineSize), 0.0f);
+    Averaged = 0;
     for (PublishedRow& earlier : EarlierRows) earlier.Line.assign(static_cast<size_t>(LineSize), 0.0f);
     ClearedSerial = SpectrumSerial;
     LiveLine.assign(static_cast<size_t>(LineSize), 0.0f);
@@ -100,6 +108,8 @@ void CAnalysisOutput::Size() {
 void CAnalysisOutput::Clear() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     std::fill(SpectrumLine.begin(), SpectrumLine.end(), 0.0f);
+    std::fill(UnaveragedLine.begin(), UnaveragedLine.end(), 0.0f);
+    Averaged = 0;
     ClearedSerial = SpectrumSerial;
     std::fill(LiveLine.begin(), LiveLine.end(), 0.0f);
     LiveCurrent = 0;
@@ -112,6 +122,9 @@ void CAnalysisOutput::EmptySpectrumAndLiveLines() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     SpectrumLine.clear();
     SpectrumLine.shrink_to_fit();
+    UnaveragedLine.clear();
+    UnaveragedLine.shrink_to_fit();
+    Averaged = 0;
     for (PublishedRow& earlier : EarlierRows) {
         earlier.Line.clear();
         earlier.Line.shrink_to_fit();
@@ -156,6 +169,16 @@ const std::vector<float>& CAnalysisRead::Spectrum() const { return Output.Spectr
 int32_t CAnalysisRead::SpectrumLength() const { return Output.SpectrumLength; }
 
 float CAnalysisRead::SpectrumFullScale() const { return Output.SpectrumFullScale; }
+bool CAnalysisRead::SpectrumAveraged() const { return Output.Averaged != 0; }
+
+const std::vector<float>& CAnalysisRead::Unaveraged() const {
+    return Output.Averaged != 0 ? Output.UnaveragedLine : Output.SpectrumLine;
+}
+
+float CAnalysisRead::UnaveragedFullScale() const {
+    return Output.Averaged != 0 ? Output.UnaveragedFullScale : Output.SpectrumFullScale;
+}
+
 int64_t CAnalysisRead::SpectrumSerial() const { return Output.SpectrumSerial; }
 
 const PublishedRow* CAnalysisRead::EarlierSpectrum(int64_t serial) const {

@@ -16,6 +16,13 @@
 //   EmptySpectrumAndLiveLines), and reads them only through an CAnalysisRead.
 //   The sizes may change while capture runs, so a publish that finds an array
 //   too small for a row drops the row.
+// - UnaveragedLine, UnaveragedFullScale and Averaged, under AnalysisLock:
+//   written by the capture thread in the same step as the history row they
+//   go with (PublishSpectrum). While the averaged curve is on, SpectrumLine is
+//   the average and UnaveragedLine the row's own spectrum before it was folded
+//   in (Averaged 1); otherwise Averaged is 0 and SpectrumLine is both, with
+//   nothing copied. Sized, zeroed and emptied with SpectrumLine by the main
+//   thread, which reads them only through an CAnalysisRead (the save).
 // - Peak goes with the row it was measured on, a history row or, in the
 //   oscilloscope, a trace (the live trace too): written in the same locked
 //   step, before GeometryDirty, and read in the same CAnalysisRead as the array
@@ -120,8 +127,11 @@ public:
     // Capture thread: a row of line (FftSize values, or as many as the transform
     // has points where it has more) into SpectrumLine, whose magnitudes come
     // from a transform of transformLength bins, the magnitude that reads
-    // 0 dBFS in it (analysis/spectrum/Dbfs.h) and the block's peak.
-    void PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak, float fullScale);
+    // 0 dBFS in it (analysis/spectrum/Dbfs.h) and the block's peak. While line
+    // is an average, unaveraged is the row's own spectrum (as many values, its
+    // 0 dBFS magnitude unaveragedFullScale); null when line is that itself.
+    void PublishSpectrum(const float* line, int32_t transformLength, const BlockPeak& peak, float fullScale,
+                         const float* unaveraged = nullptr, float unaveragedFullScale = 0.0f);
     // Capture thread: a row of line into LiveLine, the live row over the
     // latest samples, from a transform of transformLength bins, with its
     // 0 dBFS magnitude, and LiveDirty raised. A live row identical to the one
@@ -176,6 +186,10 @@ private:
     // The magnitude that reads 0 dBFS in SpectrumLine (the gain it carries
     // undone), written with it; 0 while no line was published.
     float SpectrumFullScale = 0.0f;
+    // The newest history row's own spectrum while SpectrumLine is its average.
+    std::vector<float> UnaveragedLine;
+    float UnaveragedFullScale = 0.0f;
+    int32_t Averaged = 0;
     int64_t SpectrumSerial = 0;
     int64_t ClearedSerial = 0;
     // The rows published before the newest: the one of serial s in slot
@@ -213,6 +227,12 @@ public:
     int32_t SpectrumLength() const;
     // The magnitude that reads 0 dBFS in the newest spectrum line.
     float SpectrumFullScale() const;
+    // Whether the newest spectrum line is the averaged curve; the row's own
+    // spectrum is then Unaveraged (with its own 0 dBFS magnitude), else
+    // Unaveraged is Spectrum itself.
+    bool SpectrumAveraged() const;
+    const std::vector<float>& Unaveraged() const;
+    float UnaveragedFullScale() const;
     // The newest spectrum line's serial: how many history rows were published.
     int64_t SpectrumSerial() const;
     // The history row of an earlier serial than the newest; null once it is

@@ -42,16 +42,29 @@ std::string CsvText(const std::vector<CsvColumn>& columns) {
     return out;
 }
 
+namespace {
+
+// The bins above half the transform mirror those below it.
+int32_t BinsShown(int32_t transformLength) { return std::min(transformLength / 2 + 1, std::max(transformLength, 0)); }
+
+}  // namespace
+
 std::vector<CsvColumn> SpectrumColumns(const float* line, int32_t transformLength, float fullScale,
                                        int32_t sampleRate) {
     CsvColumn hertz{"frequency_hz", {}, 3};
-    CsvColumn level{"level_dbfs", {}, 2};
-    // The bins above half the transform mirror those below it.
-    for (int32_t k = 0; k <= transformLength / 2 && k < transformLength; ++k) {
+    for (int32_t k = 0; k < BinsShown(transformLength); ++k)
         hertz.Values.push_back(static_cast<double>(k) * sampleRate / transformLength);
-        level.Values.push_back(DbfsOf(line[k], fullScale));
-    }
-    return {hertz, level};
+    return {hertz, LevelColumn("level_dbfs", line, transformLength, fullScale)};
+}
+
+CsvColumn LevelColumn(const char* name, const float* line, int32_t transformLength, float fullScale) {
+    CsvColumn level{name, {}, 2};
+    for (int32_t k = 0; k < BinsShown(transformLength); ++k) level.Values.push_back(DbfsOf(line[k], fullScale));
+    return level;
+}
+
+CsvColumn DbfsColumn(const char* name, const std::vector<float>& dbfs) {
+    return {name, std::vector<double>(dbfs.begin(), dbfs.end()), 2};
 }
 
 std::vector<CsvColumn> ScopeColumns(const int32_t* samples, int32_t count, int32_t sampleRate) {

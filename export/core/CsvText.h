@@ -23,6 +23,13 @@ std::string CsvText(const std::vector<CsvColumn>& columns);
 std::vector<CsvColumn> SpectrumColumns(const float* line, int32_t transformLength, float fullScale,
                                        int32_t sampleRate);
 
+// A column of levels (2 decimals) for the same bins as SpectrumColumns: from
+// the magnitudes of another line of that transform against its full scale
+// (the averaged curve), or from levels already in dBFS, one a bin (the peak
+// trace's).
+CsvColumn LevelColumn(const char* name, const float* line, int32_t transformLength, float fullScale);
+CsvColumn DbfsColumn(const char* name, const std::vector<float>& dbfs);
+
 // time_ms (3 decimals, from the trace's first sample) and sample (whole) for
 // count samples.
 std::vector<CsvColumn> ScopeColumns(const int32_t* samples, int32_t count, int32_t sampleRate);

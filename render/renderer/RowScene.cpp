@@ -115,11 +115,11 @@ void CRowScene::PushCopiedRows(RowSetup& setup) {
         const PublishedRow* earlier = newest ? nullptr : &EarlierCopies[static_cast<size_t>(i)];
         setup.TransformLength = earlier != nullptr ? earlier->Length : newestLength;
         setup.LineFullScale = earlier != nullptr ? earlier->FullScale : newestFullScale;
-        const float* line = earlier != nullptr ? earlier->Line.data() : SpectrumCopy.data();
-        Renderer.Cache.AdvanceRows(Ring, setup, line, History());
+        const std::vector<float>& line = earlier != nullptr ? earlier->Line : SpectrumCopy;
+        Renderer.Cache.AdvanceRows(Ring, setup, line.data(), History());
         Note(Renderer.Log.get(), &IFrameSink::HistoryRow);
         NotePushTime(restarts, setup, EarlierCount - i);
-        TakeTrace();
+        TakeTrace(&line, setup.TransformLength, setup.LineFullScale);
     }
 }
 
@@ -180,12 +180,15 @@ void CRowScene::DrawLiveRow(const RowSetup& setup, const int32_t* levels) {
 }
 
 // Every row 0 shown goes into the trace, in both spectrum modes, so that the
-// waterfall's trace has missed nothing of the spectrogram's time.
-void CRowScene::TakeTrace() {
+// waterfall's trace has missed nothing of the spectrogram's time; its bins
+// take the line row 0 was drawn from, where there is one.
+void CRowScene::TakeTrace(const std::vector<float>* line, int32_t transformLength, float fullScale) {
     const int32_t* levels = NewestShownLevels();
     if (levels == nullptr || App.PictureHeld) return;
     TraceClock = Now();
-    Trace.Take(CurrentTraceBasis(Renderer.Display), levels, NewestFullScale(), TraceClock, TraceFallPerSecond());
+    const TraceBasis basis = CurrentTraceBasis(Renderer.Display);
+    Trace.Take(basis, levels, NewestFullScale(), TraceClock, TraceFallPerSecond());
+    if (line != nullptr) TraceBins.Take(basis, *line, transformLength, fullScale, TraceClock);
 }
 
 // Only the waterfall draws it.
@@ -232,6 +235,11 @@ bool CRowScene::TraceOutdated() {
            !DrawsTheSame(drawn, now, setup.Vertices, RowMode::Waterfall, SchemeOf(setup.ColorMode));
 }
 
+bool CRowScene::TraceDbfs(int32_t transformLength, std::vector<float>& dbfs) const {
+    const double now = App.PictureHeld ? TraceClock : Now();
+    return TraceBins.DbfsAt(CurrentTraceBasis(Renderer.Display), transformLength, now, dbfs);
+}
+
 uint32_t CRowScene::TraceWaitMilliseconds() {
     const RowSetup setup = CurrentRowSetup(Renderer.Display);
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall || App.PictureHeld) return INFINITE;
@@ -274,7 +282,7 @@ bool CRowScene::RefreshLiveRow() {
     if (setup.Vertices == 0) return false;
     const bool changed = Live.Take(App.Analysis, Ring, setup, History());
     // Even a live row that looks the same may raise the trace by a little.
-    TakeTrace();
+    TakeTrace(Live.Magnitudes(Ring, setup), Live.TransformLength(), Live.FullScale(Ring, setup));
     if (!changed) return false;
     {
         const CDrawStateScope<StripStates> strips(Renderer.Device.get());

@@ -13,6 +13,7 @@
 // draws every row again. All strips go through the one row stream.
 
 #include "render/core/RowGeometry.h"
+#include "render/rows/BinPeak.h"
 #include "render/rows/LiveRow.h"
 #include "render/rows/PeakTrace.h"
 #include "render/rows/RowRing.h"
@@ -108,6 +109,10 @@ public:
     // Milliseconds until the trace may next move on its own; 0xFFFFFFFF
     // (endlessly) while it stands still.
     uint32_t TraceWaitMilliseconds();
+    // The trace bin by bin (render/rows/BinPeak.h), in dBFS, for the bins of
+    // a transform of transformLength points as it stands now (as it stood
+    // when the picture was held); false, dbfs empty, while there is none.
+    bool TraceDbfs(int32_t transformLength, std::vector<float>& dbfs) const;
 
 private:
     friend struct RowSceneProbe;
@@ -149,7 +154,7 @@ private:
     void DrawHistoryStraight(const RowSetup& setup, bool underLive);
     void DrawStraightRowOnTop(int32_t count);
     void DrawLiveRow(const RowSetup& setup, const int32_t* levels);
-    void TakeTrace();
+    void TakeTrace(const std::vector<float>* line, int32_t transformLength, float fullScale);
     const int32_t* TraceLevelsNow(const RowSetup& setup);
     void DrawTrace(const RowSetup& setup, const int32_t* levels);
 
@@ -176,6 +181,8 @@ private:
     std::vector<LineVertex> StraightRow;
     DrawnRowZero LastRowZero;
     CPeakTrace Trace;
+    // The trace's bins, fed with it.
+    CBinPeak TraceBins;
     // The trace's clock (steady seconds), standing still while the picture is held.
     double TraceClock = 0.0;
     // The trace as the last frame drew it, for the same rows as LastRowZero.

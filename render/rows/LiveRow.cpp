@@ -73,6 +73,10 @@ const int32_t* CLiveRow::Levels(RowRing& ring, const RowSetup& setup) {
     return LevelsOnAxis(ring, setup, Bins.data(), Length, Shown);
 }
 
+const std::vector<float>* CLiveRow::Magnitudes(const RowRing& ring, const RowSetup& setup) const {
+    return Standing(ring, setup) ? &Line : nullptr;
+}
+
 float CLiveRow::FullScale(const RowRing& ring, const RowSetup& setup) const {
     return Standing(ring, setup) ? LineFullScale : 0.0f;
 }

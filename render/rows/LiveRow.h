@@ -31,6 +31,10 @@ public:
     const int32_t* Levels(RowRing& ring, const RowSetup& setup);
     // The 0 dBFS magnitude of the live row standing for row 0; 0 while none stands.
     float FullScale(const RowRing& ring, const RowSetup& setup) const;
+    // The magnitudes of the live row standing for row 0 (the bins kept of
+    // them) and the transform length they come from; null while none stands.
+    const std::vector<float>* Magnitudes(const RowRing& ring, const RowSetup& setup) const;
+    int32_t TransformLength() const { return Length; }
 
 private:
     bool Standing(const RowRing& ring, const RowSetup& setup) const;

@@ -30,15 +30,39 @@ HRESULT TakeMainPicture(PictureBits& picture) {
     return S_OK;
 }
 
-std::string CurrentCsvText() {
-    const CAnalysisRead read(App.Analysis);
-    if (App.WorkMode == OscilloscopeMode) {
-        // The trace as the main window lays it out.
-        const CRenderer* renderer = MainRenderer();
-        const WindowDisplay none;
-        return ScopeCsv(read, renderer != nullptr ? renderer->Display : none);
-    }
+namespace {
+
+// The newest history row's own spectrum; with the averaged curve on, that
+// curve beside it; under the peak trace the waterfall shows, the trace's bins.
+std::vector<CsvColumn> SpectrumCsvColumns(const CAnalysisRead& read, const CRenderer* renderer) {
     const std::vector<float>& line = read.Spectrum();
-    const int32_t length = std::min(read.SpectrumLength(), static_cast<int32_t>(line.size()));
-    return CsvText(SpectrumColumns(line.data(), length, read.SpectrumFullScale(), App.SampleRate));
+    const std::vector<float>& own = read.Unaveraged();
+    const int32_t length =
+        std::min({read.SpectrumLength(), static_cast<int32_t>(line.size()), static_cast<int32_t>(own.size())});
+    std::vector<CsvColumn> columns = SpectrumColumns(own.data(), length, read.UnaveragedFullScale(), App.SampleRate);
+    if (App.Average != AverageOff)
+        columns.push_back(LevelColumn("average_dbfs", line.data(), length, read.SpectrumFullScale()));
+    std::vector<float> peak;
+    const bool traceShown = App.WorkMode == WaterfallMode && (App.PeakTrace == PeakHold || App.PeakTrace == MaxHold);
+    if (traceShown && renderer != nullptr && renderer->Scene.TraceDbfs(length, peak))
+        columns.push_back(DbfsColumn("peak_dbfs", peak));
+    return columns;
+}
+
+}  // namespace
+
+std::string CurrentCsvText() {
+    const CRenderer* renderer = MainRenderer();
+    std::vector<CsvColumn> columns;
+    {
+        // Only the copy out holds the analysis off; the text is made after.
+        const CAnalysisRead read(App.Analysis);
+        if (App.WorkMode == OscilloscopeMode) {
+            // The trace as the main window lays it out.
+            const WindowDisplay none;
+            return ScopeCsv(read, renderer != nullptr ? renderer->Display : none);
+        }
+        columns = SpectrumCsvColumns(read, renderer);
+    }
+    return CsvText(columns);
 }

@@ -13,9 +13,10 @@ import pytest
 from PIL import Image
 
 from harness import wait_until
-from analyser_helpers import readout_shown, start_analyser, tone_at, tone_column
+from analyser_helpers import colour_mask, readout_shown, start_analyser, tone_at, tone_column, without_meter
 
 GREEN = 1
+YELLOW = (255, 255, 0)
 TONE = 1000
 # Half a bin of the wide spectrum's transform (4096 points at 48 kHz) and more.
 TONE_SLACK_HZ = 12
@@ -101,21 +102,32 @@ def test_ctrl_c_copies_the_picture_as_drawn_without_the_readout(app):
     assert app.close() == 0
 
 
-def loudest_frequency(csv_text):
+def csv_table(csv_text):
+    """The header's names and the rows as numbers, a row a bin from 0 Hz up."""
     lines = csv_text.strip().splitlines()
-    assert lines[0] == "frequency_hz,level_dbfs"
     rows = [tuple(float(v) for v in line.split(",")) for line in lines[1:]]
     assert rows[0][0] == 0.0 and all(b[0] > a[0] for a, b in zip(rows, rows[1:]))
+    return lines[0].split(","), rows
+
+
+def loudest_frequency(csv_text):
+    header, rows = csv_table(csv_text)
+    assert header == ["frequency_hz", "level_dbfs"]
     return max(rows, key=lambda r: r[1])[0]
+
+
+def kept_files(app, folder, name):
+    save_as(app, windows_path(folder / name))
+    png, csv = folder / f"{name}.png", folder / f"{name}.csv"
+    wait_until(lambda: png.exists() and csv.exists(), 60, message=f"{name}.png and {name}.csv")
+    return png, csv
 
 
 def test_ctrl_s_writes_the_png_and_the_csv_of_the_tone(app, tmp_path):
     folder = tmp_path / "kept"
     folder.mkdir()
     _, _, w, h = app.geometry()
-    save_as(app, windows_path(folder / "tone"))
-    png, csv = folder / "tone.png", folder / "tone.csv"
-    wait_until(lambda: png.exists() and csv.exists(), 60, message="tone.png and tone.csv")
+    png, csv = kept_files(app, folder, "tone")
     picture = np.asarray(Image.open(png).convert("RGB"))
     assert picture.shape[:2] == (h, w)
     app.check(tone_at(picture, GREEN, tone_column(TONE, wide=True)), "the PNG shows the 1 kHz curve", picture)
@@ -123,6 +135,29 @@ def test_ctrl_s_writes_the_png_and_the_csv_of_the_tone(app, tmp_path):
     assert sorted(p.name for p in folder.iterdir()) == ["tone.csv", "tone.png"], "no temporary file left"
     # The next save opens where this one went.
     assert app.env.reg_text("SaveFolder").rstrip("\\") == windows_path(folder)
+    assert app.close() == 0
+
+
+def trace_over_tone(img):
+    """The yellow peak trace stands over the curve at the tone."""
+    column = tone_column(TONE, wide=True)
+    mask = colour_mask(without_meter(img), YELLOW, tol=8)
+    mask[:40, :] = False
+    return bool(mask[:, column - 4:column + 5].any())
+
+
+def test_with_the_average_and_the_peak_trace_the_csv_has_both_and_each_peaks_at_the_tone(app, tmp_path):
+    app.key("v", "m")
+    app.wait_for(trace_over_tone, 60, "the peak trace over the 1 kHz curve")
+    folder = tmp_path / "curves"
+    folder.mkdir()
+    _, csv = kept_files(app, folder, "curves")
+    header, rows = csv_table(csv.read_text())
+    assert header == ["frequency_hz", "level_dbfs", "average_dbfs", "peak_dbfs"]
+    assert all(len(row) == 4 for row in rows)
+    for column, name in enumerate(header[1:], start=1):
+        loudest = max(rows, key=lambda r: r[column])[0]
+        assert abs(loudest - TONE) <= TONE_SLACK_HZ, f"{name} is loudest at {loudest} Hz"
     assert app.close() == 0
 
 

@@ -3,6 +3,7 @@
 // clear, and the one thing both the live rows and the history rows show.
 
 #include "analysis/SampleStream.h"
+#include "analysis/spectrum/Dbfs.h"
 #include "analysis/spectrum/SpectrumAverage.h"
 #include "state/AppState.h"
 #include "tests/support/AnalysisOutputFields.h"
@@ -141,6 +142,42 @@ TEST_F(AveragedStream, AClearStartsTheAverageAgain) {
     const float raw = AppOutput().LiveLine[ToneBin];
     EXPECT_LT(averaged, 0.9f * raw) << "a second into the tone the average is still below it";
     EXPECT_NEAR(afterClear, raw, 0.01f * raw) << "after the clear the tone is shown as it is";
+}
+
+// A save keeps both: with the averaged curve on, each history row carries the
+// spectrum of its own block beside the average, each read against its own
+// full scale. A loud tone, which the gain normalisation scales, half a second
+// after it began: its own level is the tone's, the average still well below.
+TEST_F(AveragedStream, EachHistoryRowCarriesItsOwnSpectrumBesideTheAverage) {
+    std::vector<int16_t> sound(size_t(3 * Rate / 2), 0);
+    for (size_t i = Rate; i < sound.size(); ++i)
+        sound[i] = int16_t(std::lround(16384.0 * std::sin(2 * Pi * 750.0 * double(i) / Rate)));
+    CSampleStream stream(App.Analysis);
+    stream.Start();
+    for (size_t at = 0; at + 1024 <= sound.size(); at += 1024) {
+        stream.Analyse(sound.data() + at, 1024);
+        stream.AnalyseLatest();
+    }
+    const CAnalysisRead read(App.Analysis);
+    ASSERT_TRUE(read.SpectrumAveraged());
+    const float own = DbfsOf(read.Unaveraged()[ToneBin], read.UnaveragedFullScale());
+    const float average = DbfsOf(read.Spectrum()[ToneBin], read.SpectrumFullScale());
+    EXPECT_NEAR(own, 20.0f * std::log10(16384.0f / 32768.0f), 0.1f) << "the block's own level: half of full scale";
+    EXPECT_LT(average, own - 3.0f) << "half a second in, the average is still rising";
+    EXPECT_GT(average, own - 20.0f);
+}
+
+// Off, the row is its own spectrum and nothing else is kept.
+TEST_F(AveragedStream, WithoutTheAverageTheRowIsItsOwnSpectrum) {
+    App.Average = AverageOff;
+    const std::vector<int16_t> sound = QuietToneAfterSilence(2);
+    CSampleStream stream(App.Analysis);
+    stream.Start();
+    for (size_t at = 0; at + 1024 <= sound.size(); at += 1024) stream.Analyse(sound.data() + at, 1024);
+    const CAnalysisRead read(App.Analysis);
+    EXPECT_FALSE(read.SpectrumAveraged());
+    EXPECT_EQ(&read.Unaveraged(), &read.Spectrum());
+    EXPECT_EQ(read.UnaveragedFullScale(), read.SpectrumFullScale());
 }
 
 }  // namespace

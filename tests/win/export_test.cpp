@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ TEST_F(DecimalCommaLocale, TheSpectrumRowsUseADot) {
               "12000.000,-20.00\r\n"
               "18000.000,-inf\r\n"
               "24000.000,-12.04\r\n");
+}
+
+// The averaged curve against its own full scale and the peak trace's bins
+// already in dBFS, beside the row's own spectrum, bin for bin.
+TEST_F(DecimalCommaLocale, TheAverageAndPeakColumnsFollowTheLevels) {
+    const float line[8] = {4.0f, 2.0f, 0.4f, 0.0f, 1.0f, 9.0f, 9.0f, 9.0f};
+    const float average[8] = {1.0f, 2.0f, 0.0f, 0.1f, 0.5f, 9.0f, 9.0f, 9.0f};
+    const std::vector<float> peak = {0.0f, -3.456f, -std::numeric_limits<float>::infinity(), -20.0f, -6.004f};
+    std::vector<CsvColumn> columns = SpectrumColumns(line, 8, 4.0f, 48000);
+    columns.push_back(LevelColumn("average_dbfs", average, 8, 2.0f));
+    columns.push_back(DbfsColumn("peak_dbfs", peak));
+    EXPECT_EQ(CsvText(columns),
+              "frequency_hz,level_dbfs,average_dbfs,peak_dbfs\r\n"
+              "0.000,0.00,-6.02,0.00\r\n"
+              "6000.000,-6.02,0.00,-3.46\r\n"
+              "12000.000,-20.00,-inf,-inf\r\n"
+              "18000.000,-inf,-26.02,-20.00\r\n"
+              "24000.000,-12.04,-12.04,-6.00\r\n");
 }
 
 TEST_F(DecimalCommaLocale, TheTraceRowsUseADot) {
