@@ -98,12 +98,15 @@ void CSampleStream::Analyse(const int16_t* samples, int32_t count) {
 bool CSampleStream::AnalyseLatest() {
     if (!SinceLatest) return false;
     SinceLatest = false;
-    const bool metered = Output.PublishMeter(MeterNow(), false);
+    // The reading goes out with the live row, so that the two make one frame;
+    // on its own only when no live row does.
+    Output.HoldMeter(MeterNow());
     // A window that still reaches back before the source began would show the
     // silence before it; the live row starts with the first history row.
     const int32_t window = Window();
-    if (Taken < window) return metered;
-    return Analysis.AnalyseLive(LiveWindow(window), window) || metered;
+    const bool live = Taken >= window && Analysis.AnalyseLive(LiveWindow(window), window);
+    const bool metered = Output.ReleaseMeter();
+    return live || metered;
 }
 
 std::unique_ptr<ISampleSink> MakeSampleStream(CAnalysisOutput& output) { return std::make_unique<CSampleStream>(output); }

@@ -61,7 +61,8 @@ public:
     // transforms the first half of its window, gets the latest half there and
     // zeros after it), unless no sample came in since the last one or fewer
     // than a window have come since the stream started; and the level meter's
-    // reading over the latest MeterWindow samples, whenever samples came in.
+    // reading over the latest MeterWindow samples, whenever samples came in,
+    // published in the live row's own step where one is published.
     // True when a live row, a trace or a new meter reading was published, for
     // the caller to wake the frame loop.
     bool AnalyseLatest() override;

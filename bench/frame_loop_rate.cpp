@@ -92,7 +92,7 @@ bool RenderFrame(CRenderer&) {
     ++Frames;
     return true;
 }
-bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
+bool RenderLiveFrame(CRenderer& renderer, bool) { return RenderFrame(renderer); }
 void CRowScene::Build() { ++Rebuilds; }
 void CRowScene::PassOverRows() {}
 void CRowScene::RedrawRows() {}

@@ -178,12 +178,15 @@ bool RenderFrame(CRenderer& renderer) {
 // not presented, and the next whole frame draws everything anew. One present
 // for the one rectangle around the changes, since a present may wait for the
 // screen's refresh.
-bool RenderLiveFrame(CRenderer& renderer) {
+bool RenderLiveFrame(CRenderer& renderer, bool withRow) {
     if (!DeviceReadyToDraw(renderer)) return false;
     const ReadoutPlacement readout = PlacePointerReadout(renderer);
     IntRect area;
-    if (!PresentsRectangles(renderer) || !renderer.Scene.LiveArea(area, renderer.Meter.OwedArea())) return DrawWhole(renderer, readout);
+    if (!PresentsRectangles(renderer) || !renderer.Scene.LiveArea(area, renderer.Meter.OwedArea(), withRow))
+        return DrawWhole(renderer, readout);
     area = Covering(Covering(area, renderer.ReadoutShown), readout.Backing);
+    // Another window's bar moved; this one's did not.
+    if (area.Width() <= 0 || area.Height() <= 0) return true;
     if (!renderer.Cache.CopyIn(area)) return DrawWhole(renderer, readout);
     return DrawAndPresent(renderer, &area, readout);
 }

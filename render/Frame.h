@@ -14,12 +14,14 @@ bool RenderFrame(CRenderer& renderer);
 // A frame whose only changes are the live row (render/LiveRow.h), the level
 // meter's bar (render/renderer/MeterView.h) and the pointer's readout
 // (render/PointerReadout.h, which reads the live row and follows the
-// pointer): only the rectangle around the old and the new row 0, the bar and
-// the readout's old and new backing is drawn again, from the picture cache,
-// and presented. A whole frame (RenderFrame) where that cannot be done:
-// no cache, a swap effect that cannot present a rectangle (the full-screen
-// saver's), no live row standing.
-bool RenderLiveFrame(CRenderer& renderer);
+// pointer): only the rectangle around the old and the new row 0 (unless
+// withRow is false: the row owes the frame nothing), the bar where it changed
+// and the readout's old and new backing is drawn again, from the picture
+// cache, and presented; nothing at all when none of them changed in this
+// window. A whole frame (RenderFrame) where that cannot be done: no cache, a
+// swap effect that cannot present a rectangle (the full-screen saver's), no
+// live row standing.
+bool RenderLiveFrame(CRenderer& renderer, bool withRow);
 // Watches the device: while it is marked lost, asks it whether it may draw
 // again, and sends one that can be reset down the resize path. True when a frame
 // can be drawn now. Runs on every idle step, whether or not a frame is due.

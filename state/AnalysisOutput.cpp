@@ -38,6 +38,7 @@ bool CAnalysisOutput::PublishLiveScope(const int16_t* samples, int32_t count, co
     }
     if (!changed) return false;
     Peak = peak;
+    ReleaseHeldMeter();
     GeometryDirty.store(1, std::memory_order_release);
     return true;
 }
@@ -81,15 +82,39 @@ bool CAnalysisOutput::PublishLive(const float* line, int32_t transformLength, fl
     LiveLength = transformLength;
     LiveFullScale = fullScale;
     LiveCurrent = 1;
+    ReleaseHeldMeter();
     LiveDirty.store(1, std::memory_order_release);
     return true;
 }
 
 bool CAnalysisOutput::PublishMeter(const MeterReading& now, bool rowFollows) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
-    if (rowFollows) MeterAtRow = now;
+    if (rowFollows) {
+        MeterAtRow = now;
+        return false;
+    }
     if (now == MeterNow) return false;
     MeterNow = now;
+    MeterDirty.store(1, std::memory_order_release);
+    return true;
+}
+
+void CAnalysisOutput::HoldMeter(const MeterReading& now) {
+    HeldMeter = now;
+    MeterHeld = true;
+}
+
+bool CAnalysisOutput::ReleaseMeter() {
+    if (!MeterHeld) return false;
+    MeterHeld = false;
+    return PublishMeter(HeldMeter, false);
+}
+
+bool CAnalysisOutput::ReleaseHeldMeter() {
+    if (!MeterHeld) return false;
+    MeterHeld = false;
+    if (HeldMeter == MeterNow) return false;
+    MeterNow = HeldMeter;
     MeterDirty.store(1, std::memory_order_release);
     return true;
 }
@@ -147,6 +172,16 @@ bool CAnalysisOutput::TakeMeter(MeterReading& now) {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
     now = MeterNow;
     return true;
+}
+
+CAnalysisOutput::Announcements CAnalysisOutput::TakeAnnounced() {
+    const std::lock_guard<std::mutex> hold(AnalysisLock);
+    Announcements taken;
+    taken.Geometry = GeometryDirty.exchange(0, std::memory_order_acquire) != 0;
+    taken.Live = LiveDirty.exchange(0, std::memory_order_acquire) != 0;
+    taken.Metered = MeterDirty.exchange(0, std::memory_order_acquire) != 0;
+    if (taken.Metered) taken.Meter = MeterNow;
+    return taken;
 }
 
 bool CAnalysisOutput::Announced() const {

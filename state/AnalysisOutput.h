@@ -43,7 +43,7 @@
 //   end of a hold). The main thread takes it with an acquire exchange before it
 //   reads what it announces (TakeGeometryDirty).
 // - LiveDirty: raised (release) by the capture thread after each live row;
-//   taken the same way by the main thread (TakeLiveDirty).
+//   taken the same way by the main thread (TakeLiveDirty, TakeAnnounced).
 // - Clears: counted up by the main thread at each Clear (release), read by the
 //   capture thread (acquire) before it makes each row, so that what it carries
 //   from row to row (the averaged curve) starts again after a clear.
@@ -51,12 +51,20 @@
 //   meter reading at every buffer it takes (MeterNow, for the meter's bar) and,
 //   in the same step, just before each history row it publishes (MeterAtRow,
 //   for the level line, which so names the newest row's moment as the peak
-//   line does). The main thread copies MeterNow out in TakeMeter, holding the
-//   lock for that copy alone (no GeometryBusy: nothing waits on it for long),
-//   and MeterAtRow in an CAnalysisRead. A clear leaves them: they describe the
-//   sound, not the picture; a closed capture makes them silence.
+//   line does). The main thread copies MeterNow out in TakeMeter or
+//   TakeAnnounced, holding the lock for that copy alone (no GeometryBusy:
+//   nothing waits on it for long), and MeterAtRow in an CAnalysisRead. A clear
+//   leaves them: they describe the sound, not the picture; a closed capture
+//   makes them silence.
+// - HeldMeter and MeterHeld, capture thread only: a buffer's reading waits
+//   there (HoldMeter) for the buffer's live row, which takes it into MeterNow
+//   in its own locked step, or for ReleaseMeter when no live row comes.
 // - MeterDirty: raised (release) by the capture thread with each MeterNow that
-//   differs from the one before, taken (acquire exchange) by TakeMeter.
+//   differs from the one before, taken (acquire exchange) by TakeMeter. With a
+//   live row it is raised in the live row's locked step, and TakeAnnounced
+//   takes it with the other flags under the lock too: a buffer's reading and
+//   its live row are taken in one step, never one without the other, so that
+//   they make one frame.
 // - GeometryBusy: raised and lowered by the main thread around every
 //   CAnalysisRead, raised before the lock is taken, so a row already being
 //   published is waited for. The capture thread reads it (acquire) before each
@@ -138,10 +146,18 @@ public:
     // published last changes nothing and raises nothing (false): it would cost
     // a frame that shows nothing new.
     bool PublishLive(const float* line, int32_t transformLength, float fullScale);
-    // Capture thread: the meter's reading now into MeterNow, and into
-    // MeterAtRow as well when a history row follows. True when MeterNow
-    // changed (MeterDirty raised), for the caller to wake the frame loop.
+    // Capture thread: the meter's reading into MeterAtRow when a history row
+    // follows (the bar waits for the buffer's end), into MeterNow otherwise.
+    // True when MeterNow changed (MeterDirty raised), for the caller to wake
+    // the frame loop.
     bool PublishMeter(const MeterReading& now, bool rowFollows);
+    // Capture thread: the latest buffer's reading, held for the live row
+    // published next (PublishLive, PublishLiveScope), which puts it into
+    // MeterNow in the same locked step.
+    void HoldMeter(const MeterReading& now);
+    // Capture thread: a reading still held, no live row having taken it,
+    // published on its own (PublishMeter). True when MeterNow changed.
+    bool ReleaseMeter();
 
     // Main thread: the three arrays, and the earlier rows, a row of zeros each
     // (device set-up).
@@ -168,11 +184,23 @@ public:
     // Main thread: whether a meter reading was published since the last
     // take, lowering the flag (acquire); if so, now receives the latest.
     bool TakeMeter(MeterReading& now);
+    // Main thread: every flag at once, under the lock the capture thread
+    // raises a live row's and its buffer's reading under: what one buffer
+    // announced is taken in one step.
+    struct Announcements {
+        bool Geometry = false;   // as TakeGeometryDirty
+        bool Live = false;       // as TakeLiveDirty
+        bool Metered = false;    // as TakeMeter, with Meter the latest reading
+        MeterReading Meter;
+    };
+    Announcements TakeAnnounced();
     // Main thread: whether any flag is up, without taking it (acquire).
     bool Announced() const;
 
 private:
     friend class CAnalysisRead;
+    // Under AnalysisLock: a held reading into MeterNow.
+    bool ReleaseHeldMeter();
     // Tests open the fields through tests/support/AnalysisOutputFields.h.
     friend struct AnalysisOutputFields;
 
@@ -207,6 +235,8 @@ private:
     int32_t LiveCurrent = 0;
     MeterReading MeterNow;
     MeterReading MeterAtRow;
+    MeterReading HeldMeter;
+    bool MeterHeld = false;
     std::atomic<int32_t> GeometryDirty{0};
     std::atomic<int32_t> LiveDirty{0};
     std::atomic<int32_t> MeterDirty{0};

@@ -144,6 +144,10 @@ struct AppState {
     // presents only the rectangle the live row covers, where the device allows
     // it, and a whole frame otherwise. FrameNeeded wins over it.
     int32_t LiveFrameNeeded = 0;
+    // Main thread only: raised when the level meter's bar changed
+    // (render/renderer/MeterView.h Show); a frame owed by it alone presents
+    // only the bar's rectangle. LiveFrameNeeded and FrameNeeded win over it.
+    int32_t MeterFrameNeeded = 0;
 
     // Handles (main thread).
     HWND__* MainWindow = nullptr;

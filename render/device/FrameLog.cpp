@@ -16,6 +16,12 @@ std::string PathIn(const char* variable) {
     return length == 0 || length >= MAX_PATH ? std::string() : std::string(path, length);
 }
 
+long long MillisecondsNow() {
+    LARGE_INTEGER count{}, frequency{};
+    if (!QueryPerformanceCounter(&count) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return 0;
+    return static_cast<long long>(count.QuadPart * 1000 / frequency.QuadPart);
+}
+
 // A log file, opened at its first line.
 class CLogFile {
 public:
@@ -50,6 +56,7 @@ public:
     void CacheDraw() override { ++CacheDraws; }
     void LiveUpdate() override { ++LiveUpdates; }
     void HistoryRow() override { ++HistoryRows; }
+    void MeterUpdate() override { MeterUpdates = true; }
     bool WantsText() const override { return TextLog.Named(); }
     void Text(const std::string& text) override {
         FrameText += '\t';
@@ -65,17 +72,17 @@ public:
         FrameText.clear();
         Draws = CacheDraws = HistoryRows = 0;
         LiveUpdates = 0;
+        MeterUpdates = false;
     }
 
 private:
     void WriteFrameLine(int32_t width, int32_t height) {
-        char line[128];
-        const int length = std::snprintf(line, sizeof line,
-                                         "frame %llu draws %llu cache %llu live %d rows %llu width %d height %d\n",
-                                         static_cast<unsigned long long>(Frames),
-                                         static_cast<unsigned long long>(Draws),
-                                         static_cast<unsigned long long>(CacheDraws), LiveUpdates != 0 ? 1 : 0,
-                                         static_cast<unsigned long long>(HistoryRows), width, height);
+        char line[160];
+        const int length = std::snprintf(
+            line, sizeof line, "frame %llu draws %llu cache %llu live %d rows %llu width %d height %d meter %d at %lld\n",
+            static_cast<unsigned long long>(Frames), static_cast<unsigned long long>(Draws),
+            static_cast<unsigned long long>(CacheDraws), LiveUpdates != 0 ? 1 : 0,
+            static_cast<unsigned long long>(HistoryRows), width, height, MeterUpdates ? 1 : 0, MillisecondsNow());
         if (length > 0) Log.Write(line, static_cast<DWORD>(length));
     }
 
@@ -88,6 +95,7 @@ private:
     uint64_t CacheDraws = 0;
     uint64_t LiveUpdates = 0;
     uint64_t HistoryRows = 0;
+    bool MeterUpdates = false;
 };
 
 }  // namespace

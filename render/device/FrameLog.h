@@ -5,12 +5,15 @@
 //
 // VARNELSCOPE_FRAME_LOG names a file (a Windows path, under Wine for instance
 // Z:/tmp/frames.log). Every presented frame then appends one line to it,
-// "frame N draws D cache C live L rows R width W height H": frames presented
-// so far, the draw calls of that frame, the strips drawn into the picture cache
-// (render/device/cache/PictureCache.h) since the frame before, whether the frame shows a new
-// live row or oscilloscope trace (render/rows/LiveRow.h; 1 or 0), the history rows
-// pushed since the frame before, and the size of the rectangle presented (the
-// client area, or the live row's alone).
+// "frame N draws D cache C live L rows R width W height H meter M at T":
+// frames presented so far, the draw calls of that frame, the strips drawn into
+// the picture cache (render/device/cache/PictureCache.h) since the frame before, whether the
+// frame shows a new live row or oscilloscope trace (render/rows/LiveRow.h; 1 or 0), the
+// history rows pushed since the frame before, the size of the rectangle
+// presented (the client area, or the changed parts' alone), whether it shows
+// the level meter's bar changed (1 or 0), and when it was presented, in
+// milliseconds of the performance counter: two frames a millisecond apart
+// come from one buffer.
 //
 // Likewise VARNELSCOPE_TEXT_LOG: every presented frame appends one line with
 // the overlay's lines of text that frame drew, "frame N" and each text after a
@@ -37,6 +40,8 @@ public:
     virtual void LiveUpdate() = 0;
     // A history row pushed for the next frame.
     virtual void HistoryRow() = 0;
+    // The level meter's bar drawn changed in the frame being composed.
+    virtual void MeterUpdate() = 0;
     // Whether the frame's texts are wanted; Text is called only then.
     virtual bool WantsText() const = 0;
     // A line of the overlay's text drawn in the frame being composed.

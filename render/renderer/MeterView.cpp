@@ -25,7 +25,10 @@ IntRect CMeterView::OwedArea() const {
 
 void CMeterView::Draw(CRenderer& renderer, bool wholeFrame) {
     const MeterPicture now = PictureNow();
-    if (wholeFrame || MeterOwesFrame(Drawn, now)) Drawn = now;
+    if ((wholeFrame || MeterOwesFrame(Drawn, now)) && !(Drawn == now)) {
+        Drawn = now;
+        Note(renderer.Log.get(), &IFrameSink::MeterUpdate);
+    }
     const MeterPicture& bar = Drawn;
     if (bar.Track.Width() <= 0) return;
     const IntRect& track = bar.Track;

@@ -297,13 +297,17 @@ bool CRowScene::CopyCachedRows() {
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && Renderer.Cache.CopyAll();
 }
 
-bool CRowScene::LiveArea(IntRect& area, const IntRect& also) {
+bool CRowScene::LiveArea(IntRect& area, const IntRect& also, bool withRow) {
     const RowSetup setup = CurrentRowSetup(Renderer.Display);
     const RowMode mode = RowModeOf(setup.WorkMode);
     if (setup.Vertices == 0 || mode == RowMode::Scope || !Renderer.Cache.Made() || !LastRowZero.Valid ||
         LastRowZero.Epoch != setup.Epoch || LastRowZero.WorkMode != setup.WorkMode ||
         LastRowZero.Levels.size() != static_cast<size_t>(setup.Vertices))
         return false;
+    if (!withRow) {
+        area = also;
+        return true;
+    }
     const int32_t* live = Live.Levels(Ring, setup);
     if (live == nullptr) return false;
     const IntRect before = ClientPixelsOf(SpectrumRowBounds(LastRowZero.Levels.data(), setup.Vertices, mode),

@@ -63,12 +63,13 @@ public:
     // clear then.
     bool CopyCachedRows();
     // For a frame that shows only what changed: the client pixels that row 0
-    // covered in the last frame drawn or covers now, and those of `also` (the
-    // level meter's bar where it changes, or empty), which the frame copies
-    // from the picture cache. False when only a whole frame can show the
-    // change (no cache, the oscilloscope, no row 0 drawn in this epoch yet, no
-    // live row standing).
-    bool LiveArea(IntRect& area, const IntRect& also);
+    // covered in the last frame drawn or covers now (unless the row owes the
+    // frame nothing: withRow false), and those of `also` (the level meter's
+    // bar where it changes, or empty), which the frame copies from the
+    // picture cache; possibly empty without the row. False when only a whole
+    // frame can show the change (no cache, the oscilloscope, no row 0 drawn in
+    // this epoch yet, or, with the row, no live row standing).
+    bool LiveArea(IntRect& area, const IntRect& also, bool withRow);
     // Inside the scene, called by RenderFrame: what no copy showed, and the live row.
     void DrawRows();
 

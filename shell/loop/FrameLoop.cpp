@@ -60,7 +60,7 @@ bool NothingShown() {
 }
 
 bool FrameOwed(Clock::time_point now) {
-    return App.FrameNeeded || App.LiveFrameNeeded ||
+    return App.FrameNeeded || App.LiveFrameNeeded || App.MeterFrameNeeded ||
            (App.PointerFrames.MovesOwed() && now >= App.PointerFrames.Due());
 }
 
@@ -81,20 +81,26 @@ bool FrameStep() {
     if (NothingShown()) {
         App.FrameNeeded = 1;
         App.LiveFrameNeeded = 0;
+        App.MeterFrameNeeded = 0;
         App.PointerFrames.Forget();
         return false;
     }
     const bool live = App.LiveFrameNeeded != 0;
-    // A live row and the pointer's moves change only the live row's and the
-    // readout's rectangles; anything else owes a whole frame.
+    const bool meter = App.MeterFrameNeeded != 0;
+    // A live row, the meter's bar and the pointer's moves change only the live
+    // row's, the bar's and the readout's rectangles; anything else owes a
+    // whole frame. The bar's change alone leaves the live row's out.
     const bool whole = App.FrameNeeded != 0;
+    const bool withRow = live || !meter;
     App.FrameNeeded = 0;
     App.LiveFrameNeeded = 0;
+    App.MeterFrameNeeded = 0;
     bool presented = true;
     for (const Owned<CRenderer>& renderer : App.Renderers)
-        presented = (whole ? RenderFrame(*renderer) : RenderLiveFrame(*renderer)) && presented;
+        presented = (whole ? RenderFrame(*renderer) : RenderLiveFrame(*renderer, withRow)) && presented;
     if (presented) {
-        App.PointerFrames.NoteFrame(now, live);
+        // The bar follows every buffer as the live row does.
+        App.PointerFrames.NoteFrame(now, live || meter);
         return false;
     }
     App.FrameNeeded = 1;
@@ -119,8 +125,7 @@ bool WorkPending(AboutRequests about) {
 // again) is that scene's. Every flag is taken first: a window shown nothing
 // adds nothing for it, and a held picture passes the announced rows over. True
 // when a scene was built.
-bool BuildScenes(bool shown) {
-    const bool announced = App.Analysis.TakeGeometryDirty();
+bool BuildScenes(bool shown, bool announced) {
     bool built = false;
     for (const Owned<CRenderer>& renderer : App.Renderers) {
         const bool owed = renderer->Scene.TakeBuildOwed();
@@ -195,24 +200,27 @@ void RowsStep() {
     // comes with a size message whose reset restarts the display at that size,
     // so nothing built meanwhile could show.
     const bool shown = !NothingShown();
+    // Every flag at once: a buffer's live row and meter reading make one frame.
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing: its rows are passed over.
-    if (BuildScenes(shown)) App.FrameNeeded = 1;
+    const CAnalysisOutput::Announcements news = App.Analysis.TakeAnnounced();
+    if (BuildScenes(shown, news.Geometry)) App.FrameNeeded = 1;
     // After the history row, so that a live row made after it stands for it. One
     // that changes nothing on screen owes no frame.
-    if (App.Analysis.TakeLiveDirty() && !App.PictureHeld && shown)
+    if (news.Live && !App.PictureHeld && shown)
         for (const Owned<CRenderer>& renderer : App.Renderers)
             if (renderer->Scene.RefreshLiveRow()) App.LiveFrameNeeded = 1;
     // A peak trace falls with the clock, whether or not a row came.
     for (const Owned<CRenderer>& renderer : App.Renderers)
         if (shown && renderer->Scene.TraceOutdated()) App.LiveFrameNeeded = 1;
     // The meter's bar follows every buffer; a reading that moves no pixel of
-    // it owes no frame. A held picture holds the bar with it.
-    MeterReading meter;
-    if (App.Analysis.TakeMeter(meter) && !App.PictureHeld && shown)
+    // it owes no frame, and one that does rides on its buffer's live frame, or
+    // has a frame of its own for the bar alone when none comes. A held picture
+    // holds the bar with it.
+    if (news.Metered && !App.PictureHeld && shown)
         for (const Owned<CRenderer>& renderer : App.Renderers)
-            if (renderer->Meter.Show(meter)) App.LiveFrameNeeded = 1;
+            if (renderer->Meter.Show(news.Meter)) App.MeterFrameNeeded = 1;
 }
 
 }  // namespace
@@ -225,7 +233,7 @@ uint32_t FrameLoopWaitMilliseconds(AboutRequests about, bool retry) {
     // With nothing owed, the status line's count of seconds without sound,
     // which changes with the clock alone, wakes the loop once a second while
     // it shows; otherwise the loop sleeps endlessly.
-    if (!App.FrameNeeded && !App.LiveFrameNeeded && !moves) return QuietWaitMilliseconds();
+    if (!App.FrameNeeded && !App.LiveFrameNeeded && !App.MeterFrameNeeded && !moves) return QuietWaitMilliseconds();
     // Restored or sized again, the window's messages wake the loop.
     if (NothingShown()) return WaitEndlessly;
     if (FrameOwed(now)) return 0;

@@ -14,6 +14,7 @@ public:
     void CacheDraw() override { ++CacheDraws; }
     void LiveUpdate() override { ++LiveUpdates; }
     void HistoryRow() override { ++HistoryRows; }
+    void MeterUpdate() override { ++MeterUpdates; }
     bool WantsText() const override { return true; }
     void Text(const std::string& text) override { Composing.push_back(text); }
     void Presented(int32_t width, int32_t height) override {
@@ -29,6 +30,7 @@ public:
     uint64_t CacheDraws = 0;
     uint64_t LiveUpdates = 0;
     uint64_t HistoryRows = 0;
+    uint64_t MeterUpdates = 0;
     // The texts of the last frame presented, and the size of what it presented.
     std::vector<std::string> LastTexts;
     int32_t LastWidth = 0;

@@ -132,6 +132,7 @@ TEST(LevelMeter, StreamPublishesTheBarAndTheRowReadings) {
     // Seven loud buffers and a soft one end the first block.
     for (int32_t b = 0; b < 7; ++b) stream.Analyse(loud.data(), 1024);
     stream.Analyse(soft.data(), 1024);
+    EXPECT_FALSE(App.Analysis.TakeMeter(now)) << "the bar's reading went out before the buffer's live row";
     EXPECT_TRUE(App.Analysis.TakeGeometryDirty());
     {
         const CAnalysisRead output(App.Analysis);
@@ -158,6 +159,45 @@ TEST(LevelMeter, StreamPublishesTheBarAndTheRowReadings) {
     App.Analysis.EmptySpectrumAndLiveLines();
     EXPECT_TRUE(App.Analysis.TakeMeter(now));
     EXPECT_EQ(now, MeterReading{});
+}
+
+// The frame loop takes what a buffer announced in one step: the bar's reading
+// comes out with the buffer's live row, never before it, so the two make one
+// frame; a reading that changes while the live rows stay the same (the peak's
+// release two seconds into silence) comes out alone, once.
+TEST(LevelMeter, TheBarsReadingComesOutWithItsBuffersLiveRow) {
+    App.Analysis.Size();
+    CSampleStream stream(App.Analysis);
+    stream.Start();
+    App.Analysis.TakeAnnounced();
+    const std::vector<int16_t> loud = Sine(16384.0, 24 * 1024, 1234.5);
+    const std::vector<int16_t> silence(1024, 0);
+    int32_t together = 0;
+    for (int32_t b = 0; b < 24; ++b) {
+        stream.Analyse(loud.data() + b * 1024, 1024);
+        EXPECT_FALSE(App.Analysis.TakeAnnounced().Metered) << "buffer " << b << ": the reading before its live row";
+        stream.AnalyseLatest();
+        const CAnalysisOutput::Announcements news = App.Analysis.TakeAnnounced();
+        if (b >= 16) EXPECT_TRUE(news.Live) << "buffer " << b;
+        together += news.Live && news.Metered;
+    }
+    EXPECT_GE(together, 8) << "the loud buffers' readings and live rows";
+    // Into silence: the bar falls with the first silent buffer; the live rows
+    // settle to one published only after each history row; the held peak lets
+    // go once, two seconds after the last loud sample, in a buffer of no live
+    // row, and comes out alone.
+    std::vector<int32_t> metered, alone;
+    for (int32_t b = 0; b < 3 * Rate / 1024; ++b) {
+        stream.Analyse(silence.data(), 1024);
+        stream.AnalyseLatest();
+        const CAnalysisOutput::Announcements news = App.Analysis.TakeAnnounced();
+        if (news.Metered) metered.push_back(b);
+        if (news.Metered && !news.Live) alone.push_back(b);
+    }
+    ASSERT_EQ(metered.size(), 2u);
+    EXPECT_EQ(metered[0], 0);
+    EXPECT_NEAR(metered[1] * 1024.0 / Rate, 2.0, 1024.0 / Rate + 1e-9);
+    EXPECT_EQ(alone, std::vector<int32_t>{metered[1]});
 }
 
 }  // namespace

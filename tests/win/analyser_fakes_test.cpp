@@ -50,7 +50,10 @@ bool RenderFrame(CRenderer&) {
     RecordCall("RenderFrame");
     return Fakes.FramePresents;
 }
-bool RenderLiveFrame(CRenderer& renderer) { return RenderFrame(renderer); }
+bool RenderLiveFrame(CRenderer& renderer, bool withRow) {
+    Fakes.LiveFramesWithRow.push_back(withRow);
+    return RenderFrame(renderer);
+}
 bool StatusLineOutdated(int64_t) { return false; }
 uint32_t StatusLineWaitMilliseconds(int64_t) { return Fakes.StatusLineWait; }
 void ClearAnalysis() { RecordCall("ClearAnalysis"); }

@@ -388,6 +388,58 @@ TEST(IdleStep, ALiveFrameShowsTheMovesBeforeIt) {
     EXPECT_GE(App.PointerFrames.Due(), live + CPointerFramePacing::LiveFrameDue);
 }
 
+// One short buffer as the capture thread hands it over: its meter reading held
+// while its live row is made, and a main thread that wakes in between (for a
+// message, or a frame of the buffer before) finds nothing of it yet. Then the
+// buffer's live row (when it has one: an identical row is not published) and
+// reading come out together, and make the frame they owe: one for the two, one
+// for the bar alone (only its rectangle), none for changes nothing shows.
+struct BufferCase {
+    const char* Name;
+    bool LiveRow;        // the buffer publishes a live row
+    bool RowMoves;       // which changes the picture
+    bool BarMoves;       // its reading moves the bar
+    std::vector<bool> Frames;   // each live frame drawn, with the live row's rectangle or not
+};
+
+std::ostream& operator<<(std::ostream& out, const BufferCase& c) { return out << c.Name; }
+
+const BufferCase BufferCases[] = {
+    {"LiveRowAndBarMakeOneFrame", true, true, true, {true}},
+    {"LiveRowAloneMakesOneFrame", true, true, false, {true}},
+    {"BarWithAnUnchangedRowPresentsOnlyTheBar", true, false, true, {false}},
+    {"BarWithoutALiveRowPresentsOnlyTheBar", false, false, true, {false}},
+    {"NothingVisibleMakesNoFrame", true, false, false, {}},
+    {"SilenceMakesNoFrame", false, false, false, {}},
+};
+
+class BufferFrames : public testing::TestWithParam<BufferCase> {};
+
+TEST_P(BufferFrames, ABuffersLiveRowAndMeterReadingMakeOneFrame) {
+    const BufferCase& c = GetParam();
+    ResetLoopState();
+    App.Analysis.Size();
+    Fakes.LiveRowMoves = c.RowMoves;
+    Fakes.BarMoves = c.BarMoves;
+    const std::vector<float> line(static_cast<size_t>(LargestTransformSize), 1000.0f);
+
+    App.Analysis.HoldMeter(MeterReading{1.0e6, 2000, false});
+    IdleStep(Open);
+    EXPECT_FALSE(App.Analysis.Announced()) << "the reading went out before its live row";
+    EXPECT_NE(FrameLoopWaitMilliseconds(Open, false), 0u) << "the loop spins on a buffer not yet done";
+    const bool live = c.LiveRow && App.Analysis.PublishLive(line.data(), App.FftSize, 254000.0f);
+    EXPECT_EQ(live, c.LiveRow);
+    App.Analysis.ReleaseMeter();
+    for (int i = 0; i < 3; ++i) IdleStep(Open);
+
+    EXPECT_EQ(CallCount("RenderFrame"), static_cast<int>(c.Frames.size()));
+    EXPECT_EQ(Fakes.LiveFramesWithRow, c.Frames);
+    EXPECT_FALSE(App.Analysis.Announced());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, BufferFrames, testing::ValuesIn(BufferCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // Minimised, the window is shown nothing: frames owed wait, no rows are built
 // for it (the blocks are analysed all the same), the loop sleeps until a
 // message, and the first step after the restore draws a whole frame.

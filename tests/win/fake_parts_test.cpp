@@ -62,10 +62,10 @@ void CRowScene::Build() { RecordCall("BuildGeometry", Renderer.Window); }
 void CRowScene::PassOverRows() {}
 void CRowScene::RedrawRows() { RecordCall("RedrawRows"); }
 void CRowScene::ClearHistory() { RecordCall("ClearHistory"); }
-bool CRowScene::RefreshLiveRow() { return false; }
+bool CRowScene::RefreshLiveRow() { return Fakes.LiveRowMoves; }
 bool CRowScene::TraceOutdated() { return false; }
 uint32_t CRowScene::TraceWaitMilliseconds() { return 0xFFFFFFFFu; }
-bool CMeterView::Show(const MeterReading&) { return false; }
+bool CMeterView::Show(const MeterReading&) { return Fakes.BarMoves; }
 // No service behind it: the calls below stand in for all it does.
 CProgramCapture::CProgramCapture() = default;
 CProgramCapture::~CProgramCapture() = default;

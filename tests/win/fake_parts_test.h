@@ -37,8 +37,15 @@ struct FakeParts {
     // recorded as a call.
     bool DeviceReady = true;
     int DeviceChecks = 0;
-    // Whether the analyser's frame stand-in reports its frame presented.
+    // Whether the analyser's frame stand-in reports its frame presented, and,
+    // for each frame it drew as a live frame, whether the live row's rectangle
+    // was asked for.
     bool FramePresents = true;
+    std::vector<bool> LiveFramesWithRow;
+    // What the scene's and the meter's stand-ins answer: whether a live row
+    // taken, or a meter reading shown, changes the picture.
+    bool LiveRowMoves = false;
+    bool BarMoves = false;
     // What the analyser's failed device creation returns, and what its failure
     // notice was given.
     long DeviceResult = static_cast<long>(0x8876086Au);

@@ -403,7 +403,7 @@ TEST_F(Frame, LiveAndPointerFramesPresentTheirChangesAndShowWhatAWholeFrameShows
         const Picture shown = ReadWindow(App.MainWindow);
         if (step.LiveAt > 0) takeLive(step.LiveAt);
         SetCursorPos(step.CursorX, step.CursorY);
-        ASSERT_TRUE(RenderLiveFrame(renderer));
+        ASSERT_TRUE(RenderLiveFrame(renderer, true));
         const IntRect after = renderer.ReadoutShown;
         EXPECT_GT(after.Width(), 0);
         EXPECT_EQ(after.left, step.CursorX + 14) << "the readout is not where the pointer is";
@@ -419,6 +419,61 @@ TEST_F(Frame, LiveAndPointerFramesPresentTheirChangesAndShowWhatAWholeFrameShows
         for (size_t i = 0; i < whole.Pixels.size(); ++i) differing += partial.Pixels[i] != whole.Pixels[i];
         EXPECT_EQ(differing, 0) << "pixels the partial frame left other than a whole frame draws them";
     }
+}
+
+// The bar alone changed (the live row as it was, no readout): the frame
+// presents only the bar's changed rows, and the window then shows what a
+// whole frame shows; a reading that moves nothing presents nothing.
+TEST_F(Frame, ABarAloneChangedPresentsOnlyItsRectangle) {
+    CRenderer& renderer = TestRenderer();
+    AnalysisOutputFields output = AppOutput();
+    for (int32_t block = 0; block < 6; ++block) {
+        output.SpectrumLine = ToneLine(170, 150000.0f);
+        output.SpectrumLength = TransformLength();
+        output.SpectrumFullScale = FullScale;
+        renderer.Scene.Build();
+    }
+    const std::vector<float> line = ToneLine(300, 250000.0f);
+    ASSERT_TRUE(App.Analysis.PublishLive(line.data(), TransformLength(), FullScale));
+    ASSERT_TRUE(App.Analysis.TakeLiveDirty());
+    ASSERT_TRUE(renderer.Scene.RefreshLiveRow());
+    const auto reading = [](double dbfs, int32_t peak, bool clipped) {
+        const double amplitude = 32768.0 * std::pow(10.0, dbfs / 20.0);
+        return MeterReading{amplitude * amplitude / 2.0, peak, clipped};
+    };
+    renderer.Meter.Show(reading(-60.0, 1036, false));
+    ASSERT_FALSE(PresentWholeUntilShown(renderer).Pixels.empty()) << "no whole frame reached the window";
+
+    struct Step {
+        const char* What;
+        MeterReading Now;
+    };
+    for (const Step& step : {Step{"the level rose", reading(-30.0, 1036, false)},
+                             Step{"a clip, the peak at the rail", reading(-30.0, 32767, true)},
+                             Step{"the bar fell to the floor", reading(-200.0, 32767, true)}}) {
+        SCOPED_TRACE(step.What);
+        const Picture shown = ReadWindow(App.MainWindow);
+        const uint64_t frames = Counts->Frames;
+        ASSERT_TRUE(renderer.Meter.Show(step.Now));
+        const IntRect owed = renderer.Meter.OwedArea();
+        ASSERT_TRUE(RenderLiveFrame(renderer, false));
+        EXPECT_EQ(Counts->Frames, frames + 1);
+        EXPECT_EQ(Counts->LastWidth, owed.Width());
+        EXPECT_EQ(Counts->LastHeight, owed.Height());
+        EXPECT_LE(Counts->LastWidth, MeterWidth);
+        const Picture partial = WindowOnceChangedFrom(shown);
+        const Picture whole = PresentWholeUntilShown(renderer);
+        ASSERT_FALSE(whole.Pixels.empty()) << "no whole frame reached the window";
+        ASSERT_EQ(partial.Pixels.size(), whole.Pixels.size());
+        int64_t differing = 0;
+        for (size_t i = 0; i < whole.Pixels.size(); ++i) differing += partial.Pixels[i] != whole.Pixels[i];
+        EXPECT_EQ(differing, 0) << "pixels the bar's frame left other than a whole frame draws them";
+    }
+    // Drawn as it is, the bar owes nothing: a frame for it alone presents nothing.
+    const uint64_t frames = Counts->Frames;
+    EXPECT_FALSE(renderer.Meter.Show(reading(-200.0, 32767, true)));
+    EXPECT_TRUE(RenderLiveFrame(renderer, false));
+    EXPECT_EQ(Counts->Frames, frames);
 }
 
 }  // namespace
