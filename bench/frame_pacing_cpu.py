@@ -3,7 +3,8 @@ whole Wine session's processor time and the frames presented a second (from the
 frame log) at 800 x 600 in the waterfall, for
 
   - digital silence, and noise of 3 LSB (a quiet room): a live row that changes
-    nothing visible owes no frame;
+    nothing visible owes no frame (about 5.9 frames a second, the history
+    rows');
   - a 1000 Hz tone, and music (made up here: plucked notes over a bass), which
     stay live; the music with the pointer moved over the window 2, 60, 250 and
     1000 times a second (real X pointer motion, XTest): the moves ride on the
@@ -13,8 +14,10 @@ frame log) at 800 x 600 in the waterfall, for
     frames at all.
 
 With --before DIR each run of a case is made with DIR's programs and then with
-this tree's, back to back, --repeat times; medians are printed. A figure, not
-a test.
+this tree's, back to back, --repeat times; medians are printed. Besides the
+frames and the live frames a second, the frames that show the level meter's bar
+alone ("bar/s": no live row, no history row; only from a frame log that names
+the bar, else "-"). A figure, not a test.
 
 Run: flock /work/bench.lock taskset -c 0-5 /usr/bin/python3 bench/frame_pacing_cpu.py
        [SECONDS] [--repeat N] [--before DIR] [--only WORD...]
@@ -180,7 +183,10 @@ def measure(template, bin_dir, signal, moves, minimised, seconds):
         span = time.monotonic() - t0
         lines = logged(log)[lines0:]
         moved = (mover.moves - moved0) / span if mover else 0.0
-        live = sum(int(line.split(" live ")[1].split()[0]) for line in lines if " live " in line)
+        fields = [dict(zip(line.split()[0::2], line.split()[1::2])) for line in lines]
+        live = sum(int(f.get("live", 0)) for f in fields)
+        bar = (sum(1 for f in fields if f["meter"] == "1" and f["live"] == "0" and f["rows"] == "0")
+               if fields and all("meter" in f for f in fields) else None)
         latency = help_key_latency(app, text_log) if moves >= 1000 else None
         if mover:
             mover.stop()
@@ -188,7 +194,8 @@ def measure(template, bin_dir, signal, moves, minimised, seconds):
             env.xdotool("windowactivate", app.window)
             harness.wait_until(lambda: visible(app), 30, message="the window restored")
         app.close(timeout=120)
-        return {"cpu": session, "fps": len(lines) / span, "live": live / span, "moves": moved, "h": latency}
+        return {"cpu": session, "fps": len(lines) / span, "live": live / span,
+                "bar": None if bar is None else bar / span, "moves": moved, "h": latency}
 
 
 def main():
@@ -199,7 +206,12 @@ def main():
     parser.add_argument("--only", nargs="+", default=[])
     args = parser.parse_args()
     builds = ([("before", args.before)] if args.before else []) + [("after", harness.BIN)]
-    cases = [c for c in CASES if not args.only or any(w in c[0] for w in args.only)]
+    # A word that names a case whole takes that case alone ("music"); any other
+    # takes every case whose name holds it ("moves").
+    def chosen(name):
+        return any(w == name or (w not in names and w in name) for w in args.only)
+    names = {c[0] for c in CASES}
+    cases = [c for c in CASES if not args.only or chosen(c[0])]
     print(f"frame_pacing_cpu: {args.seconds:.0f} s a run, {args.repeat} runs a case and build, "
           f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores ({sorted(os.sched_getaffinity(0))}), "
           f"load average {os.getloadavg()[0]:.1f}", flush=True)
@@ -211,17 +223,20 @@ def main():
                     r = measure(template, bin_dir, signal, moves, minimised, args.seconds)
                     results.setdefault((name, label), []).append(r)
                     h = f", H answered in {r['h'] * 1000:.0f} ms" if r["h"] is not None else ""
-                    print(f"  {name}, {label}: {r['cpu']:.1f}% at {r['fps']:.1f} fps, {r['live']:.1f} live/s, "
+                    bar = f", {r['bar']:.1f} bar/s" if r["bar"] is not None else ""
+                    print(f"  {name}, {label}: {r['cpu']:.1f}% at {r['fps']:.1f} fps, {r['live']:.1f} live/s{bar}, "
                           f"{r['moves']:.0f} moves/s{h}", flush=True)
-    print(f"\n{'case':<22} {'build':<7} {'CPU':>7} {'fps':>6} {'live/s':>7} {'H, ms':>6}  CPU per run")
+    print(f"\n{'case':<22} {'build':<7} {'CPU':>7} {'fps':>6} {'live/s':>7} {'bar/s':>6} {'H, ms':>6}  CPU per run")
     for name, _, _, _ in cases:
         for label, _ in builds:
             rows = results[(name, label)]
             hs = [r["h"] for r in rows if r["h"] is not None]
             h = f"{statistics.median(hs) * 1000:>6.0f}" if hs else f"{'':>6}"
+            bars = [r["bar"] for r in rows if r["bar"] is not None]
+            bar = f"{statistics.median(bars):>6.1f}" if bars else f"{'-':>6}"
             print(f"{name:<22} {label:<7} {statistics.median(r['cpu'] for r in rows):>6.1f}% "
                   f"{statistics.median(r['fps'] for r in rows):>6.1f} "
-                  f"{statistics.median(r['live'] for r in rows):>7.1f} {h}  "
+                  f"{statistics.median(r['live'] for r in rows):>7.1f} {bar} {h}  "
                   + ", ".join(f"{r['cpu']:.1f}" for r in rows))
     print("Whole Wine session (wineserver, the program, Wine's helpers) in % of one core; medians of the runs.")
 
