@@ -106,8 +106,8 @@ void CAnalysisOutput::HoldMeter(const MeterReading& now) {
 
 bool CAnalysisOutput::ReleaseMeter() {
     if (!MeterHeld) return false;
-    MeterHeld = false;
-    return PublishMeter(HeldMeter, false);
+    const std::lock_guard<std::mutex> hold(AnalysisLock);
+    return ReleaseHeldMeter();
 }
 
 bool CAnalysisOutput::ReleaseHeldMeter() {
@@ -174,10 +174,9 @@ bool CAnalysisOutput::TakeMeter(MeterReading& now) {
     return true;
 }
 
-CAnalysisOutput::Announcements CAnalysisOutput::TakeAnnounced() {
+CAnalysisOutput::LatestTaken CAnalysisOutput::TakeLatest() {
     const std::lock_guard<std::mutex> hold(AnalysisLock);
-    Announcements taken;
-    taken.Geometry = GeometryDirty.exchange(0, std::memory_order_acquire) != 0;
+    LatestTaken taken;
     taken.Live = LiveDirty.exchange(0, std::memory_order_acquire) != 0;
     taken.Metered = MeterDirty.exchange(0, std::memory_order_acquire) != 0;
     if (taken.Metered) taken.Meter = MeterNow;

@@ -43,7 +43,7 @@
 //   end of a hold). The main thread takes it with an acquire exchange before it
 //   reads what it announces (TakeGeometryDirty).
 // - LiveDirty: raised (release) by the capture thread after each live row;
-//   taken the same way by the main thread (TakeLiveDirty, TakeAnnounced).
+//   taken the same way by the main thread (TakeLiveDirty, TakeLatest).
 // - Clears: counted up by the main thread at each Clear (release), read by the
 //   capture thread (acquire) before it makes each row, so that what it carries
 //   from row to row (the averaged curve) starts again after a clear.
@@ -52,7 +52,7 @@
 //   in the same step, just before each history row it publishes (MeterAtRow,
 //   for the level line, which so names the newest row's moment as the peak
 //   line does). The main thread copies MeterNow out in TakeMeter or
-//   TakeAnnounced, holding the lock for that copy alone (no GeometryBusy:
+//   TakeLatest, holding the lock for that copy alone (no GeometryBusy:
 //   nothing waits on it for long), and MeterAtRow in an CAnalysisRead. A clear
 //   leaves them: they describe the sound, not the picture; a closed capture
 //   makes them silence.
@@ -61,8 +61,8 @@
 //   in its own locked step, or for ReleaseMeter when no live row comes.
 // - MeterDirty: raised (release) by the capture thread with each MeterNow that
 //   differs from the one before, taken (acquire exchange) by TakeMeter. With a
-//   live row it is raised in the live row's locked step, and TakeAnnounced
-//   takes it with the other flags under the lock too: a buffer's reading and
+//   live row it is raised in the live row's locked step, and TakeLatest
+//   takes it with LiveDirty under the lock too: a buffer's reading and
 //   its live row are taken in one step, never one without the other, so that
 //   they make one frame.
 // - GeometryBusy: raised and lowered by the main thread around every
@@ -184,16 +184,15 @@ public:
     // Main thread: whether a meter reading was published since the last
     // take, lowering the flag (acquire); if so, now receives the latest.
     bool TakeMeter(MeterReading& now);
-    // Main thread: every flag at once, under the lock the capture thread
-    // raises a live row's and its buffer's reading under: what one buffer
-    // announced is taken in one step.
-    struct Announcements {
-        bool Geometry = false;   // as TakeGeometryDirty
+    // Main thread: the live row's and the meter's flags at once, under the
+    // lock the capture thread raises a live row's and its buffer's reading
+    // under: the two are taken in one step.
+    struct LatestTaken {
         bool Live = false;       // as TakeLiveDirty
         bool Metered = false;    // as TakeMeter, with Meter the latest reading
         MeterReading Meter;
     };
-    Announcements TakeAnnounced();
+    LatestTaken TakeLatest();
     // Main thread: whether any flag is up, without taking it (acquire).
     bool Announced() const;
 

@@ -125,7 +125,8 @@ bool WorkPending(AboutRequests about) {
 // again) is that scene's. Every flag is taken first: a window shown nothing
 // adds nothing for it, and a held picture passes the announced rows over. True
 // when a scene was built.
-bool BuildScenes(bool shown, bool announced) {
+bool BuildScenes(bool shown) {
+    const bool announced = App.Analysis.TakeGeometryDirty();
     bool built = false;
     for (const Owned<CRenderer>& renderer : App.Renderers) {
         const bool owed = renderer->Scene.TakeBuildOwed();
@@ -200,14 +201,15 @@ void RowsStep() {
     // comes with a size message whose reset restarts the display at that size,
     // so nothing built meanwhile could show.
     const bool shown = !NothingShown();
-    // Every flag at once: a buffer's live row and meter reading make one frame.
     // Cleared before the rebuild: a block finishing during it leaves the flag
     // up for one more rebuild in the next step. A held picture takes the flag
     // and adds nothing: its rows are passed over.
-    const CAnalysisOutput::Announcements news = App.Analysis.TakeAnnounced();
-    if (BuildScenes(shown, news.Geometry)) App.FrameNeeded = 1;
-    // After the history row, so that a live row made after it stands for it. One
+    if (BuildScenes(shown)) App.FrameNeeded = 1;
+    // After the history row, so that a live row made after it stands for it
+    // (and one that came during the build rides on the build's frame); with
+    // its buffer's meter reading, in one take, so the two make one frame. One
     // that changes nothing on screen owes no frame.
+    const CAnalysisOutput::LatestTaken news = App.Analysis.TakeLatest();
     if (news.Live && !App.PictureHeld && shown)
         for (const Owned<CRenderer>& renderer : App.Renderers)
             if (renderer->Scene.RefreshLiveRow()) App.LiveFrameNeeded = 1;

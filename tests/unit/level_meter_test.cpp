@@ -169,15 +169,15 @@ TEST(LevelMeter, TheBarsReadingComesOutWithItsBuffersLiveRow) {
     App.Analysis.Size();
     CSampleStream stream(App.Analysis);
     stream.Start();
-    App.Analysis.TakeAnnounced();
+    App.Analysis.TakeLatest();
     const std::vector<int16_t> loud = Sine(16384.0, 24 * 1024, 1234.5);
     const std::vector<int16_t> silence(1024, 0);
     int32_t together = 0;
     for (int32_t b = 0; b < 24; ++b) {
         stream.Analyse(loud.data() + b * 1024, 1024);
-        EXPECT_FALSE(App.Analysis.TakeAnnounced().Metered) << "buffer " << b << ": the reading before its live row";
+        EXPECT_FALSE(App.Analysis.TakeLatest().Metered) << "buffer " << b << ": the reading before its live row";
         stream.AnalyseLatest();
-        const CAnalysisOutput::Announcements news = App.Analysis.TakeAnnounced();
+        const CAnalysisOutput::LatestTaken news = App.Analysis.TakeLatest();
         if (b >= 16) EXPECT_TRUE(news.Live) << "buffer " << b;
         together += news.Live && news.Metered;
     }
@@ -190,7 +190,7 @@ TEST(LevelMeter, TheBarsReadingComesOutWithItsBuffersLiveRow) {
     for (int32_t b = 0; b < 3 * Rate / 1024; ++b) {
         stream.Analyse(silence.data(), 1024);
         stream.AnalyseLatest();
-        const CAnalysisOutput::Announcements news = App.Analysis.TakeAnnounced();
+        const CAnalysisOutput::LatestTaken news = App.Analysis.TakeLatest();
         if (news.Metered) metered.push_back(b);
         if (news.Metered && !news.Live) alone.push_back(b);
     }
