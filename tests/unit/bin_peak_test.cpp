@@ -78,6 +78,27 @@ TEST(BinPeak, ABurstIsHeldThenFallsTwentyDbASecondUnderPeakHoldAndStaysUnderMaxH
     }
 }
 
+// A level sinking slower than the fall keeps the peak on the curve without
+// holding it anew: once the level drops away, the peak goes on falling from
+// where its own hold ended, as the drawn trace does.
+TEST(BinPeak, ACurveSinkingSlowerThanTheFallDoesNotRenewTheHold) {
+    CBinPeak peak;
+    const TraceBasis basis = Basis(PeakHold);
+    std::vector<float> line(Length / 2 + 1, Magnitude(-80.0f, QuietFull));
+    const double step = 0.01;
+    for (int32_t i = 0; i <= 250; ++i) {
+        const double t = i * step;
+        // -20 dBFS up to 0.3 s, sinking 5 dB a second to -30 at 2.3 s, then gone.
+        const double dbfs = t <= 0.3 ? -20.0 : t <= 2.3 + 1e-9 ? -20.0 - 5.0 * (t - 0.3) : -80.0;
+        line[BurstBin] = Magnitude(static_cast<float>(dbfs), QuietFull);
+        peak.Take(basis, line, Length, QuietFull, t);
+    }
+    std::vector<float> dbfs;
+    ASSERT_TRUE(peak.DbfsAt(basis, Length, 2.5, dbfs));
+    // Held from 0.3 s to 1.3 s, then 20 dB a second: -44 dBFS at 2.5 s.
+    EXPECT_NEAR(dbfs[BurstBin], -44.0f, 0.01f);
+}
+
 TEST(BinPeak, AnotherBasisOrTransformLengthOrNoTraceStartsItAgainEmpty) {
     const TraceBasis basis = Basis(MaxHold);
     TraceBasis reset = basis;
