@@ -3,12 +3,14 @@ playing (a live frame at every short buffer, about 21 ms) and its frame log
 watched; Ctrl+C is pressed PRESSES times, a second apart. For each press the
 longest gap between two frames logged in the half second after it is set
 against the longest gap in the half second before the next press, with no
-copy. Medians and maxima over the presses. A figure, not a test.
+copy. Medians and maxima over the presses, and the median gap between any two
+frames of the run. A figure, not a test.
 
-Run: flock /work/bench.lock taskset -c 0-3 /usr/bin/python3 bench/copy_stall.py [PRESSES]
+Run: flock /work/benchB.lock taskset -c 6-11 /usr/bin/python3 bench/copy_stall.py [PRESSES]
 """
 
 import statistics
+import subprocess
 import sys
 import threading
 import time
@@ -60,12 +62,25 @@ def main():
             time.sleep(1.0)
         stop.set()
         watcher.join()
+        # A figure for presses that copied nothing would say nothing.
+        targets = subprocess.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], env=env.env,
+                                 capture_output=True, timeout=30).stdout
         app.close()
+    if b"image/bmp" not in targets:
+        sys.exit("no bitmap on the clipboard after the presses: Ctrl+C did not copy")
     after = [longest_gap(arrivals, t, t + WINDOW) * 1000 for t in times]
     before = [longest_gap(arrivals, t + 1.0 - WINDOW, t + 1.0) * 1000 for t in times]
     print(f"{presses} presses of Ctrl+C, the longest gap between frames in {WINDOW} s (ms):")
     print(f"  after a copy : median {statistics.median(after):6.1f}  max {max(after):6.1f}")
     print(f"  without copy : median {statistics.median(before):6.1f}  max {max(before):6.1f}")
+    excess = [a - b for a, b in zip(after, before)]
+    print(f"  after - without, press by press: median {statistics.median(excess):+6.1f}  max {max(excess):+6.1f}")
+    gaps = [(b - a) * 1000 for a, b in zip(arrivals, arrivals[1:])]
+    print(f"  every gap    : median {statistics.median(gaps):6.1f}  over {len(gaps)} gaps")
+    # A stall longer than a frame shows as a gap of more than two.
+    long = 2 * statistics.median(gaps) + 1.0
+    print(f"  spans with a gap over {long:.1f} ms: after a copy {sum(g > long for g in after)} of {presses},"
+          f" without {sum(g > long for g in before)} of {presses}")
 
 
 if __name__ == "__main__":
