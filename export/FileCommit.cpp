@@ -15,8 +15,9 @@ void RemoveAll(const std::vector<std::wstring>& paths) {
     for (const std::wstring& path : paths) DeleteFileW(path.c_str());
 }
 
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+
+bool IsFile(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -66,7 +67,11 @@ void PutBack(const std::vector<Placing>& placings) {
 HRESULT MoveAllAside(std::vector<Placing>& placings) {
     for (Placing& placing : placings) {
         // A folder under the name is left where it is; the rename onto it fails.
-        if (!IsFile(placing.Path)) continue;
+        const DWORD attributes = AttributesOf(placing.Path);
+        if (!IsFile(attributes)) continue;
+        // A read-only file is not to be replaced, as a rename over it would
+        // refuse; moved aside it could be neither removed nor kept.
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
         std::wstring aside;
         const HRESULT result = MoveAside(placing.Path, aside);
         if (FAILED(result)) return result;

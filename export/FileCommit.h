@@ -23,7 +23,8 @@ std::wstring TemporaryPath(const std::wstring& path);
 // none of the new files nor their temporary names left behind. Files already
 // there under the names are moved aside to NAME.old (or NAME.old-N) before
 // the new ones are renamed in, put back if any step fails, and removed only
-// once all the new files are in place.
+// once all the new files are in place. A read-only file under a name is not
+// replaced: the save fails as a rename over it would.
 HRESULT WriteFilesWhole(const std::vector<FileToWrite>& files);
 
 // Writes text to path, made or replaced.

@@ -165,6 +165,8 @@ struct ReplaceCase {
     // The second old file stays open in another handle that shares no delete
     // access, as a program reading it would hold it: it cannot be renamed.
     bool SecondHeld;
+    // The second old file is read-only: it is not to be replaced.
+    bool SecondReadOnly;
     HRESULT (*WriteSecond)(const std::wstring& path);
     bool Succeeds;
 };
@@ -182,6 +184,9 @@ TEST_P(FileReplace, AllNewFilesOrAllOldOnesAndNothingElse) {
         ASSERT_EQ(WriteTextFile(png, OldPng), S_OK);
         ASSERT_EQ(WriteTextFile(csv, OldCsv), S_OK);
     }
+    if (check.SecondReadOnly) {
+        ASSERT_TRUE(SetFileAttributesW(csv.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
     CUniqueHandle<HANDLE, &CloseHandle> held;
     if (check.SecondHeld) {
         HANDLE opened = CreateFileW(csv.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -191,6 +196,7 @@ TEST_P(FileReplace, AllNewFilesOrAllOldOnesAndNothingElse) {
     }
     const HRESULT result = WriteFilesWhole({{png, WriteHello}, {csv, check.WriteSecond}});
     held.reset();
+    SetFileAttributesW(csv.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     EXPECT_EQ(SUCCEEDED(result), check.Succeeds) << std::hex << result;
     std::vector<std::wstring> names = Names();
@@ -210,10 +216,11 @@ TEST_P(FileReplace, AllNewFilesOrAllOldOnesAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileReplace,
-    testing::Values(ReplaceCase{"NoOldFiles", false, false, WriteHello, true},
-                    ReplaceCase{"OldFilesReplaced", true, false, WriteHello, true},
-                    ReplaceCase{"SecondOldFileHeldOpen", true, true, WriteHello, false},
-                    ReplaceCase{"SecondWriterFailsOverOldFiles", true, false, WriteHalfThenFail, false}),
+    testing::Values(ReplaceCase{"NoOldFiles", false, false, false, WriteHello, true},
+                    ReplaceCase{"OldFilesReplaced", true, false, false, WriteHello, true},
+                    ReplaceCase{"SecondOldFileHeldOpen", true, true, false, WriteHello, false},
+                    ReplaceCase{"SecondOldFileReadOnly", true, false, true, WriteHello, false},
+                    ReplaceCase{"SecondWriterFailsOverOldFiles", true, false, false, WriteHalfThenFail, false}),
     [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
