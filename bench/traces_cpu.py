@@ -34,7 +34,7 @@ import harness  # noqa: E402
 from analyser_helpers import Analyser, labels_shown  # noqa: E402
 from frame_pacing_cpu import logged, make_music  # noqa: E402
 from session_cpu import SessionClock  # noqa: E402
-from test_traces import write_wav  # noqa: E402
+
 
 SETTLE = 3.0
 # name: (Average, PeakTrace)
@@ -47,7 +47,7 @@ def make_bursts(path, seconds=40, rate=48000):
     t = np.arange(int(0.3 * rate)) / rate
     burst = np.round(16384 * np.sin(2 * np.pi * 3000 * t))
     period = np.concatenate([burst, np.zeros(int(7.7 * rate))])
-    return write_wav(path, np.tile(period, seconds // 8))
+    return harness.write_wave(path, np.tile(period, seconds // 8))
 
 
 def measure(template, bin_dir, signal, average, trace, seconds, size):
