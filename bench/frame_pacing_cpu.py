@@ -11,10 +11,21 @@ frame log) at 800 x 600 in the waterfall, for
     live frames; under the fastest stream the time from the H key to the first
     frame drawn without the help line is measured too (the text log);
   - the music with the window minimised (a window manager runs for it): no
-    frames at all.
+    frames at all;
+  - the same streams of moves over a window that does nothing with them
+    (idle_window.exe, no sound): what Wine and the X server cost for the moves
+    alone, which any window pays; "reads pointer" has that window read the
+    pointer's place and the window under it at each move, "paced" has it look
+    at input again only 16 ms after a pass that took a move. The moves the
+    window took a second are printed too.
+
+The session's figure is the Wine processes of the run's own prefix; the X
+server's share is printed apart, and the program making the moves (this
+script) is in neither.
 
 With --before DIR each run of a case is made with DIR's programs and then with
-this tree's, back to back, --repeat times; medians are printed. Besides the
+this tree's, back to back, --repeat times (the idle window's cases once, with
+this tree's); medians are printed. Besides the
 frames and the live frames a second, the frames that show the level meter's bar
 alone ("bar/s": no live row, no history row; only from a frame log that names
 the bar, else "-"). A figure, not a test.
@@ -58,7 +69,14 @@ CASES = [
     ("music + 250 moves/s", "music", 250, False),
     ("music + 1000 moves/s", "music", 1000, False),
     ("music, minimised", "music", 0, True),
+    ("idle window", "window", 0, False),
+    ("idle window + 60 moves/s", "window", 60, False),
+    ("idle window + 250 moves/s", "window", 250, False),
+    ("idle window + 1000 moves/s", "window", 1000, False),
+    ("idle window, reads pointer + 1000 moves/s", "window cursor", 1000, False),
+    ("idle window, paced + 1000 moves/s", "window paced", 1000, False),
 ]
+IDLE_WINDOW = HERE.parent / "build" / "windows" / "bin" / "idle_window.exe"
 
 
 def make_noise(path, lsb=3, seconds=30):
@@ -148,7 +166,75 @@ def visible(app):
     return app.window in app.env.xdotool("search", "--onlyvisible", "--name", "^Varnelscope$").stdout.split()
 
 
+def client_geometry(env, window):
+    """(x, y, width, height) of a window's client area on the screen."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], env=env.env, capture_output=True, text=True).stdout
+    fields = {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.splitlines() if ":" in line)}
+    return tuple(int(fields[name]) for name in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def start_moves(env, moves, geometry):
+    """A stream of moves a second over a third of the way across the client
+    area, middle height (none for 0), then the settling time."""
+    x, y, w, h = geometry
+    mover = PointerMover(env.env["DISPLAY"], moves, (x + w // 3, y + h // 2)) if moves else None
+    time.sleep(SETTLE)
+    return mover
+
+
+def clock_moves(env, mover, seconds):
+    """The session's and the X server's CPU over seconds, the moves a second
+    made meanwhile and the stretch's length."""
+    clock = SessionClock(env.prefix, [env.xvfb.pid])
+    moved0 = mover.moves if mover else 0
+    t0 = time.monotonic()
+    session, extra = clock.run_for(seconds)
+    span = time.monotonic() - t0
+    return session, extra[env.xvfb.pid], ((mover.moves - moved0) / span if mover else 0.0), span
+
+
+def read_count(path):
+    try:
+        return int(path.read_text())
+    except (OSError, ValueError):
+        return None
+
+
+def next_write(path):
+    """The count the idle window writes next, and when it came. With no moves
+    taken the count stays the same: then the deadline of a little over a
+    second of waiting stands for the write."""
+    last = read_count(path)
+    try:
+        harness.wait_until(lambda: read_count(path) not in (None, last), 1.2, interval=0.005)
+    except TimeoutError:
+        pass
+    return read_count(path) or 0, time.monotonic()
+
+
+def measure_idle_window(template, signal, moves, seconds):
+    with harness.WinEnv(template, audio=False) as env:
+        count = env.root / "moves-taken.txt"
+        options = signal.split()[1:] + ["count=Z:" + str(count).replace("/", "\\")]
+        proc = env.start(IDLE_WINDOW, *options)
+        window = env.find_window("Idle window", process=proc)
+        mover = start_moves(env, moves, client_geometry(env, window))
+        # The count is written once a second: the stretch's ends are taken at
+        # its writes.
+        taken0, t0 = next_write(count)
+        session, xvfb, moved, _ = clock_moves(env, mover, seconds)
+        taken1, t1 = next_write(count)
+        taken = (taken1 - taken0) / (t1 - t0)
+        if mover:
+            mover.stop()
+        return {"cpu": session, "xvfb": xvfb, "fps": 0.0, "live": 0.0, "bar": None, "moves": moved,
+                "taken": taken, "h": None}
+
+
 def measure(template, bin_dir, signal, moves, minimised, seconds):
+    if signal.startswith("window"):
+        return measure_idle_window(template, signal, moves, seconds)
     with harness.WinEnv(template) as env:
         if minimised:
             env.start_window_manager()
@@ -167,22 +253,14 @@ def measure(template, bin_dir, signal, moves, minimised, seconds):
         app.resize(800, 600)
         app.wait_size(800, 600)
         app.wait_for(lambda img: img.shape[1] == 800 and ready(img), 120, "the picture at its size")
-        mover = None
-        if moves:
-            x, y, w, h = app.geometry()
-            mover = PointerMover(env.env["DISPLAY"], moves, (x + w // 3, y + h // 2))
+        geometry = app.geometry()
         if minimised:
             app.key("alt+space", "n")
             harness.wait_until(lambda: not visible(app), 30, message="the window minimised")
-        time.sleep(SETTLE)
-        clock = SessionClock(env.prefix, [env.xvfb.pid, env.pulse.pid])
+        mover = start_moves(env, moves, geometry)
         lines0 = len(logged(log))
-        moved0 = mover.moves if mover else 0
-        t0 = time.monotonic()
-        session, _ = clock.run_for(seconds)
-        span = time.monotonic() - t0
+        session, xvfb, moved, span = clock_moves(env, mover, seconds)
         lines = logged(log)[lines0:]
-        moved = (mover.moves - moved0) / span if mover else 0.0
         fields = [dict(zip(line.split()[0::2], line.split()[1::2])) for line in lines]
         live = sum(int(f.get("live", 0)) for f in fields)
         bar = (sum(1 for f in fields if f["meter"] == "1" and f["live"] == "0" and f["rows"] == "0")
@@ -194,8 +272,13 @@ def measure(template, bin_dir, signal, moves, minimised, seconds):
             env.xdotool("windowactivate", app.window)
             harness.wait_until(lambda: visible(app), 30, message="the window restored")
         app.close(timeout=120)
-        return {"cpu": session, "fps": len(lines) / span, "live": live / span,
+        return {"cpu": session, "xvfb": xvfb, "fps": len(lines) / span, "live": live / span,
                 "bar": None if bar is None else bar / span, "moves": moved, "h": latency}
+
+
+def builds_of(signal, builds):
+    """The builds a case runs with: the idle window is this tree's alone."""
+    return [("window", IDLE_WINDOW.parent)] if signal.startswith("window") else builds
 
 
 def main():
@@ -219,26 +302,31 @@ def main():
     with harness.TemplatePrefix() as template:
         for _ in range(args.repeat):
             for name, signal, moves, minimised in cases:
-                for label, bin_dir in builds:
+                for label, bin_dir in builds_of(signal, builds):
                     r = measure(template, bin_dir, signal, moves, minimised, args.seconds)
                     results.setdefault((name, label), []).append(r)
                     h = f", H answered in {r['h'] * 1000:.0f} ms" if r["h"] is not None else ""
                     bar = f", {r['bar']:.1f} bar/s" if r["bar"] is not None else ""
-                    print(f"  {name}, {label}: {r['cpu']:.1f}% at {r['fps']:.1f} fps, {r['live']:.1f} live/s{bar}, "
-                          f"{r['moves']:.0f} moves/s{h}", flush=True)
-    print(f"\n{'case':<22} {'build':<7} {'CPU':>7} {'fps':>6} {'live/s':>7} {'bar/s':>6} {'H, ms':>6}  CPU per run")
-    for name, _, _, _ in cases:
-        for label, _ in builds:
+                    taken = f", {r['taken']:.0f} taken/s" if "taken" in r else ""
+                    print(f"  {name}, {label}: {r['cpu']:.1f}% (Xvfb {r['xvfb']:.1f}%) at {r['fps']:.1f} fps, "
+                          f"{r['live']:.1f} live/s{bar}, {r['moves']:.0f} moves/s{taken}{h}", flush=True)
+    width = max(len(c[0]) for c in cases)
+    print(f"\n{'case':<{width}} {'build':<7} {'CPU':>7} {'Xvfb':>6} {'fps':>6} {'live/s':>7} {'bar/s':>6} {'H, ms':>6}"
+          "  CPU per run")
+    for name, signal, _, _ in cases:
+        for label, _ in builds_of(signal, builds):
             rows = results[(name, label)]
             hs = [r["h"] for r in rows if r["h"] is not None]
             h = f"{statistics.median(hs) * 1000:>6.0f}" if hs else f"{'':>6}"
             bars = [r["bar"] for r in rows if r["bar"] is not None]
             bar = f"{statistics.median(bars):>6.1f}" if bars else f"{'-':>6}"
-            print(f"{name:<22} {label:<7} {statistics.median(r['cpu'] for r in rows):>6.1f}% "
+            print(f"{name:<{width}} {label:<7} {statistics.median(r['cpu'] for r in rows):>6.1f}% "
+                  f"{statistics.median(r['xvfb'] for r in rows):>5.1f}% "
                   f"{statistics.median(r['fps'] for r in rows):>6.1f} "
                   f"{statistics.median(r['live'] for r in rows):>7.1f} {bar} {h}  "
                   + ", ".join(f"{r['cpu']:.1f}" for r in rows))
-    print("Whole Wine session (wineserver, the program, Wine's helpers) in % of one core; medians of the runs.")
+    print("Whole Wine session (wineserver, the program, Wine's helpers) in % of one core, the X server apart; "
+          "medians of the runs.")
 
 
 if __name__ == "__main__":

@@ -50,3 +50,7 @@ target_link_libraries(present_reference PRIVATE d3d9 user32)
 # How soon wave-in hands a program each tone onset (measure_latency.py --capture).
 add_executable(wavein_onsets wavein_onsets.cpp)
 target_link_libraries(wavein_onsets PRIVATE winmm)
+# The least a window pays for the pointer's moves over it, the reference for the
+# analyser's cost under a flood of moves (frame_pacing_cpu.py).
+add_executable(idle_window idle_window.cpp)
+target_link_libraries(idle_window PRIVATE user32 gdi32)
