@@ -141,16 +141,32 @@ bool BuildScenes(bool shown) {
     return built;
 }
 
-// Sleeps until a message, the wake event or the end of the time given; true
-// when input is waiting (or the wait itself failed, which nothing would end).
-bool WaitForWork(DWORD milliseconds) {
+// Whether the coming wait ends for a message. Not while the frame that shows
+// the pointer's moves is owed and has a time: a move taken meanwhile would only
+// fold into that frame, yet under Wine each one the thread takes costs a pass
+// through the X events and the server, a thousand a second from a fast mouse.
+// Left waiting, the moves of the whole wait are taken as one with the frame's
+// messages; a key waits no longer than that frame, a refresh interval or, while
+// live rows come, the next live frame.
+bool InputEndsWait(uint32_t milliseconds) {
+    return milliseconds == WaitEndlessly || !App.PointerFrames.MovesOwed();
+}
+
+// Sleeps until the wake event, the end of the time given or, with input, a
+// message.
+void WaitForWork(DWORD milliseconds, bool input) {
     HANDLE wake = FrameLoopWakeEvent();
     // Without the event a block would go unseen until the next message.
     if (wake == nullptr) milliseconds = std::min<DWORD>(milliseconds, FrameRetryMilliseconds);
-    const DWORD handles = wake ? 1 : 0;
-    const DWORD woken = MsgWaitForMultipleObjectsEx(handles, wake ? &wake : nullptr, milliseconds,
-                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    return woken == WAIT_OBJECT_0 + handles || woken == WAIT_FAILED;
+    if (!input) {
+        if (wake != nullptr) {
+            WaitForSingleObject(wake, milliseconds);
+        } else {
+            Sleep(milliseconds);
+        }
+        return;
+    }
+    MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 // Handles the messages waiting, up to a bound: a sender faster than their
@@ -267,7 +283,8 @@ int32_t RunFrameLoop(AboutRequests about) {
     MSG message{};
     while (HandleMessages(message)) {
         const bool retry = IdleStep(about);
-        WaitForWork(FrameLoopWaitMilliseconds(about, retry));
+        const uint32_t wait = FrameLoopWaitMilliseconds(about, retry);
+        WaitForWork(wait, InputEndsWait(wait));
     }
     return static_cast<int32_t>(message.wParam);
 }

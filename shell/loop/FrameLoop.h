@@ -11,7 +11,9 @@ enum class AboutRequests { Open, Leave };
 
 // Runs until WM_QUIT; returns its wParam. Each pass handles the messages waiting, runs one idle step, then sleeps until
 // the next message or the frame-loop wake event (state/FrameLoopWake.h), or
-// briefly while a frame or a lost device is to be tried again.
+// briefly while a frame or a lost device is to be tried again. While a frame
+// for the pointer's moves is owed, messages wait for it: the sleep ends at
+// that frame's time or the wake event.
 int32_t RunFrameLoop(AboutRequests about);
 // A frame that could not be drawn, and a lost device, are tried again after
 // this long: often enough to resume soon, seldom enough to cost nothing.

@@ -4,14 +4,12 @@
 #include "state/AppState.h"
 
 void HandlePointerMove(HWND window) {
-    int32_t x = 0, y = 0;
-    // The message's place is not trusted: a move the system makes up (for a
-    // window that changed under the cursor, or a pointer it has not seen
-    // move) may come with the pointer elsewhere.
-    if (window != nullptr && !PointerInClient(window, x, y)) {
-        HandlePointerLeave();
-        return;
-    }
+    // Neither the message's place nor the pointer's is read here: a mouse can
+    // report a thousand times a second, and the frame that shows the moves
+    // looks for the pointer once, where it is by then, and lets the readout go
+    // if it is not in the client after all (a move the system makes up, for a
+    // window that changed under the cursor or a pointer it has not seen move,
+    // may come with the pointer elsewhere).
     App.PointerInside = 1;
     if (!App.PointerLeaveTracked) {
         TRACKMOUSEEVENT track{};

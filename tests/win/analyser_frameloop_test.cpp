@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -467,6 +468,119 @@ TEST(IdleStep, AMinimisedWindowIsDrawnOnlyOnceRestored) {
     App.Analysis.RaiseGeometryDirty();
     IdleStep(Open);
     EXPECT_EQ(CallNames(), (Calls{"RenderFrame", "BuildGeometry"}));
+    App.MainWindow = nullptr;
+    DestroyWindow(window);
+    UnregisterMainClass(GetModuleHandleA(nullptr));
+}
+
+// A mouse's stream of moves, posted by a thread of its own about a thousand
+// times a second (the recorder's WM_APP 7 stands for a move): while a frame
+// for the moves is owed, the loop takes no more of them until that frame's
+// time, and then all that came meanwhile in one pass. Counted per frame: the
+// idle steps before whose pass a move was taken with the frame already owed,
+// besides the step whose move started the owing. A loop that woke for each
+// move would count one step a move, some sixteen a frame; a wait that ended a
+// little early may add one.
+class MoveStream {
+public:
+    explicit MoveStream(HWND window) : Feeder([this, window] { Feed(window); }) {}
+    ~MoveStream() {
+        Stop();
+        Feeder.join();
+    }
+    // The quit message comes only once no posted message waits.
+    void Stop() { Stopping = true; }
+
+private:
+    void Feed(HWND window) {
+        // Bounded, should the loop stop taking them.
+        for (int posted = 0; !Stopping && posted < 100'000; ++posted) {
+            PostMessageA(window, WM_APP, 7, 0);
+            Sleep(1);
+        }
+    }
+    std::atomic<bool> Stopping{false};
+    std::thread Feeder;
+};
+
+TEST_F(FrameLoopTest, MovesWaitForTheFrameThatShowsThem) {
+    App.TextLevel = TextLabelsOnly;
+    constexpr int Frames = 6;
+    int owedAt = -1;   // the step whose move started the owing
+    int lastCounted = -1;
+    int stepsWhileOwed = 0;
+    int mostStepsWhileOwed = 0;
+    MoveStream* stream = nullptr;
+    Fakes.Hooks["RenderFrame"] = [&] {
+        mostStepsWhileOwed = std::max(mostStepsWhileOwed, stepsWhileOwed);
+        stepsWhileOwed = 0;
+        lastCounted = -1;
+        if (CallCount("RenderFrame") < Frames) return;
+        stream->Stop();
+        PostQuitMessage(0);
+    };
+    Fakes.Hooks["message 7"] = [&] {
+        const int step = Fakes.DeviceChecks;
+        const bool owed = App.PointerFrames.MovesOwed();
+        HandlePointerMove(nullptr);
+        if (!owed) {
+            owedAt = step;
+        } else if (step != owedAt && step != lastCounted) {
+            lastCounted = step;
+            ++stepsWhileOwed;
+        }
+    };
+    {
+        MoveStream moves(recorderWindow);
+        stream = &moves;
+        EXPECT_EQ(RunFrameLoop(Open), 0);
+    }
+    // What the stream left waiting goes before the next test.
+    MSG left{};
+    while (PeekMessageA(&left, recorderWindow, WM_APP, WM_APP, PM_REMOVE)) {
+    }
+    // The moves left waiting at the quit may have one frame more.
+    EXPECT_GE(CallCount("RenderFrame"), Frames);
+    EXPECT_LE(mostStepsWhileOwed, 2) << "moves were taken pass by pass while their frame was owed";
+}
+
+// Minimised, a window owes its moves no frame until it shows again, so the
+// loop sleeps for messages as ever: one posted from another thread ends the
+// sleep. Were it to sleep blind to input, only the wake event would end it,
+// which the test sets itself once a minute has gone by without the message
+// being taken.
+TEST_F(FrameLoopTest, AMinimisedWindowWithMovesOwedStillWakesForMessages) {
+    ASSERT_TRUE(RegisterMainClass(GetModuleHandleA(nullptr), MainWindowProc));
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), 200, 200);
+    ASSERT_NE(window, nullptr);
+    App.MainWindow = window;
+    App.TextLevel = TextLabelsOnly;
+    ShowWindow(window, SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(IsIconic(window));
+    std::atomic<bool> taken{false};
+    std::atomic<bool> wokenByDeadline{false};
+    Fakes.Hooks["message 1"] = [&] {
+        taken = true;
+        PostQuitMessage(0);
+    };
+    std::thread sender;
+    Fakes.Hooks["DeviceReadyToDraw"] = [&] {
+        if (Fakes.DeviceChecks != 1) return;
+        // Owed from this step on, and not yet due in it.
+        HandlePointerMove(nullptr);
+        sender = std::thread([&, recorder = recorderWindow] {
+            PostMessageA(recorder, WM_APP, 1, 0);
+            for (int i = 0; i < 600 && !taken; ++i) Sleep(100);
+            if (taken) return;
+            wokenByDeadline = true;
+            WakeFrameLoop();
+            PostMessageA(recorder, WM_APP, 1, 0);
+        });
+    };
+    EXPECT_EQ(RunFrameLoop(Open), 0);
+    sender.join();
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(wokenByDeadline) << "the loop slept blind to the message";
     App.MainWindow = nullptr;
     DestroyWindow(window);
     UnregisterMainClass(GetModuleHandleA(nullptr));
