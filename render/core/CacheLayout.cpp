@@ -99,6 +99,32 @@ RowBounds SpectrumRowBounds(const int32_t* levels, int32_t count, RowMode mode) 
     return b;
 }
 
+bool ChangedRowBounds(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, RowPalette palette,
+                      RowBounds& out) {
+    int32_t first = count, last = -1;
+    int32_t least = 0, most = 0;
+    // Vertex 0 stands at a fixed level whatever its row holds.
+    for (int32_t i = 1; i < count; ++i) {
+        if (LooksTheSame(before[i], now[i], mode, palette)) continue;
+        if (last < 0) least = most = now[i];
+        const int32_t from = i - 1, to = std::min(i + 1, count - 1);
+        for (int32_t j = from; j <= to; ++j)
+            for (const int32_t level : {LevelAt(before, j), LevelAt(now, j)}) {
+                least = std::min(least, level);
+                most = std::max(most, level);
+            }
+        first = std::min(first, from);
+        last = std::max(last, to);
+    }
+    if (last < 0) return false;
+    const bool waterfall = mode == RowMode::Waterfall;
+    out.Left = RowLeft + RowStep * static_cast<float>(first) - 1.0f;
+    out.Right = RowLeft + RowStep * static_cast<float>(last) + 1.0f;
+    out.Bottom = RowBottom + (waterfall ? static_cast<float>(least) / LevelsPerPixel : 0.0f) - 1.0f;
+    out.Top = RowBottom + (waterfall ? static_cast<float>(most) / LevelsPerPixel : 0.0f) + 1.0f;
+    return true;
+}
+
 void PlanRowCopies(const CacheLayout& layout, int64_t serial, const RowBounds& bounds, std::vector<RowCopy>& out) {
     PlanCopies(layout, serial, bounds, [&](CachePoint) { return WholeTarget(layout); }, out);
 }

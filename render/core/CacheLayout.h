@@ -47,6 +47,12 @@ struct RowBounds {
     float Left = 0, Right = 0, Bottom = 0, Top = 0;
 };
 RowBounds SpectrumRowBounds(const int32_t* levels, int32_t count, RowMode mode);
+// The extent at row 0 of what differs between two drawings of row 0 of count
+// vertices, before and now: the strip's segments on either side of each vertex
+// that does not look the same (LooksTheSame), as they lay before and as they
+// lie now, with the same margin. False when every vertex looks the same.
+bool ChangedRowBounds(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, RowPalette palette,
+                      RowBounds& out);
 
 // One copy of a row: its vertices as written at row 0, moved by Shift; drawn
 // only inside Clip (target pixels).

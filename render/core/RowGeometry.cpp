@@ -40,10 +40,6 @@ uint32_t SchemeColour(float main, float other, int32_t scheme) {
     return PackColour(other, other, main);
 }
 
-int32_t LevelAt(const int32_t* levels, int32_t vertex) {
-    return vertex == 0 ? 1 : levels[vertex];
-}
-
 }  // namespace
 
 uint32_t PackColour(float red, float green, float blue) {
@@ -91,6 +87,15 @@ void WriteSpectrogramRow(LineVertex* out, const int32_t* levels, int32_t count, 
     for (int32_t i = 0; i < count; ++i)
         out[i] = {RowLeft + RowStep * static_cast<float>(i), y, 0.0f,
                   SpectrogramColour(LevelAt(levels, i), palette)};
+}
+
+bool LooksTheSame(int32_t before, int32_t now, RowMode mode, RowPalette palette) {
+    if (before == now) return true;
+    if (mode == RowMode::Waterfall) {
+        const auto pixelRow = [](int32_t level) { return std::floor(static_cast<float>(level) / LevelsPerPixel + 0.5f); };
+        return pixelRow(before) == pixelRow(now);
+    }
+    return SpectrogramColour(before, palette) == SpectrogramColour(now, palette);
 }
 
 void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,

@@ -56,6 +56,12 @@ uint32_t SolidColour(int32_t scheme);
 // place on the scale; in either, the heat scheme's colour at that fraction, the
 // others' main channel at it and the two others at half.
 uint32_t SpectrogramColour(int32_t level, RowPalette palette);
+
+// Whether a vertex of row 0 drawn at level `now` looks as drawn at `before`:
+// in the waterfall in the same pixel row (the rasteriser puts a vertex into
+// the pixel whose centre is nearest, and the newest curve's colour is solid),
+// in the spectrogram in the same colour (its height is fixed).
+bool LooksTheSame(int32_t before, int32_t now, RowMode mode, RowPalette palette);
 // A waterfall row that is no longer the newest one; in heat the scheme's muted
 // colour at the level's fraction of the top (render/core/LevelScale.h), on
 // either scale.
@@ -65,8 +71,12 @@ uint32_t WaterfallColour(int32_t level, int32_t vertex, int32_t scheme);
 // int32_t (NaN gives 0).
 int32_t LevelOf(float magnitude);
 
+// The level a row's vertex is drawn at: vertex 0, where the row starts from
+// its base, always at the level 1.
+inline int32_t LevelAt(const int32_t* levels, int32_t vertex) { return vertex == 0 ? 1 : levels[vertex]; }
+
 // Row vertices as they lie at history row `row`. levels holds the row's history
-// entries; vertex 0 always uses the level 1.
+// entries; vertex 0 always uses the level 1 (LevelAt).
 void WriteSpectrogramRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,
                          RowPalette palette);
 void WriteWaterfallRow(LineVertex* out, const int32_t* levels, int32_t count, int32_t row,

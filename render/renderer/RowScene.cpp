@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,11 +65,12 @@ void CRowScene::NotePushTime(bool ringRestarted, const RowSetup& setup, int32_t 
     if (setup.RowCount > 0) PushTimes[static_cast<size_t>(HistoryRowOf(Ring, 0))] = Now() - late;
 }
 
-void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels) {
+void CRowScene::NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels) const {
     drawn.Valid = levels != nullptr;
     if (levels == nullptr) return;
     drawn.Epoch = setup.Epoch;
     drawn.WorkMode = setup.WorkMode;
+    drawn.CacheChanges = Renderer.Cache.ChangeCount();
     drawn.Levels.assign(levels, levels + setup.Vertices);
 }
 
@@ -195,6 +197,11 @@ void CRowScene::TakeTrace(const std::vector<float>* line, int32_t transformLengt
 const int32_t* CRowScene::TraceLevelsNow(const RowSetup& setup) {
     if (RowModeOf(setup.WorkMode) != RowMode::Waterfall) return nullptr;
     if (!App.PictureHeld) TraceClock = Now();
+    return TraceLevelsAtClock(setup);
+}
+
+const int32_t* CRowScene::TraceLevelsAtClock(const RowSetup& setup) {
+    if (RowModeOf(setup.WorkMode) != RowMode::Waterfall) return nullptr;
     return Trace.LevelsAt(CurrentTraceBasis(Renderer.Display), TraceClock, TraceFallPerSecond());
 }
 
@@ -297,6 +304,36 @@ bool CRowScene::CopyCachedRows() {
     return setup.Vertices != 0 && RowModeOf(setup.WorkMode) != RowMode::Scope && Renderer.Cache.CopyAll();
 }
 
+// Over the same cached pixels as the last frame, only the segments of row 0
+// and of the trace whose ends moved draw other pixels than it did: the area
+// around those, old and new. False when that cannot be told (the cache has
+// changed since, the last frame's area left the row out, a trace comes or
+// goes) or nothing moved.
+bool CRowScene::ChangedSinceDrawn(const RowSetup& setup, const int32_t* live, IntRect& area) {
+    if (std::exchange(RowLeftOutOfArea, false) || LastRowZero.CacheChanges != Renderer.Cache.ChangeCount())
+        return false;
+    const RowMode mode = RowModeOf(setup.WorkMode);
+    const int32_t* drawnTrace = DrawnTraceLevels();
+    const int32_t* trace = TraceLevelsNow(setup);
+    if ((drawnTrace == nullptr) != (trace == nullptr) ||
+        (trace != nullptr && LastTrace.Levels.size() != static_cast<size_t>(setup.Vertices)))
+        return false;
+    bool changed = false;
+    const auto join = [&](const int32_t* before, const int32_t* now) {
+        RowBounds bounds;
+        if (!ChangedRowBounds(before, now, setup.Vertices, mode, PaletteOf(setup), bounds)) return;
+        const IntRect pixels = ClientPixelsOf(bounds, setup.ClientRect);
+        area = changed ? Joined(area, pixels) : pixels;
+        changed = true;
+    };
+    join(LastRowZero.Levels.data(), live);
+    if (trace != nullptr) join(drawnTrace, trace);
+    // The frame draws the trace as it stood for this area, not as it stands
+    // a moment later.
+    TraceTimedForFrame = changed;
+    return changed;
+}
+
 bool CRowScene::LiveArea(IntRect& area, const IntRect& also, bool withRow) {
     const RowSetup setup = CurrentRowSetup(Renderer.Display);
     const RowMode mode = RowModeOf(setup.WorkMode);
@@ -305,11 +342,17 @@ bool CRowScene::LiveArea(IntRect& area, const IntRect& also, bool withRow) {
         LastRowZero.Levels.size() != static_cast<size_t>(setup.Vertices))
         return false;
     if (!withRow) {
+        // The trace may move in this frame's scene outside the area.
+        RowLeftOutOfArea = true;
         area = also;
         return true;
     }
     const int32_t* live = Live.Levels(Ring, setup);
     if (live == nullptr) return false;
+    if (ChangedSinceDrawn(setup, live, area)) {
+        if (also.Width() > 0 && also.Height() > 0) area = Joined(area, also);
+        return area.Width() > 0 && area.Height() > 0;
+    }
     const IntRect before = ClientPixelsOf(SpectrumRowBounds(LastRowZero.Levels.data(), setup.Vertices, mode),
                                           setup.ClientRect);
     const IntRect now = ClientPixelsOf(SpectrumRowBounds(live, setup.Vertices, mode), setup.ClientRect);
@@ -332,7 +375,7 @@ void CRowScene::DrawRows() {
     const bool copied = !scope && Renderer.Cache.Made();   // the frame copied the rows
     const int32_t* live = scope ? nullptr : Live.Levels(Ring, setup);
     NoteDrawn(LastRowZero, setup, scope ? nullptr : live != nullptr ? live : NewestShownLevels());
-    const int32_t* trace = TraceLevelsNow(setup);
+    const int32_t* trace = std::exchange(TraceTimedForFrame, false) ? TraceLevelsAtClock(setup) : TraceLevelsNow(setup);
     NoteDrawn(LastTrace, setup, trace);
     TraceDrawnAt = TraceClock;
     if (copied && live == nullptr && trace == nullptr) return;

@@ -63,12 +63,14 @@ public:
     // clear then.
     bool CopyCachedRows();
     // For a frame that shows only what changed: the client pixels that row 0
-    // covered in the last frame drawn or covers now (unless the row owes the
-    // frame nothing: withRow false), and those of `also` (the level meter's
-    // bar where it changes, or empty), which the frame copies from the
-    // picture cache; possibly empty without the row. False when only a whole
-    // frame can show the change (no cache, the oscilloscope, no row 0 drawn in
-    // this epoch yet, or, with the row, no live row standing).
+    // covered in the last frame drawn or covers now (over the same cached
+    // pixels as that frame, only around the segments of row 0 and the trace
+    // that do not look the same; unless the row owes the frame nothing:
+    // withRow false), and those of `also` (the level meter's bar where it
+    // changes, or empty), which the frame copies from the picture cache;
+    // possibly empty without the row. False when only a whole frame can show
+    // the change (no cache, the oscilloscope, no row 0 drawn in this epoch
+    // yet, or, with the row, no live row standing).
     bool LiveArea(IntRect& area, const IntRect& also, bool withRow);
     // Inside the scene, called by RenderFrame: what no copy showed, and the live row.
     void DrawRows();
@@ -135,11 +137,13 @@ private:
         bool Built = false;
     };
     // The levels of row 0 (or of the peak trace) as the last frame drew it,
-    // and for which rows.
+    // for which rows, and over which of the picture cache's contents (its
+    // change count then).
     struct DrawnRowZero {
         bool Valid = false;
         uint32_t Epoch = 0;
         int32_t WorkMode = -1;
+        uint64_t CacheChanges = 0;
         std::vector<int32_t> Levels;
     };
 
@@ -149,7 +153,8 @@ private:
     void CopyEarlierRows(const CAnalysisRead& output, const RowSetup& setup);
     void PushCopiedRows(RowSetup& setup);
     void NotePushTime(bool ringRestarted, const RowSetup& setup, int32_t rowsBehindNewest);
-    static void NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels);
+    void NoteDrawn(DrawnRowZero& drawn, const RowSetup& setup, const int32_t* levels) const;
+    bool ChangedSinceDrawn(const RowSetup& setup, const int32_t* live, IntRect& area);
     void BuildScope(const RowSetup& setup);
     void DrawScope(const RowSetup& setup);
     void DrawHistoryStraight(const RowSetup& setup, bool underLive);
@@ -157,6 +162,7 @@ private:
     void DrawLiveRow(const RowSetup& setup, const int32_t* levels);
     void TakeTrace(const std::vector<float>* line, int32_t transformLength, float fullScale);
     const int32_t* TraceLevelsNow(const RowSetup& setup);
+    const int32_t* TraceLevelsAtClock(const RowSetup& setup);
     void DrawTrace(const RowSetup& setup, const int32_t* levels);
 
     CRenderer& Renderer;
@@ -189,4 +195,11 @@ private:
     // The trace as the last frame drew it, for the same rows as LastRowZero.
     DrawnRowZero LastTrace;
     double TraceDrawnAt = 0.0;   // on the trace's clock
+    // The live area was found for the trace at TraceClock: the frame's scene
+    // draws it there.
+    bool TraceTimedForFrame = false;
+    // The last live area left row 0 and the trace out, though its scene drew
+    // them: what the window shows of them may be older than LastRowZero and
+    // LastTrace.
+    bool RowLeftOutOfArea = false;
 };

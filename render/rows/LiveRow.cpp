@@ -7,22 +7,9 @@
 #include <cmath>
 #include <cstddef>
 
-namespace {
-
-// The pixel row a waterfall vertex of this level lies in, above its row's base:
-// the rasteriser puts a vertex into the pixel whose centre is nearest.
-float PixelRowOf(int32_t level) { return std::floor(static_cast<float>(level) / LevelsPerPixel + 0.5f); }
-
-bool SameLook(int32_t before, int32_t now, RowMode mode, RowPalette palette) {
-    if (mode == RowMode::Waterfall) return PixelRowOf(before) == PixelRowOf(now);
-    return SpectrogramColour(before, palette) == SpectrogramColour(now, palette);
-}
-
-}  // namespace
-
 bool DrawsTheSame(const int32_t* before, const int32_t* now, int32_t count, RowMode mode, RowPalette palette) {
     for (int32_t i = 1; i < count; ++i)
-        if (before[i] != now[i] && !SameLook(before[i], now[i], mode, palette)) return false;
+        if (!LooksTheSame(before[i], now[i], mode, palette)) return false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -255,6 +256,108 @@ TEST(RowRing, NewRowsTakeTheOldestPlaceAndMoveNothing) {
     EXPECT_EQ(RowLevels(ring, history, 1)[0], 0);
     EXPECT_TRUE(RingMatches(ring, RingSetup(4, 2)));
     EXPECT_FALSE(RingMatches(ring, RingSetup(3, 2)));
+}
+
+// Row 0's area for a live frame: what two drawings of it differ in. Levels in
+// pixel rows (1024 levels each) above the row's base.
+constexpr int32_t Px = 1024;
+
+struct ChangeCase {
+    const char* What;
+    std::vector<int32_t> Before, Now;
+    RowMode Mode;
+    bool Changed;
+    int32_t FirstVertex, LastVertex;   // the segments' span the area must cover
+    int32_t Low, High;                 // the levels it must cover
+    int32_t Above;                     // a level it must stay below (-1: none)
+};
+
+const ChangeCase ChangeCases[] = {
+    {"nothing moved", {0, 5 * Px, 200 * Px, 5 * Px, 5 * Px}, {0, 5 * Px, 200 * Px, 5 * Px, 5 * Px},
+     RowMode::Waterfall, false, 0, 0, 0, 0, -1},
+    {"a move within the vertex's pixel row", {0, 5 * Px, 200 * Px, 5 * Px, 5 * Px},
+     {0, 5 * Px + 300, 200 * Px - 200, 5 * Px, 5 * Px}, RowMode::Waterfall, false, 0, 0, 0, 0, -1},
+    {"a skirt moves beside a still peak: the peak's segments stay out",
+     {0, 5 * Px, 200 * Px, 6 * Px, 8 * Px, 7 * Px, 6 * Px}, {0, 5 * Px, 200 * Px, 6 * Px, 8 * Px, 12 * Px, 6 * Px},
+     RowMode::Waterfall, true, 4, 6, 6 * Px, 12 * Px, 100 * Px},
+    {"a vertex falls: its old place is part of it", {0, 5 * Px, 5 * Px, 90 * Px, 5 * Px, 5 * Px},
+     {0, 5 * Px, 5 * Px, 20 * Px, 5 * Px, 5 * Px}, RowMode::Waterfall, true, 2, 4, 5 * Px, 90 * Px, -1},
+    {"vertex 1 moves: the segment from vertex 0 at its fixed level", {7 * Px, 30 * Px, 30 * Px, 30 * Px},
+     {7 * Px, 40 * Px, 30 * Px, 30 * Px}, RowMode::Waterfall, true, 0, 2, 1, 40 * Px, -1},
+    {"the last vertex moves", {0, 3 * Px, 3 * Px, 3 * Px}, {0, 3 * Px, 3 * Px, 9 * Px}, RowMode::Waterfall, true, 2,
+     3, 3 * Px, 9 * Px, -1},
+    {"two moves far apart: one span over both", {0, 5 * Px, 5 * Px, 5 * Px, 5 * Px, 5 * Px, 5 * Px},
+     {0, 5 * Px, 9 * Px, 5 * Px, 5 * Px, 9 * Px, 5 * Px}, RowMode::Waterfall, true, 1, 6, 5 * Px, 9 * Px, 11 * Px},
+    {"the spectrogram: a new colour step, at the row's height", {0, 1000, 250000, 1000},
+     {0, 1000, 100000, 1000}, RowMode::Spectrogram, true, 1, 3, 0, 0, 2 * Px},
+    {"the spectrogram: levels within one colour step", {0, 1000, 250000, 1000}, {0, 1000, 250001, 1000},
+     RowMode::Spectrogram, false, 0, 0, 0, 0, -1},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.What; }
+
+class ChangedRowBoundsTest : public testing::TestWithParam<ChangeCase> {};
+
+float VertexX(int32_t vertex) { return RowLeft + RowStep * static_cast<float>(vertex); }
+float LevelY(int32_t level) { return RowBottom + static_cast<float>(level) / LevelsPerPixel; }
+
+TEST_P(ChangedRowBoundsTest, CoversTheSegmentsThatMoveAndNoOther) {
+    const ChangeCase& c = GetParam();
+    const auto count = static_cast<int32_t>(c.Before.size());
+    for (const bool reversed : {false, true}) {
+        const std::vector<int32_t>& before = reversed ? c.Now : c.Before;
+        const std::vector<int32_t>& now = reversed ? c.Before : c.Now;
+        RowBounds b;
+        const bool changed = ChangedRowBounds(before.data(), now.data(), count, c.Mode, RowPalette{RedScheme}, b);
+        ASSERT_EQ(changed, c.Changed) << c.What << (reversed ? ", reversed" : "");
+        if (!changed) continue;
+        EXPECT_LE(b.Left, VertexX(c.FirstVertex) - 1.0f) << c.What;
+        EXPECT_GE(b.Right, VertexX(c.LastVertex) + 1.0f) << c.What;
+        EXPECT_LE(b.Bottom, LevelY(c.Low) - 1.0f) << c.What;
+        EXPECT_GE(b.Top, LevelY(c.High) + 1.0f) << c.What;
+        if (c.Above >= 0) {
+            EXPECT_LT(b.Top, LevelY(c.Above)) << c.What;
+        }
+        // Never past the whole row's own extent, old or new.
+        const RowBounds whole = SpectrumRowBounds(now.data(), count, c.Mode);
+        const RowBounds old = SpectrumRowBounds(before.data(), count, c.Mode);
+        EXPECT_GE(b.Left, std::min(whole.Left, old.Left)) << c.What;
+        EXPECT_LE(b.Right, std::max(whole.Right, old.Right)) << c.What;
+        EXPECT_LE(b.Top, std::max(whole.Top, old.Top)) << c.What;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ChangedRowBoundsTest, testing::ValuesIn(ChangeCases));
+
+// Over random rows, every segment with an end that moves lies inside the
+// area, as it lay before and as it lies now.
+TEST(ChangedRowBounds, HoldsEverySegmentThatMoves) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> level(0, 240 * Px), pick(0, 9);
+    constexpr int32_t Count = 64;
+    for (int32_t round = 0; round < 200; ++round) {
+        std::vector<int32_t> before(Count), now(Count);
+        for (int32_t i = 0; i < Count; ++i) {
+            before[i] = level(random);
+            now[i] = pick(random) == 0 ? level(random) : before[i];
+        }
+        RowBounds b;
+        if (!ChangedRowBounds(before.data(), now.data(), Count, RowMode::Waterfall, RowPalette{RedScheme}, b)) continue;
+        for (int32_t i = 1; i < Count; ++i) {
+            const bool moved = !LooksTheSame(before[i], now[i], RowMode::Waterfall, RowPalette{RedScheme});
+            for (const int32_t j : {i - 1, i + 1}) {
+                if (!moved || j >= Count) continue;
+                for (const std::vector<int32_t>* row : {&before, &now}) {
+                    for (const int32_t end : {i, j}) {
+                        EXPECT_LE(b.Left, VertexX(end) - 1.0f);
+                        EXPECT_GE(b.Right, VertexX(end) + 1.0f);
+                        EXPECT_LE(b.Bottom, LevelY(LevelAt(row->data(), end)) - 1.0f);
+                        EXPECT_GE(b.Top, LevelY(LevelAt(row->data(), end)) + 1.0f);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -476,4 +476,54 @@ TEST_F(Frame, ABarAloneChangedPresentsOnlyItsRectangle) {
     EXPECT_EQ(Counts->Frames, frames);
 }
 
+// A tall tone that holds still and a small one beside it that moves, as a
+// skirt moves beside a steady peak: a live frame presents the rectangle around
+// the small tone's old and new place, not up to the tall one's top, and after
+// a run of such frames the window shows exactly what a whole frame shows.
+TEST_F(Frame, LiveFramesPresentOnlyTheSegmentsThatMovedAndShowWhatAWholeFrameShows) {
+    CRenderer& renderer = TestRenderer();
+    AnalysisOutputFields output = AppOutput();
+    for (int32_t block = 0; block < 6; ++block) {
+        output.SpectrumLine = ToneLine(170, 150000.0f);
+        output.SpectrumLength = TransformLength();
+        output.SpectrumFullScale = FullScale;
+        renderer.Scene.Build();
+    }
+    struct Small {
+        int32_t At;
+        float Height;
+    };
+    const auto takeLive = [&](Small small) {
+        std::vector<float> line = ToneLine(300, 250000.0f);
+        const std::vector<float> moving = ToneLine(small.At, small.Height);
+        for (size_t i = 0; i < line.size(); ++i) line[i] += moving[i] - 400.0f;
+        ASSERT_TRUE(App.Analysis.PublishLive(line.data(), TransformLength(), FullScale));
+        ASSERT_TRUE(App.Analysis.TakeLiveDirty());
+        ASSERT_TRUE(renderer.Scene.RefreshLiveRow());
+    };
+    takeLive({350, 60000.0f});
+    ASSERT_FALSE(PresentWholeUntilShown(renderer).Pixels.empty()) << "no whole frame reached the window";
+    const int32_t tallTop = 248 * 250000 / 254000;   // the tall tone's rise, px
+    // Each falls from where the one before stood, or rises: the old places
+    // must go as the new ones come.
+    for (const std::vector<Small>& run : {std::vector<Small>{{360, 20000.0f}},
+                                          std::vector<Small>{{375, 50000.0f}, {355, 10000.0f}, {340, 30000.0f}}}) {
+        SCOPED_TRACE(testing::Message() << run.size() << " live frames");
+        Picture shown = ReadWindow(App.MainWindow);
+        for (const Small& small : run) {
+            takeLive(small);
+            ASSERT_TRUE(RenderLiveFrame(renderer, true));
+            EXPECT_LT(Counts->LastHeight, tallTop / 2) << "the tall tone's still segments were presented";
+            EXPECT_LT(Counts->LastWidth, 200) << "the row's still ends were presented";
+            shown = WindowOnceChangedFrom(shown);
+        }
+        const Picture whole = PresentWholeUntilShown(renderer);
+        ASSERT_FALSE(whole.Pixels.empty()) << "no whole frame reached the window";
+        ASSERT_EQ(shown.Pixels.size(), whole.Pixels.size());
+        int64_t differing = 0;
+        for (size_t i = 0; i < whole.Pixels.size(); ++i) differing += shown.Pixels[i] != whole.Pixels[i];
+        EXPECT_EQ(differing, 0) << "pixels the live frames left other than a whole frame draws them";
+    }
+}
+
 }  // namespace

@@ -19,7 +19,9 @@ constexpr D3DFORMAT DepthFormat = D3DFMT_D16;
 // device's own target, depth surface and depth test back afterwards.
 class CPictureCache::Scene {
 public:
-    Scene(IDirect3DDevice9* device, const Surfaces& objects) : Device(device) {
+    // Every scene may change what the target holds: it counts into changes.
+    Scene(IDirect3DDevice9* device, const Surfaces& objects, uint64_t& changes) : Device(device) {
+        ++changes;
         Device->GetRenderTarget(0, SavedTarget.GetAddressOf());
         Device->GetDepthStencilSurface(SavedDepth.GetAddressOf());
         Device->GetRenderState(D3DRS_ZFUNC, &SavedDepthTest);
@@ -115,7 +117,7 @@ bool CPictureCache::DepthsLeftForOneMore(const RowRing& ring) const {
 
 void CPictureCache::Rebuild(RowRing& ring, const RowSetup& setup, const std::vector<int32_t>& history) {
     Cached = {};
-    const Scene scene(Device, Objects);
+    const Scene scene(Device, Objects, Changes);
     if (!scene.Ok()) return;
     Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
     Cached = {true,        RowModeOf(setup.WorkMode), PaletteOf(setup),          setup.FrequencyScale,
@@ -141,7 +143,7 @@ void CPictureCache::ClearReentering(const CacheLayout& layout, int64_t newest) {
 // The one-row step. The row that drops off is erased while History still holds it.
 void CPictureCache::Step(RowRing& ring, const RowSetup& setup, const float* spectrum,
                          std::vector<int32_t>& history) {
-    const Scene scene(Device, Objects);
+    const Scene scene(Device, Objects, Changes);
     const int32_t rows = setup.RowCount;
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode);
     bool drawn = scene.Ok();
@@ -170,7 +172,7 @@ void CPictureCache::Create(IDirect3DDevice9* device, D3DFORMAT format, const Int
     Stream.Create(device, vertices);
     const int32_t width = client.Width(), height = client.Height();
     if (height <= 0 || !MakeTarget(format == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : format, width, height)) return;
-    const Scene scene(Device, Objects);
+    const Scene scene(Device, Objects, Changes);
     if (scene.Ok()) Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColour, 1.0f, 0);
 }
 
@@ -203,7 +205,7 @@ void CPictureCache::MuteNewestRow(RowRing& ring, const RowSetup& given, const st
     if (!Usable() || setup.RowCount == 0 || !HistoryFits(setup, history) || !CachedFor(ring, setup) ||
         Cached.Mode != RowMode::Waterfall || Cached.NewestMuted)
         return;
-    const Scene scene(Device, Objects);
+    const Scene scene(Device, Objects, Changes);
     if (!scene.Ok()) return;
     const CacheLayout layout = CacheLayoutFor(Objects.Width, Objects.Height, Cached.Mode);
     Cached.NewestMuted = DrawRow(layout, {ring.Newest, 0, ShownLevels(ring, setup, history, 0), false}, Pass::OwnPixels);

@@ -82,6 +82,11 @@ public:
     // The same for the part of the back buffer inside area (client pixels) only.
     bool CopyIn(const IntRect& area);
 
+    // How often the target has been drawn into or cleared, since the program
+    // started: a frame that finds the count it found before copies the same
+    // pixels from the cache as that one.
+    uint64_t ChangeCount() const { return Changes; }
+
 private:
     friend struct PictureCacheProbe;
 
@@ -136,6 +141,7 @@ private:
     CRowStream Stream;
     CachedRows Cached;
     PictureCacheCounts Cost;
+    uint64_t Changes = 0;
     int64_t DepthRows = CacheDepthRows;
     // Kept so that a block allocates nothing once the first has.
     std::vector<LineVertex> RowVertices;
