@@ -3,10 +3,11 @@ automatic scale: the analyser listening to the same three tones, in the waterfal
 and the spectrogram, at 800 x 600 and 1920 x 1080, the two scales run back to back
 (interleaved, --repeat times each) in fresh prefixes whose registry holds the
 scale (LevelScale 0 or 1); medians are printed, with the frames presented a
-second. A figure, not a test.
+second and the pixels they presented (millions a second, from the frame log).
+A figure, not a test.
 
 Run: flock /work/bench.lock taskset -c 9-14 /usr/bin/python3 bench/level_scale_cpu.py
-       [SECONDS] [--repeat N]
+       [SECONDS] [--repeat N] [--size WxH]
 (VARNELSCOPE_BIN, default build/windows/bin, holds the analyser measured.)
 """
 
@@ -32,6 +33,7 @@ SETTLE = 3.0
 
 
 def measure(template, client, screen, mode, scale, seconds):
+    """(session CPU %, frames a second, presented Mpx a second) of one run."""
     env = harness.WinEnv(template, screen=screen)
     env.__enter__()
     try:
@@ -50,39 +52,56 @@ def measure(template, client, screen, mode, scale, seconds):
         frames0 = len(log.read_text().splitlines()) if log.exists() else 0
         t0 = time.monotonic()
         session, _ = clock.run_for(seconds)
-        fps = (len(log.read_text().splitlines()) - frames0) / (time.monotonic() - t0)
+        span = time.monotonic() - t0
+        frames = log.read_text().splitlines()[frames0:]
         app.close(timeout=120)
-        return session, fps
+        return session, len(frames) / span, sum(presented_pixels(line) for line in frames) / span / 1e6
     finally:
         env.close()
+
+
+def presented_pixels(line):
+    """The width times the height a frame log line says its frame presented."""
+    words = line.split()
+    fields = dict(zip(words[0::2], words[1::2]))
+    return int(fields.get("width", 0)) * int(fields.get("height", 0))
+
+
+def median_of(runs, field):
+    return statistics.median(run[field] for run in runs)
 
 
 def main():
     parser = argparse.ArgumentParser(usage=__doc__.split("Run: ")[1].split("(")[0])
     parser.add_argument("seconds", nargs="?", type=float, default=15.0)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--size", help="only this client size, e.g. 1920x1080")
     args = parser.parse_args()
+    sizes = [(client, screen) for client, screen in SIZES if args.size in (None, f"{client[0]}x{client[1]}")]
+    if not sizes:
+        parser.error(f"no case at {args.size}; sizes: " + ", ".join(f"{c[0]}x{c[1]}" for c, _ in SIZES))
     print(f"level_scale_cpu: {harness.BIN}, {args.seconds:.0f} s a run, {args.repeat} runs a case, "
           f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores ({sorted(os.sched_getaffinity(0))})", flush=True)
     table = []
     with harness.TemplatePrefix() as template:
-        for client, screen in SIZES:
+        for client, screen in sizes:
             for mode_name, mode in MODES.items():
                 runs = {name: [] for name in SCALES}
                 for _ in range(args.repeat):
                     for scale_name, scale in SCALES.items():
                         runs[scale_name].append(measure(template, client, screen, mode, scale, args.seconds))
-                        session, fps = runs[scale_name][-1]
-                        print(f"  {client[0]}x{client[1]} {mode_name} {scale_name}: {session:.1f}% at {fps:.2f} fps",
-                              flush=True)
+                        session, fps, pixels = runs[scale_name][-1]
+                        print(f"  {client[0]}x{client[1]} {mode_name} {scale_name}: {session:.1f}% at {fps:.2f} fps, "
+                              f"{pixels:.1f} Mpx/s presented", flush=True)
                 table.append((f"{client[0]}x{client[1]} {mode_name}", runs))
     print()
-    print(f"{'case':<24} {'automatic':>10} {'fps':>6} {'dBFS':>8} {'fps':>6} {'difference':>11} {'goal':>5}")
+    print(f"{'case':<24} {'automatic':>10} {'fps':>6} {'Mpx/s':>6} {'dBFS':>8} {'fps':>6} {'Mpx/s':>6} "
+          f"{'difference':>11} {'goal':>5}")
     for name, runs in table:
-        auto = statistics.median(s for s, _ in runs["automatic"])
-        dbfs = statistics.median(s for s, _ in runs["dBFS"])
-        print(f"{name:<24} {auto:>9.1f}% {statistics.median(f for _, f in runs['automatic']):>6.2f} "
-              f"{dbfs:>7.1f}% {statistics.median(f for _, f in runs['dBFS']):>6.2f} {dbfs - auto:>+10.1f} {'+2':>5}")
+        auto, dbfs = runs["automatic"], runs["dBFS"]
+        print(f"{name:<24} {median_of(auto, 0):>9.1f}% {median_of(auto, 1):>6.2f} {median_of(auto, 2):>6.1f} "
+              f"{median_of(dbfs, 0):>7.1f}% {median_of(dbfs, 1):>6.2f} {median_of(dbfs, 2):>6.1f} "
+              f"{median_of(dbfs, 0) - median_of(auto, 0):>+10.1f} {'+2':>5}")
     print("Whole Wine session in % of one core, medians of the runs; the same tones, sizes and cores for both.")
 
 
