@@ -4,10 +4,12 @@ and the spectrogram, at 800 x 600 and 1920 x 1080, the two scales run back to ba
 (interleaved, --repeat times each) in fresh prefixes whose registry holds the
 scale (LevelScale 0 or 1); medians are printed, with the frames presented a
 second and the pixels they presented (millions a second, from the frame log).
-A figure, not a test.
+With --before DIR each round runs DIR's analyser and then this tree's, both
+scales each, so that the load of the machine falls on both alike. A figure,
+not a test.
 
 Run: flock /work/bench.lock taskset -c 9-14 /usr/bin/python3 bench/level_scale_cpu.py
-       [SECONDS] [--repeat N] [--size WxH]
+       [SECONDS] [--repeat N] [--size WxH] [--before DIR]
 (VARNELSCOPE_BIN, default build/windows/bin, holds the analyser measured.)
 """
 
@@ -32,7 +34,7 @@ SCALES = {"automatic": 0, "dBFS": 1}
 SETTLE = 3.0
 
 
-def measure(template, client, screen, mode, scale, seconds):
+def measure(template, program, client, screen, mode, scale, seconds):
     """(session CPU %, frames a second, presented Mpx a second) of one run."""
     env = harness.WinEnv(template, screen=screen)
     env.__enter__()
@@ -43,7 +45,7 @@ def measure(template, client, screen, mode, scale, seconds):
         env.reg_add("LevelScale", scale)
         env.start_tone(wav=write_tones(env.root / "three-levels.wav", seconds=60))
         app = Analyser(env, "level-scale-cpu")
-        app.start(program=harness.BIN / "analyser.exe", ready=labels_shown)
+        app.start(program=program, ready=labels_shown)
         app.resize(*client)
         app.wait_size(*client)
         app.wait_for(lambda img: img.shape[1] == client[0] and labels_shown(img), 120, "the picture at its size")
@@ -76,30 +78,35 @@ def main():
     parser.add_argument("seconds", nargs="?", type=float, default=15.0)
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--size", help="only this client size, e.g. 1920x1080")
+    parser.add_argument("--before", type=Path, help="a directory holding the analyser to compare with")
     args = parser.parse_args()
     sizes = [(client, screen) for client, screen in SIZES if args.size in (None, f"{client[0]}x{client[1]}")]
     if not sizes:
         parser.error(f"no case at {args.size}; sizes: " + ", ".join(f"{c[0]}x{c[1]}" for c, _ in SIZES))
-    print(f"level_scale_cpu: {harness.BIN}, {args.seconds:.0f} s a run, {args.repeat} runs a case, "
+    builds = ([("before", args.before)] if args.before else []) + [("after" if args.before else "", harness.BIN)]
+    print(f"level_scale_cpu: {', '.join(str(b) for _, b in builds)}, {args.seconds:.0f} s a run, {args.repeat} runs a case, "
           f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores ({sorted(os.sched_getaffinity(0))})", flush=True)
     table = []
     with harness.TemplatePrefix() as template:
         for client, screen in sizes:
             for mode_name, mode in MODES.items():
-                runs = {name: [] for name in SCALES}
+                runs = {(build, name): [] for build, _ in builds for name in SCALES}
                 for _ in range(args.repeat):
-                    for scale_name, scale in SCALES.items():
-                        runs[scale_name].append(measure(template, client, screen, mode, scale, args.seconds))
-                        session, fps, pixels = runs[scale_name][-1]
-                        print(f"  {client[0]}x{client[1]} {mode_name} {scale_name}: {session:.1f}% at {fps:.2f} fps, "
-                              f"{pixels:.1f} Mpx/s presented", flush=True)
-                table.append((f"{client[0]}x{client[1]} {mode_name}", runs))
+                    for build, directory in builds:
+                        for scale_name, scale in SCALES.items():
+                            run = measure(template, directory / "analyser.exe", client, screen, mode, scale,
+                                          args.seconds)
+                            runs[(build, scale_name)].append(run)
+                            print(f"  {client[0]}x{client[1]} {mode_name} {build} {scale_name}: {run[0]:.1f}% at "
+                                  f"{run[1]:.2f} fps, {run[2]:.1f} Mpx/s presented", flush=True)
+                for build, _ in builds:
+                    table.append((f"{client[0]}x{client[1]} {mode_name} {build}".strip(),
+                                  runs[(build, "automatic")], runs[(build, "dBFS")]))
     print()
-    print(f"{'case':<24} {'automatic':>10} {'fps':>6} {'Mpx/s':>6} {'dBFS':>8} {'fps':>6} {'Mpx/s':>6} "
+    print(f"{'case':<31} {'automatic':>10} {'fps':>6} {'Mpx/s':>6} {'dBFS':>8} {'fps':>6} {'Mpx/s':>6} "
           f"{'difference':>11} {'goal':>5}")
-    for name, runs in table:
-        auto, dbfs = runs["automatic"], runs["dBFS"]
-        print(f"{name:<24} {median_of(auto, 0):>9.1f}% {median_of(auto, 1):>6.2f} {median_of(auto, 2):>6.1f} "
+    for name, auto, dbfs in table:
+        print(f"{name:<31} {median_of(auto, 0):>9.1f}% {median_of(auto, 1):>6.2f} {median_of(auto, 2):>6.1f} "
               f"{median_of(dbfs, 0):>7.1f}% {median_of(dbfs, 1):>6.2f} {median_of(dbfs, 2):>6.1f} "
               f"{median_of(dbfs, 0) - median_of(auto, 0):>+10.1f} {'+2':>5}")
     print("Whole Wine session in % of one core, medians of the runs; the same tones, sizes and cores for both.")
