@@ -48,6 +48,22 @@ def wait_until(condition, timeout, interval=0.1, message="condition"):
         time.sleep(interval)
 
 
+def wine_temp(root):
+    """The directory, made under root, that Wine is given as TMPDIR: a prefix's
+    server keeps its socket and lock there, in a directory the prefix's file
+    "wineserver" names. Left in /tmp, that directory was shared: every copy of a
+    template inherited the template's name for it, and under it the server's
+    own directory is named after the prefix's device and inode, which the file
+    system hands on to the next copy once the last one is removed. A program
+    of one environment could so reach a server left from the one before, and
+    be ended with it (exit code 1, nothing written), and every template left
+    its directory behind. Everything run on a prefix must be given the same
+    TMPDIR, or it looks for another server."""
+    path = Path(root) / "tmp"
+    path.mkdir(mode=0o700, exist_ok=True)
+    return path
+
+
 def make_template_prefix(directory, attempts=2):
     """Creates a fresh Wine prefix in directory (6 to 15 s) and waits for it to settle.
 
@@ -55,7 +71,8 @@ def make_template_prefix(directory, attempts=2):
     once out of many starts, with nothing wrong in the prefix's settings; a
     failed prefix is removed and made once more, and a second failure is
     reported with what wineboot said."""
-    env = dict(os.environ, WINEPREFIX=str(directory), **WINE_ENV)
+    env = dict(os.environ, WINEPREFIX=str(directory), TMPDIR=str(wine_temp(Path(directory).parent)),
+               **WINE_ENV)
     env.pop("DISPLAY", None)
     for attempt in range(attempts):
         boot = subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
@@ -90,7 +107,8 @@ class TemplatePrefix:
 
     def close(self):
         if self.path.exists():
-            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(self.path)),
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(self.path),
+                                                          TMPDIR=str(wine_temp(self.root))),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(self.root, ignore_errors=True)
 
@@ -129,13 +147,17 @@ class WinEnv:
     VARNELSCOPE_WINE_TEMPLATE (the pristine template, for a registry nobody has touched),
     DISPLAY, PULSE_SERVER (nothing answers there without audio), XDG_RUNTIME_DIR
     and HOME (both private, so that no user setting or cookie reaches the audio
-    server or Wine), WINEDEBUG and WINEDLLOVERRIDES."""
+    server or Wine), TMPDIR (private as well, for the prefix's server alone: see
+    wine_temp), WINEDEBUG and WINEDLLOVERRIDES."""
 
     def __init__(self, template, audio=True, screen=SCREEN, glx=True):
         self.root = Path(tempfile.mkdtemp(prefix="varnelscope-env."))
         os.chmod(self.root, 0o700)
         self.prefix = self.root / "prefix"
         shutil.copytree(template, self.prefix, symlinks=True)
+        # The template's name for its server's directory; Wine names one of the
+        # copy's own, under the copy's own TMPDIR, on its first start.
+        (self.prefix / "wineserver").unlink(missing_ok=True)
         self.screen = screen
         self.audio = audio
         self.glx = glx           # False: an X screen without 3-D support
@@ -149,6 +171,7 @@ class WinEnv:
         self.env["XDG_RUNTIME_DIR"] = str(self.root / "run")
         os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
         self.env["HOME"] = str(self.root)
+        self.env["TMPDIR"] = str(wine_temp(self.root))
         self.env["PULSE_SERVER"] = f"unix:{self.root}/run/pulse/native"
 
     # --- life -------------------------------------------------------------
