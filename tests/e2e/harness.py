@@ -64,6 +64,21 @@ def wine_temp(root):
     return path
 
 
+def wineservers():
+    """{pid: working directory} of every running Wine server; a server works in
+    the directory that holds its socket and lock."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if Path(f"/proc/{entry}/comm").read_text().startswith("wineserver"):   # wineserver64 too
+                found[int(entry)] = Path(os.readlink(f"/proc/{entry}/cwd"))
+        except OSError:
+            pass   # ended meanwhile, or not ours to read
+    return found
+
+
 def make_template_prefix(directory, attempts=2):
     """Creates a fresh Wine prefix in directory (6 to 15 s) and waits for it to settle.
 
@@ -398,6 +413,11 @@ class WinEnv:
         code = p.wait()
         return 128 - code if code < 0 else code
 
+    def servers(self):
+        """{pid: working directory} of the Wine servers working under this
+        environment's own directory: the prefix's, while one runs."""
+        return {pid: cwd for pid, cwd in wineservers().items() if self.root in cwd.parents}
+
     def wait_idle(self):
         """Waits until the prefix's wineserver has ended (registry written to disk)."""
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
@@ -413,8 +433,14 @@ class WinEnv:
         first fails the wait at once, and either failure says what Wine wrote."""
         def look():
             if process is not None and process.poll() is not None:
+                # Wine's client ends with exit code 1 and writes nothing both when
+                # the server it started died before answering and when its server
+                # ended it (a stop of the server ends every program in it with 1):
+                # whether one runs at that moment is a clue to which.
+                servers = sorted(self.servers()) or "none"
                 raise RuntimeError(f"the program ended (exit code {process.returncode}) before its window "
-                                   f"{name!r} came up; Wine wrote: {self.wine_output(process)!r}")
+                                   f"{name!r} came up; Wine wrote: {self.wine_output(process)!r}; "
+                                   f"the prefix's server now: {servers}")
             r = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$")
             ids = r.stdout.split()
             return ids[0] if ids else None
